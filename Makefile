@@ -1,0 +1,41 @@
+# Zep: the two commands a player or a developer types.
+#   make play   installs what is missing, builds the game, the tool and the data, and starts the game
+#   make test   the same set-up, then builds the sanitizer build and runs every test
+# make build is the part both share.
+
+JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev
+SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps build play test bench clean
+all: build
+
+deps:
+	@missing=""; for p in $(PKGS); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEP_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+play: build
+	./build/zep
+
+# The tests run against an ASan + UBSan build made with clang, which also
+# builds the libFuzzer targets.
+test: build
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF
+	cmake --build build-test -j $(JOBS)
+	cd build-test && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build build-test

@@ -1,0 +1,29 @@
+// ab.h - the one way out of the program.
+//
+// Every end, normal or fatal, goes through ab_exit: it puts the display back
+// into text mode, takes the keyboard handler out, silences the speaker,
+// prints the abcode's message and the clue, and ends the process.  A module
+// that cannot go on records a clue (ab_clue, or ab_clue_text/ab_clue_num
+// directly) and calls ab_exit; nothing is returned to its caller.
+#pragma once
+#include <cstdint>
+
+// abcodes raised by this program
+enum {
+    AB_OK = 0,        // normal end (quit from the pause or the title screen)
+    AB_NOMEM = 10,    // an allocation failed
+    AB_QUIT = 20,     // normal end (Esc during play, the quit button)
+    AB_NOFILE = 30,   // a required data file is missing
+    AB_GENERIC = 105, // inconsistent data or a broken internal limit
+    AB_EMS = 130,     // the EMS manager failed
+};
+
+extern const char *ab_clue_text; // what failed, printed at exit; null when none
+extern uint32_t ab_clue_num;     // a number that goes with it; 0 when none
+
+// Records a copy of text as the clue (the caller's pointer if no copy fits).
+void ab_clue(const char *text);
+// printf-style clue, cut at 255 characters.
+void ab_cluef(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+[[noreturn]] void ab_exit(int16_t abcode);

@@ -1,0 +1,35 @@
+// zeptool - the tool for the game's files: fonts, the LZSS codec, shape
+// archives and pictures.  Each subcommand lives in a file of its own and is
+// listed in the table below.
+#include "tools/tool.h"
+
+#include <cstdio>
+#include <cstring>
+
+// Subcommands (defined in their own files).
+int tool_fontsheet(int argc, char **argv);
+
+static const tool_cmd tool_cmds[] = {
+    {"fontsheet", "fontsheet FILE.png      both built-in fonts, enlarged", tool_fontsheet},
+};
+
+static void usage(FILE *to)
+{
+    fprintf(to, "usage: zeptool COMMAND [ARGS...]   (zeptool COMMAND --help for more)\n\ncommands:\n");
+    for (const tool_cmd &c : tool_cmds)
+        fprintf(to, "  %s\n", c.summary);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2 || !strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) {
+        usage(stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    for (const tool_cmd &c : tool_cmds)
+        if (!strcmp(argv[1], c.name))
+            return c.run(argc - 1, argv + 1);
+    fprintf(stderr, "zeptool: unknown command '%s'\n", argv[1]);
+    usage(stderr);
+    return 2;
+}
