@@ -1,6 +1,85 @@
 // commands.cpp - the command keys during play.
+//
+// The command keys act on a press (the whole byte of the key's entry), and
+// clear the entry so that one press acts once.  Everything that reads keys
+// one at a time (the pause, help, hall of fame, shell) works with the
+// handler out; play puts it back before the next frame.
 #include "game/commands.h"
 
-void game_commands() {}
+#include "game/obj.h"
+#include "game/snd.h"
+#include "gfx/vdr.h"
+#include "hiscore/hisc.h"
+#include "input/kbd.h"
+#include "services/ab.h"
+
 void game_help() {}
 void game_shell() {}
+
+void game_pause() {
+    kbd_remove();
+    for (bool paused = true; paused;) {
+        switch (kbd_getkey()) {
+        case 13:
+        case 32:
+        case 'P':
+        case 'p':
+            paused = false;
+            break;
+        case 27:
+            ab_exit(AB_OK);
+        case KEY_F1:
+            game_help();
+            break;
+        case KEY_F2:
+            vdr_to_screen();
+            hisc_hall(40);
+            break;
+        case KEY_F5:
+            snd_toggle();
+            break;
+        case KEY_F10:
+            gbl_gameover = 1;
+            paused = false;
+            break;
+        default:
+            break;
+        }
+    }
+    kbd_install();
+}
+
+void game_commands() {
+    if (kbd_hit()) {
+        if (kbd_getkey() == 27) ab_exit(AB_QUIT);
+        kbd_install();
+    }
+    if (kbd_table[SC_ESC]) ab_exit(AB_QUIT);
+    if (kbd_table[SC_F1]) {
+        kbd_table[SC_F1] = 0;
+        kbd_remove();
+        game_help();
+        kbd_install();
+    }
+    if (kbd_table[SC_F2]) {
+        kbd_table[SC_F2] = 0;
+        kbd_remove();
+        vdr_to_screen();
+        hisc_hall(40);
+        kbd_install();
+    }
+    if (kbd_table[SC_F5]) {
+        kbd_table[SC_F5] = 0;
+        snd_toggle();
+    }
+    if (kbd_table[SC_F9]) {
+        kbd_table[SC_F9] = 0;
+        game_shell();
+        kbd_install();
+    }
+    if (kbd_table[SC_F10]) {
+        kbd_table[SC_F10] = 0;
+        gbl_gameover = 1;
+    }
+    if (kbd_table[SC_P]) game_pause();
+}

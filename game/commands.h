@@ -6,3 +6,6 @@ void game_commands();
 // Shows the help file; runs the DOS shell.
 void game_help();
 void game_shell();
+// P during play: holds the game, reading keys one by one, until Enter,
+// Space, P, F10 (ends the game) or Esc (ends the program).
+void game_pause();

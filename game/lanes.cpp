@@ -1,6 +1,282 @@
 // lanes.cpp - waves and passes.
+//
+// A wave builds the playfield from nothing: goal slots, the logs of the
+// four river rows, the walker on the median and the road vehicles, whose
+// lanes are drawn from the lane definitions below.  A pass only puts the
+// player back on the start row, hides the passenger on a log and turns a
+// few lanes round, so that no two passes look the same.
 #include "game/lanes.h"
 
-void initwave() {}
-void fabricate_vehicle_lane(OBJ *, int16_t) {}
-void init_initpass() {}
+#include "game/aliens.h"
+#include "game/snd.h"
+#include "gfx/vdr.h"
+#include "platform/pc.h"
+#include "services/cfg.h"
+#include "services/dbg.h"
+
+const LaneDef lanedefs[LANEDEF_COUNT] = {
+    {"2C1O", 1}, {"2C1F", 1}, {"2C1C", 2}, {"2C1T", 2}, {"3C2C", 3},
+    {"3C2F", 2}, {"1T1 ", 1}, {"1T3 ", 2}, {"2T2O", 2}, {"2T3T", 3},
+    {"1B3 ", 2}, {"1B4 ", 4}, {"2B2O", 2}, {"4B1O", 3}, {"1U3 ", 3},
+    {"2U2C", 2}, {"3U1T", 4}, {"2U2T", 4},
+};
+
+namespace {
+
+// Speeds of the road, tenths of a pixel per frame, by the code's digit.
+const int16_t road_speed[5] = {15, 20, 25, 30, 35};
+
+int16_t sign16(int16_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+int16_t pass_seconds(int16_t level) {
+    int16_t t = (int16_t)(45 - 5 * level);
+    return t < 20 ? 20 : t;
+}
+
+} // namespace
+
+// code holds at least four characters (the table's field is zero-filled).
+LaneCode lanedef_decode(const char *code) {
+    LaneCode c;
+    int16_t n = (int16_t)(code[0] - '0');
+    c.count = n < 1 ? 1 : n > 5 ? 5 : n;
+    switch (code[1]) {
+    case 'T': c.first = 16; c.kinds = 8; break;
+    case 'B': c.first = 24; c.kinds = 4; break;
+    case 'U': c.first = 28; c.kinds = 4; break;
+    default: c.first = 0; c.kinds = 16; break;
+    }
+    int16_t s = (int16_t)(code[2] - '0');
+    c.speed = s < 0 ? 0 : s > 4 ? 4 : s;
+    c.spacing = code[3];
+    if (c.spacing != 'C' && c.spacing != 'F' && c.spacing != 'T') c.spacing = 'O';
+    return c;
+}
+
+int16_t lanedef_distance(const LaneCode &c, int16_t w) {
+    switch (c.spacing) {
+    case 'C': return (int16_t)(2 * w);
+    case 'F': return (int16_t)(3 * w);
+    case 'T': return (int16_t)(w + 5);
+    default: return (int16_t)(gbl_width / c.count);
+    }
+}
+
+int16_t road_lane_speed(int16_t dirspeed, int16_t digit) {
+    int16_t base = (int16_t)(road_speed[digit] * 16 / 10);
+    return (int16_t)(sign16(dirspeed) * base);
+}
+
+void wave_params(int16_t level) {
+    int16_t m = (int16_t)((level + 1) / 2);
+    gbl_mult = m > 4 ? 4 : m;
+    gbl_speed_min = (int16_t)(level / 4 + 1);
+    int16_t mx = (int16_t)(level + 2);
+    gbl_speed_max = mx > 7 ? 7 : mx;
+    int16_t gi = (int16_t)(280 - 20 * level);
+    gbl_goal_interval = gi < 60 ? 60 : gi;
+    gbl_goal_clock = 0;
+    gbl_fly_secs = 0;
+    gbl_fly_due = 0;
+}
+
+void initwave() {
+    gbl_width = 320;
+    if (gbl_wavestate != 0) return;
+
+    gbl_wavestate = 1;
+    gbl_bonus_secs = 0;
+    gbl_pass = 0;
+    gbl_level++;
+    wave_params(gbl_level);
+    dbg_printf("*******************************************************************\n"
+               "initwave(); wave %u starting, points multiplier = %u\n",
+               (unsigned)(uint16_t)gbl_level, (unsigned)(uint16_t)gbl_mult);
+
+    for (int i = 0; i < MAX_GOALS; i++) gbl_goals[i] = OBJ{};
+    int16_t slots = cfg_mode ? 7 : 5;
+    for (int16_t i = 0; i < slots; i++) {
+        OBJ *g = goal_new();
+        if (!g) break;
+        g->active = 1;
+        g->x = cfg_mode ? (int16_t)((i - 3) * 42 + 160) : (int16_t)((i - 2) * 66 + 160);
+        g->y = 28;
+        g->speed = 0;
+        g->dy = 0;
+    }
+
+    for (int i = 0; i < MAX_ALIENS; i++) gbl_aliens[i] = OBJ{};
+    for (int i = 0; i < MAX_LANES; i++) gbl_lanes[i] = OBJ{};
+
+    int16_t d = (int16_t)(pc_random(2) * 2 - 1);
+    const int16_t span = (int16_t)(gbl_width * 16);
+    for (int16_t i = 0; i < MAX_LANES; i++) {
+        OBJ *lane = &gbl_lanes[i];
+        lane->y = (int16_t)(16 * i);
+        int16_t r = pc_random((int16_t)((gbl_speed_max - gbl_speed_min) * 16 + 1));
+        lane->speed = (int16_t)((r + gbl_speed_min * 16) * d);
+        lane->type = OBJ_PLAIN;
+        int32_t p = pc_random(span);
+
+        if (i == 3 || i == 5 || i == 4 || i == 6) {
+            int16_t type, variant, n;
+            if (i == 3 || i == 5) {
+                type = OBJ_LOG;
+                variant = pc_random(4);
+                n = (int16_t)(4 - variant);
+            } else {
+                type = OBJ_LOG2;
+                variant = 0;
+                n = 3;
+            }
+            lane->type = type;
+            for (int16_t k = 0; k < n; k++) {
+                OBJ *a = alien_new();
+                if (a) {
+                    a->active = 1;
+                    a->type = type;
+                    a->variant = variant;
+                    a->x16 = (int16_t)p;
+                    a->y = lane->y;
+                    a->speed = lane->speed;
+                    a->dy = 0;
+                    a->lane = i;
+                }
+                p = (p + 5120 / n) % span;
+            }
+        } else if (i == 7) {
+            if (gbl_level >= 2) {
+                OBJ *a = alien_new();
+                if (a) {
+                    int16_t pace = (int16_t)(gbl_level - 1);
+                    a->active = 1;
+                    a->type = OBJ_WALKER;
+                    a->variant = 0;
+                    a->x16 = (int16_t)p;
+                    a->y = lane->y;
+                    a->speed = (int16_t)(8 * (pace > 4 ? 4 : pace));
+                    a->dy = 0;
+                    a->lane = 7;
+                }
+            }
+        } else if (i >= 8 && i <= 11) {
+            lane->type = OBJ_ROAD;
+            fabricate_vehicle_lane(lane, i);
+        }
+        if (pc_random(4) != 0) d = (int16_t)-d;
+    }
+
+    vdr_clear(0);
+    gbl_banner = 50;
+    snd_play(SND_WAVE);
+}
+
+void fabricate_vehicle_lane(OBJ *lane, int16_t laneno) {
+    int16_t idx = 0;
+    int16_t tries = 100;
+    for (;;) {
+        idx = pc_random(LANEDEF_COUNT);
+        if (--tries < 0) {
+            dbg_printf("fabricate_vehicle_lane(): retries expired.  No big deal.\n");
+            break;
+        }
+        if (lanedefs[idx].minlevel <= gbl_level) break;
+    }
+    const LaneDef &def = lanedefs[idx];
+    dbg_printf("For laneno=%u, I chose the '%s' lanedef\n", (unsigned)(uint16_t)laneno, def.code);
+
+    LaneCode c = lanedef_decode(def.code);
+    int16_t kind = (int16_t)(c.first + pc_random(c.kinds));
+    int16_t w = game_shape_width((int16_t)(200 + 2 * kind));
+    int16_t dist = lanedef_distance(c, w);
+
+    lane->speed = road_lane_speed(lane->speed, c.speed);
+    lane->speed = (int16_t)(lane->speed + pc_random(16) - 8);
+
+    const int32_t span = gbl_width * 16;
+    int32_t p = pc_random(gbl_width);
+    for (int16_t k = 0; k < c.count; k++) {
+        OBJ *a = alien_new();
+        if (a) {
+            a->active = 1;
+            a->type = OBJ_ROAD;
+            a->variant = (int16_t)(2 * kind);
+            a->x16 = (int16_t)p;
+            a->y = lane->y;
+            a->speed = lane->speed;
+            a->dy = 0;
+            a->lane = laneno;
+        }
+        // A wide vehicle with a wide spacing can step more than a whole
+        // playfield; the remainder keeps it on the playfield all the same.
+        p = ((p + (int32_t)dist * 16) % span + span) % span;
+    }
+}
+
+void init_initpass() {
+    if (gbl_pass != 0) return;
+    gbl_pass = 1;
+
+    player.active = 1;
+    player.state = 0;
+    player.count = 0;
+    player.mode = 2;
+    if (cfg_mode)
+        player.x16 = (int16_t)((pc_random(16) * 16 + 32) * 16);
+    else
+        player.x16 = 2560;
+    player.y = 192;
+    player.speed = 0;
+    player.dy = 0;
+    player.dir = 0;
+    gbl_best_y = 192;
+
+    gbl_bonus_secs = (int16_t)(gbl_bonus_secs + gbl_timer);
+    gbl_timer = pass_seconds(gbl_level);
+
+    gbl_lanes[3].speed = (int16_t)-gbl_lanes[3].speed;
+    if (pc_random(2) == 0) {
+        int16_t r = (int16_t)(4 + pc_random(3));
+        gbl_lanes[r].speed = (int16_t)-gbl_lanes[r].speed;
+    } else {
+        int16_t r = (int16_t)(8 + pc_random(4));
+        gbl_lanes[r].speed = (int16_t)-gbl_lanes[r].speed;
+    }
+
+    auto one_way = [](int first) {
+        int neg = 0;
+        for (int i = first; i < first + 4; i++)
+            if (gbl_lanes[i].speed < 0) neg++;
+        return neg == 0 || neg == 4;
+    };
+    if (one_way(3)) {
+        dbg_printf("Ooops: all logs moving in one dir...\n");
+        int16_t r = (int16_t)(3 + pc_random(4));
+        gbl_lanes[r].speed = (int16_t)-gbl_lanes[r].speed;
+    }
+    if (one_way(8)) {
+        dbg_printf("Ooops: all cars moving in one dir...\n");
+        int16_t r = (int16_t)(8 + pc_random(4));
+        gbl_lanes[r].speed = (int16_t)-gbl_lanes[r].speed;
+    }
+
+    if (gbl_passenger.active)
+        lane_erase(gbl_passenger.x, gbl_passenger.y, gbl_passenger.shape);
+    int16_t row = (int16_t)(pc_random(4) + 3);
+    gbl_passenger = OBJ{};
+    for (int i = 0; i < MAX_ALIENS; i++) {
+        OBJ *a = &gbl_aliens[i];
+        if (!a->active || (a->type != OBJ_LOG && a->type != OBJ_LOG2) || a->lane != row) continue;
+        gbl_passenger.active = 1;
+        gbl_passenger.carrier = a;
+        gbl_passenger.x16 = a->x16;
+        gbl_passenger.x = (int16_t)(a->x16 >> 4);
+        gbl_passenger.y = a->y;
+        gbl_passenger.mode = 1;
+        gbl_passenger.ox = 0;
+        gbl_passenger.oy = 0;
+        gbl_passenger.pdir = pc_random(4);
+    }
+
+    dbg_printf("init_initpass(): coreleft = %lu\n", (unsigned long)pc_coreleft());
+}
