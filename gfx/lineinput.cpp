@@ -1,0 +1,236 @@
+// lineinput.cpp - the blinking cursor and the one-line editor.
+#include "gfx/lineinput.h"
+
+#include "gfx/pal.h"
+#include "gfx/vdr.h"
+#include "gfx/vgaprn.h"
+#include "input/kbd.h"
+
+#include <cctype>
+#include <cstring>
+
+enum {
+    CELL_SAVE = 64 * 64,  // largest cell whose pixels the block cursor keeps
+    FIELD_MAX = 58,       // longest text the editor shows (a 60-character line)
+};
+
+int16_t vgaprn_cursor_wait(int16_t c, int16_t on, int16_t off, vgaprn_keyfn poll)
+{
+    const uint8_t opaque = vgaprn_opaque;
+    vgaprn_opaque = 1;
+    uint8_t cmap[16];
+    memcpy(cmap, vgaprn_colormap, sizeof cmap);
+    vgaprn_prop = 0;
+
+    const int gw = vgaprn_cell_width(), gh = vgaprn_cell_height();
+    const int16_t x0 = vgaprn_x, y0 = vgaprn_y;
+    // The cell under a block cursor, so that the blink can show it again.
+    static uint8_t cell[CELL_SAVE];
+    auto cell_at = [&](int i, int j) -> uint8_t * {
+        int col = x0 + j, row = y0 + i;
+        if (!vdr_target.pix || col < 0 || row < 0 || col >= vdr_target.width || row >= vdr_target.height)
+            return nullptr;
+        return vdr_target.pix + row * vdr_target.width + col;
+    };
+    auto cell_fits = [&](int i, int j) { return i * gw + j < CELL_SAVE; };
+    if (c == 0)
+        for (int i = 0; i < gh; i++)
+            for (int j = 0; j < gw; j++)
+                if (uint8_t *t = cell_at(i, j); t && cell_fits(i, j))
+                    cell[i * gw + j] = *t;
+
+    const int16_t fg = vgaprn_fg, bg = vgaprn_bg;
+    auto normal = [&]() {
+        vgaprn_fg = fg;
+        vgaprn_bg = bg;
+        vgaprn_colormap[0] = cmap[0];
+        vgaprn_colormap[1] = cmap[1];
+    };
+    int counter = 0;
+    bool inverted = false;
+    int16_t r;
+    for (;;) {
+        r = poll ? poll() : kbd_hit();
+        if (r) {
+            normal();
+            inverted = false;
+        }
+        vgaprn_x = x0;
+        vgaprn_y = y0;
+        if (c) {
+            vgaprn_printf("%c", c);
+        } else {
+            for (int i = 0; i < gh; i++)
+                for (int j = 0; j < gw; j++)
+                    if (uint8_t *t = cell_at(i, j))
+                        *t = inverted ? (cell_fits(i, j) ? cell[i * gw + j] : *t) : (uint8_t)vgaprn_fg;
+        }
+        if (r)
+            break;
+        tick_wait();
+        if (--counter <= 0) {
+            if (!inverted) {
+                vgaprn_bg = fg;
+                vgaprn_fg = bg;
+                vgaprn_colormap[0] = cmap[1];
+                vgaprn_colormap[1] = cmap[0];
+                inverted = true;
+                counter = on;
+            } else {
+                normal();
+                inverted = false;
+                counter = off;
+            }
+        }
+    }
+    vgaprn_x = x0;
+    vgaprn_y = y0;
+    memcpy(vgaprn_colormap, cmap, sizeof cmap);
+    vgaprn_opaque = opaque;
+    return r;
+}
+
+// Prints the field: the text (or its "*" form) over width blanks.  Codes
+// the printer would take as commands show as blanks.
+static void draw_field(const char *buf, int width, bool password, int16_t x0, int16_t y0)
+{
+    char line[FIELD_MAX + 2];
+    memset(line, ' ', width);
+    line[width] = 0;
+    for (int i = 0; buf[i] && i < width; i++) {
+        unsigned char ch = (unsigned char)buf[i];
+        line[i] = password ? '*' : (ch >= 32 && ch < 127) ? (char)ch : ' ';
+    }
+    vgaprn_x = x0;
+    vgaprn_y = y0;
+    vgaprn_puts(line);
+    vgaprn_x = x0;
+    vgaprn_y = y0;
+}
+
+int16_t vgaprn_input(char *buf, int16_t len, uint16_t flags, vgaprn_keyfn hit, vgaprn_keyfn get, vgaprn_keyfn poll)
+{
+    if (!hit)
+        hit = kbd_hit;
+    if (!get)
+        get = kbd_getkey;
+    if (!poll)
+        poll = kbd_hit;
+    // The display line holds 58 characters: a longer field would overrun it.
+    if (len > FIELD_MAX)
+        len = FIELD_MAX;
+    if (len < 0)
+        len = 0;
+    vgaprn_prop = 0;
+    const uint8_t opaque = vgaprn_opaque;
+    vgaprn_opaque = 1;
+    const int16_t x0 = vgaprn_x, y0 = vgaprn_y;
+    const int gw = vgaprn_cell_width();
+    const bool password = flags & VIN_PASSWORD;
+
+    bool insert = !(flags & VIN_OVERWRITE);
+    bool first = true;
+    auto cut = [&]() {
+        if ((int)strlen(buf) > len)
+            buf[len] = 0;
+    };
+    cut();
+    int p = (flags & VIN_ATEND) ? (int)strlen(buf) : 0;
+    draw_field(buf, len + 1, password, x0, y0);
+
+    int16_t result = 13;
+    bool done = false;
+    while (!done) {
+        cut();
+        int n = (int)strlen(buf);
+        if (p > n)
+            p = n;
+        vgaprn_x = (int16_t)(x0 + p * gw);
+        vgaprn_y = y0;
+        int16_t cc = ' ';
+        if (p < len && p < n) {
+            unsigned char ch = (unsigned char)buf[p];
+            cc = password ? '*' : (ch < 32 || ch >= 127) ? ' ' : ch;
+        }
+        int16_t r = vgaprn_cursor_wait(cc, 4, 2, poll);
+        if (r == 13 || r == 27) {
+            result = r;
+            break;
+        }
+        int16_t k = hit() ? get() : 0;
+        switch (k) {
+        case 8:
+            if (p > 0) {
+                p--;
+                memmove(buf + p, buf + p + 1, n - p);
+                draw_field(buf, len, password, x0, y0);
+            }
+            break;
+        case 13: case 315: case 316: case 317: case 318: case 319: case 320: case 321:
+        case 322: case 323: case 324: case 328: case 329: case 336: case 337:
+            result = 13;
+            done = true;
+            break;
+        case 27:
+            result = 27;
+            done = true;
+            break;
+        case 327: p = 0; break;
+        case 331: if (p > 0) p--; break;
+        case 333: if (p < n) p++; break;
+        case 335: p = n; break;
+        case 338: insert = !insert; break;
+        case 339:
+            if (p < len && p < n) {
+                memmove(buf + p, buf + p + 1, n - p);
+                draw_field(buf, len, password, x0, y0);
+            }
+            break;
+        default:
+            if (k < 32 || k > 126)
+                break;
+            char ch = (char)k;
+            if (p >= len) {
+                if (flags & VIN_FULLEXIT) {
+                    result = k;
+                    done = true;
+                }
+                break;
+            }
+            bool ok;
+            if (ch == ' ' && (flags & VIN_BLANK)) {
+                ok = true;
+            } else if (isalpha((unsigned char)ch)) {
+                ok = flags & VIN_ALPHA;
+                if (flags & VIN_UPPER)
+                    ch = (char)toupper((unsigned char)ch);
+                if (flags & VIN_LOWER)
+                    ch = (char)tolower((unsigned char)ch);
+            } else if (isdigit((unsigned char)ch)) {
+                ok = flags & VIN_DIGIT;
+            } else {
+                ok = flags & VIN_PUNCT;
+            }
+            if (!ok)
+                break;
+            if (p == 0 && first && (flags & VIN_REPLACE)) {
+                buf[0] = 0;
+                n = 0;
+            }
+            if (insert) {
+                memmove(buf + p + 1, buf + p, n - p + 1);
+                buf[p] = ch;
+            } else {
+                buf[p] = ch;
+                if (p == n)
+                    buf[p + 1] = 0;
+            }
+            p++;
+            draw_field(buf, len, password, x0, y0);
+            break;
+        }
+        first = false;
+    }
+    vgaprn_opaque = opaque;
+    return result;
+}

@@ -1,0 +1,391 @@
+// vdr.cpp - the off-screen frame, its dirty tiles and the clipped blits.
+#include "gfx/vdr.h"
+
+#include "gfx/shape.h"
+#include "platform/pc.h"
+#include "services/ab.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+uint8_t *vdr_frame;
+uint8_t *vdr_dirty;
+uint8_t *vdr_background;
+uint16_t vdr_bgcolor;
+RECT vdr_clip;
+uint16_t vdr_hits;
+vdr_surface vdr_target = {pc_vram(), VDR_WIDTH, VDR_HEIGHT};
+
+static struct {
+    uint8_t ready; // vdr_init has run (and vdr_done has not)
+} vdr;
+
+void vdr_init()
+{
+    if (vdr.ready)
+        return;
+    vdr.ready = 1;
+    vdr_frame = (uint8_t *)pc_malloc(VDR_SIZE);
+    vdr_dirty = (uint8_t *)pc_malloc(VDR_TILES);
+    if (!vdr_frame || !vdr_dirty) {
+        ab_clue("vdr");
+        ab_exit(AB_NOMEM);
+    }
+    vdr_clear(0);
+    vdr_clip_reset();
+}
+
+void vdr_done()
+{
+    if (!vdr.ready)
+        return;
+    // The target must not be left pointing into the freed frame.
+    if (vdr_target.pix == vdr_frame)
+        vdr_to_screen();
+    pc_free(vdr_frame);
+    pc_free(vdr_dirty);
+    pc_free(vdr_background);
+    vdr_frame = vdr_dirty = vdr_background = nullptr;
+    vdr.ready = 0;
+}
+
+void vdr_show(uint16_t flag)
+{
+    vdr_init();
+    uint8_t *vga = pc_vram();
+    for (int ty = 0; ty < VDR_TILES_Y; ty++)
+        for (int tx = 0; tx < VDR_TILES_X; tx++) {
+            if (!vdr_dirty[ty * VDR_TILES_X + tx])
+                continue;
+            int off = ty * VDR_TILE_H * VDR_WIDTH + tx * VDR_TILE_W;
+            for (int r = 0; r < VDR_TILE_H; r++, off += VDR_WIDTH)
+                memcpy(vga + off, vdr_frame + off, VDR_TILE_W);
+        }
+    if (flag)
+        memset(vdr_dirty, 0, VDR_TILES);
+}
+
+void vdr_clear(uint16_t color)
+{
+    vdr_init();
+    vdr_bgcolor = color;
+    vdr_dirty_all();
+    if (color == 0 && vdr_background)
+        memcpy(vdr_frame, vdr_background, VDR_SIZE);
+    else
+        memset(vdr_frame, color & 0xFF, VDR_SIZE);
+}
+
+// Marks the tiles of a rectangle already inside the frame.
+static void mark_tiles(int x0, int y0, int x1, int y1, uint8_t v)
+{
+    for (int ty = y0 >> 3; ty <= y1 >> 3; ty++)
+        for (int tx = x0 >> 4; tx <= x1 >> 4; tx++)
+            vdr_dirty[ty * VDR_TILES_X + tx] = v;
+}
+
+static inline uint8_t bg_pixel(int off)
+{
+    return vdr_background ? vdr_background[off] : (uint8_t)vdr_bgcolor;
+}
+
+enum blit_op { B_DRAW, B_HITS, B_PUT, B_PUT_ROWS, B_COLOR, B_ERASE_MASK, B_ERASE };
+
+// The one clipped blit under every shape variant.
+static void blit(int x, int y, const SHAPE *s, blit_op op, uint8_t color)
+{
+    vdr_init();
+    if (!s)
+        return;
+    const int w = s->w, h = s->h;
+    if (w == 0 || h == 0)
+        return;
+    int x0 = x - s->hx, y0 = y - s->hy;
+    int x1 = x0 + w - 1, y1 = y0 + h - 1;
+    const RECT &c = vdr_clip;
+    if (x0 > c.right || y0 > c.bottom || x1 < c.left || y1 < c.top)
+        return;
+    const uint8_t *src = shape_pixels(s);
+    if (x0 < c.left) {
+        src += c.left - x0;
+        x0 = c.left;
+    }
+    if (y0 < c.top) {
+        src += (c.top - y0) * w;
+        y0 = c.top;
+    }
+    if (x1 > c.right)
+        x1 = c.right;
+    if (y1 > c.bottom)
+        y1 = c.bottom;
+    mark_tiles(x0, y0, x1, y1, 1);
+
+    const int n = x1 - x0 + 1;
+    for (int row = y0; row <= y1; row++, src += w) {
+        int off = row * VDR_WIDTH + x0;
+        uint8_t *d = vdr_frame + off;
+        switch (op) {
+        case B_DRAW:
+            for (int i = 0; i < n; i++)
+                if (src[i])
+                    d[i] = src[i];
+            break;
+        case B_HITS:
+            for (int i = 0; i < n; i++)
+                if (src[i]) {
+                    if (d[i])
+                        vdr_hits++;
+                    d[i] = src[i];
+                }
+            break;
+        case B_PUT:
+            for (int i = 0; i < n; i++)
+                d[i] = src[i];
+            break;
+        case B_PUT_ROWS:
+            memcpy(d, src, n);
+            break;
+        case B_COLOR:
+            for (int i = 0; i < n; i++)
+                if (src[i])
+                    d[i] = color;
+            break;
+        case B_ERASE_MASK:
+            for (int i = 0; i < n; i++)
+                if (src[i])
+                    d[i] = bg_pixel(off + i);
+            break;
+        case B_ERASE:
+            if (vdr_background)
+                memcpy(d, vdr_background + off, n);
+            else
+                memset(d, vdr_bgcolor & 0xFF, n);
+            break;
+        }
+    }
+}
+
+void vdr_drawshape(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_DRAW, 0); }
+void vdr_drawshape_hits(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_HITS, 0); }
+void vdr_putshape(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_PUT, 0); }
+void vdr_putshape_rows(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_PUT_ROWS, 0); }
+void vdr_drawshape_color(int16_t x, int16_t y, const SHAPE *s, uint16_t color)
+{
+    blit(x, y, s, B_COLOR, (uint8_t)color);
+}
+void vdr_erase_mask(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_ERASE_MASK, 0); }
+void vdr_erase_shape(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_ERASE, 0); }
+
+void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
+{
+    vdr_init();
+    const RECT &c = vdr_clip;
+    if (left > c.right || top > c.bottom || right < c.left || bottom < c.top)
+        return;
+    int x0 = left < c.left ? c.left : left;
+    int y0 = top < c.top ? c.top : top;
+    int x1 = right > c.right ? c.right : right;
+    int y1 = bottom > c.bottom ? c.bottom : bottom;
+    if (x0 > x1 || y0 > y1)
+        return;
+    mark_tiles(x0, y0, x1, y1, 1);
+    for (int row = y0; row <= y1; row++) {
+        int off = row * VDR_WIDTH + x0;
+        if (vdr_background)
+            memcpy(vdr_frame + off, vdr_background + off, x1 - x0 + 1);
+        else
+            memset(vdr_frame + off, vdr_bgcolor & 0xFF, x1 - x0 + 1);
+    }
+}
+
+void vdr_erase_rectp(const RECT *r)
+{
+    if (r)
+        vdr_erase_rect(r->left, r->top, r->right, r->bottom);
+}
+
+void vdr_moveshape(int16_t nx, int16_t ny, const SHAPE *ns, int16_t ox, int16_t oy, const SHAPE *os)
+{
+    if (os)
+        vdr_erase_mask(ox, oy, os);
+    if (ns)
+        vdr_drawshape(nx, ny, ns);
+}
+
+static int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
+{
+    vdr_init();
+    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) ||
+        (x1 >= VDR_WIDTH && x2 >= VDR_WIDTH) || (y1 >= VDR_HEIGHT && y2 >= VDR_HEIGHT))
+        return;
+    {
+        int ta = clampi(x1 >> 4, 0, VDR_TILES_X - 1), tb = clampi(x2 >> 4, 0, VDR_TILES_X - 1);
+        int ra = clampi(y1 >> 3, 0, VDR_TILES_Y - 1), rb = clampi(y2 >> 3, 0, VDR_TILES_Y - 1);
+        if (ta > tb) std::swap(ta, tb);
+        if (ra > rb) std::swap(ra, rb);
+        for (int ty = ra; ty <= rb; ty++)
+            for (int tx = ta; tx <= tb; tx++)
+                vdr_dirty[ty * VDR_TILES_X + tx] = 1;
+    }
+    int dx = x2 - x1, dy = y2 - y1;
+    int ddx = std::abs(dx) * 2, ddy = std::abs(dy) * 2;
+    int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+    int x = x1, y = y1;
+    const uint8_t col = color & 0xFF;
+    auto plot = [&]() {
+        const RECT &c = vdr_clip;
+        if (x < c.left || x > c.right || y < c.top || y > c.bottom)
+            return;
+        vdr_dirty[(y >> 3) * VDR_TILES_X + (x >> 4)] = 1;
+        int off = y * VDR_WIDTH + x;
+        vdr_frame[off] = (col == 0 && vdr_background) ? vdr_background[off] : col;
+    };
+    if (ddx > ddy) {
+        int e = ddy - (ddx >> 1);
+        for (;;) {
+            plot();
+            if (x == x2)
+                break;
+            if (e >= 0) {
+                y += sy;
+                e -= ddx;
+            }
+            x += sx;
+            e += ddy;
+        }
+    } else {
+        int e = ddx - (ddy >> 1);
+        for (;;) {
+            plot();
+            if (y == y2)
+                break;
+            if (e >= 0) {
+                x += sx;
+                e -= ddy;
+            }
+            y += sy;
+            e += ddx;
+        }
+    }
+}
+
+void vdr_clip_reset()
+{
+    vdr_clip = RECT{0, 0, VDR_WIDTH - 1, VDR_HEIGHT - 1};
+}
+
+void vdr_clip_set(int16_t left, int16_t top, int16_t right, int16_t bottom)
+{
+    vdr_init();
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (right >= VDR_WIDTH) right = VDR_WIDTH - 1;
+    if (bottom >= VDR_HEIGHT) bottom = VDR_HEIGHT - 1;
+    if (right >= left && bottom >= top)
+        vdr_clip = RECT{left, top, right, bottom};
+}
+
+void vdr_background_new()
+{
+    vdr_init();
+    pc_free(vdr_background);
+    vdr_background = (uint8_t *)pc_malloc(VDR_SIZE);
+    if (!vdr_background) {
+        ab_clue("vdr_background");
+        ab_exit(AB_NOMEM);
+    }
+    memset(vdr_background, vdr_bgcolor & 0xFF, VDR_SIZE);
+    vdr_dirty_all();
+}
+
+void vdr_background_free()
+{
+    vdr_init();
+    pc_free(vdr_background);
+    vdr_background = nullptr;
+}
+
+void vdr_background_grab()
+{
+    if (vdr_frame && vdr_background)
+        memcpy(vdr_background, vdr_frame, VDR_SIZE);
+}
+
+void vdr_background_fill(uint16_t color)
+{
+    if (vdr_background)
+        memset(vdr_background, color & 0xFF, VDR_SIZE);
+}
+
+static void mark_rect(int left, int top, int right, int bottom, uint8_t v)
+{
+    if (!vdr_dirty)
+        return;
+    if (left < 0) left = 0;
+    if (right >= VDR_WIDTH) right = VDR_WIDTH - 1;
+    if (top < 0) top = 0;
+    if (bottom >= VDR_HEIGHT) bottom = VDR_HEIGHT - 1;
+    // A rectangle wholly off one side clamps to an inverted one: nothing.
+    if (left > right || top > bottom)
+        return;
+    mark_tiles(left, top, right, bottom, v);
+}
+
+void vdr_dirty_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
+{
+    mark_rect(left, top, right, bottom, 1);
+}
+
+void vdr_clean_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
+{
+    mark_rect(left, top, right, bottom, 0);
+}
+
+void vdr_dirty_all()
+{
+    vdr_init();
+    memset(vdr_dirty, 1, VDR_TILES);
+}
+
+int16_t vdr_getpixel(int16_t x, int16_t y)
+{
+    vdr_init();
+    const RECT &c = vdr_clip;
+    if (x < c.left || x > c.right || y < c.top || y > c.bottom)
+        return 0;
+    return (int8_t)vdr_frame[y * VDR_WIDTH + x];
+}
+
+void vdr_to_buffer()
+{
+    vdr_target.pix = vdr_frame;
+}
+
+void vdr_to_screen()
+{
+    vdr_target.pix = pc_vram();
+}
+
+int16_t rect_contains(const RECT *r, int16_t x, int16_t y)
+{
+    return r->left <= x && x <= r->right && r->top <= y && y <= r->bottom;
+}
+
+int16_t pt_near(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dx, int16_t dy)
+{
+    int16_t ex = (int16_t)(uint16_t)(x1 - x2), ey = (int16_t)(uint16_t)(y1 - y2);
+    int ax = ex < 0 ? -ex : ex, ay = ey < 0 ? -ey : ey;
+    return ax <= dx && ay <= dy;
+}
+
+int16_t rect_overlap(const RECT *a, const RECT *b)
+{
+    int l = a->left > b->left ? a->left : b->left;
+    int r = a->right < b->right ? a->right : b->right;
+    int t = a->top > b->top ? a->top : b->top;
+    int bt = a->bottom < b->bottom ? a->bottom : b->bottom;
+    return l < r && t < bt;
+}

@@ -1,0 +1,99 @@
+// vdr.h - the off-screen frame, the background picture, the dirty tiles and
+// the clipped blits.
+//
+// A frame of the game is composed in vdr_frame; areas that objects leave are
+// restored from vdr_background (or filled with vdr_bgcolor when there is no
+// picture).  Every blit marks the 16 x 8 tiles it covers in vdr_dirty, and
+// vdr_show copies only those tiles to video memory, so a frame in which a few
+// sprites move costs a few dozen 128-byte copies instead of 64000 bytes.
+//
+// Whoever writes pixels of vdr_frame or vdr_background directly (the picture
+// reader, the text printer into the frame) marks them with vdr_dirty_rect or
+// vdr_dirty_all.  Unless noted, every call sets the module up on first use.
+#pragma once
+#include <cstdint>
+
+struct SHAPE;
+
+// A rectangle; all four bounds are inclusive.
+struct RECT {
+    int16_t left, top, right, bottom;
+};
+
+enum {
+    VDR_WIDTH = 320,
+    VDR_HEIGHT = 200,
+    VDR_SIZE = VDR_WIDTH * VDR_HEIGHT,
+    VDR_TILE_W = 16,
+    VDR_TILE_H = 8,
+    VDR_TILES_X = VDR_WIDTH / VDR_TILE_W,  // 20
+    VDR_TILES_Y = VDR_HEIGHT / VDR_TILE_H, // 25
+    VDR_TILES = VDR_TILES_X * VDR_TILES_Y, // 500
+};
+
+// Where the text printer, the plain-shape routines and the mouse pointer
+// write: the frame or video memory.  Only pix ever changes.
+struct vdr_surface {
+    uint8_t *pix;    // first byte of a 320 x 200 byte screen
+    uint16_t width;  // 320
+    uint16_t height; // 200
+};
+
+extern uint8_t *vdr_frame;      // 64000 bytes, the frame being composed
+extern uint8_t *vdr_dirty;      // 500 bytes, tile ty * 20 + tx; non-zero = copy at next vdr_show
+extern uint8_t *vdr_background; // 64000 bytes or null: what erases restore
+extern uint16_t vdr_bgcolor;    // erase colour when there is no picture (low byte)
+extern RECT vdr_clip;           // clip rectangle of blits, erases and lines
+extern uint16_t vdr_hits;       // overlaps counted by vdr_drawshape_hits
+extern vdr_surface vdr_target;  // the drawing target
+
+// Set-up: main at start-up, right after mode 13h; lazily by every drawing call.
+void vdr_init();
+void vdr_done();
+
+// End of a frame: copies the dirty tiles to video memory; flag != 0 clears the map.
+void vdr_show(uint16_t flag);
+// Fills the frame from the background picture (colour 0 with a picture)
+// or with the colour, which later erases use without a picture.
+void vdr_clear(uint16_t color);
+
+// Blits of hot-spot shapes into the frame, clipped to vdr_clip, marking tiles.
+void vdr_drawshape(int16_t x, int16_t y, const SHAPE *s);      // transparent
+void vdr_drawshape_hits(int16_t x, int16_t y, const SHAPE *s); // transparent, counts overlaps
+void vdr_putshape(int16_t x, int16_t y, const SHAPE *s);       // opaque
+void vdr_putshape_rows(int16_t x, int16_t y, const SHAPE *s);  // opaque, row copies
+void vdr_drawshape_color(int16_t x, int16_t y, const SHAPE *s, uint16_t color); // silhouette
+void vdr_erase_mask(int16_t x, int16_t y, const SHAPE *s);     // background under non-zero pixels
+void vdr_erase_shape(int16_t x, int16_t y, const SHAPE *s);    // background over the rectangle
+void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom);
+void vdr_erase_rectp(const RECT *r);
+// Erases the old image (if any) with its mask, then draws the new one (if any).
+void vdr_moveshape(int16_t nx, int16_t ny, const SHAPE *ns, int16_t ox, int16_t oy, const SHAPE *os);
+// A line of pixels; colour 0 with a background picture restores the picture.
+void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color);
+
+void vdr_clip_reset();
+// Clamped to the frame; an empty result leaves the clip as it was.
+void vdr_clip_set(int16_t left, int16_t top, int16_t right, int16_t bottom);
+
+// The background picture: a screen that loads a picture makes a new one.
+void vdr_background_new();
+void vdr_background_free();
+void vdr_background_grab();                // frame -> picture (no lazy set-up)
+void vdr_background_fill(uint16_t color);  // no lazy set-up, marks nothing
+
+// Tile marking, clamped to the frame; the clip plays no part (no lazy set-up).
+void vdr_dirty_rect(int16_t left, int16_t top, int16_t right, int16_t bottom);
+void vdr_clean_rect(int16_t left, int16_t top, int16_t right, int16_t bottom);
+void vdr_dirty_all();
+
+// The frame's pixel, sign-extended; 0 outside vdr_clip.
+int16_t vdr_getpixel(int16_t x, int16_t y);
+
+void vdr_to_buffer(); // target = the frame (call after vdr_init)
+void vdr_to_screen(); // target = video memory
+
+// Collision tests of the game.
+int16_t rect_contains(const RECT *r, int16_t x, int16_t y);
+int16_t pt_near(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dx, int16_t dy);
+int16_t rect_overlap(const RECT *a, const RECT *b); // strict: shared edges do not overlap
