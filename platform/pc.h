@@ -26,6 +26,9 @@ void pc_start(int argc, char **argv);
 
 // Non-zero when the headless backend runs.
 int pc_headless();
+// For unit tests: a headless machine whose script has run out keeps going
+// instead of closing.
+void pc_keep_running();
 
 // ---------------------------------------------------------------- memory
 // The video segments: A000h (65536 bytes), B800h and B000h (32768 bytes
@@ -77,7 +80,11 @@ void pc_gotoxy(int col, int row);        // 1-based
 void pc_cputs(const char *s);            // writes at the cursor with the attribute
 
 // ---------------------------------------------------------------- time
-uint32_t pc_ticks();                     // INT 1Ah/00h, 1193182/65536 Hz
+// INT 1Ah/00h, the BIOS tick count at 1193182/65536 Hz.  A read that gives
+// the same count as the read before it waits for the next tick, so a loop
+// polling the count sleeps.
+uint32_t pc_ticks();
+uint32_t pc_ticks_peek();                // the count, never waiting
 time_t pc_time();                        // calendar seconds
 struct tm pc_localtime(time_t t);
 void pc_sleep_ticks(uint32_t n);         // DOS delay without polling the game

@@ -27,3 +27,7 @@ void ab_clue(const char *text);
 void ab_cluef(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 [[noreturn]] void ab_exit(int16_t abcode);
+
+// What closing the window does: the normal end, abcode 0.  main() hands it
+// to the platform.
+[[noreturn]] void ab_close();

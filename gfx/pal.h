@@ -1,0 +1,29 @@
+// pal.h - the VGA colour table (256 entries of 6-bit red, green, blue) and
+// the BIOS-tick waits that pace the game.
+#pragma once
+#include <cstdint>
+
+extern uint8_t pal_current[768]; // working copy of the whole DAC
+extern uint8_t pal_work[768];    // what pal_fade computes each step into
+extern uint16_t tick_last;       // low word that tick_wait returned last
+extern void (*tick_idle_hook)(); // called on every poll of tick_wait
+
+// Straight to the DAC ports, each half from the start of a retrace.
+void pal_dac_write(const uint8_t *p);
+// Through the video BIOS.
+void pal_set_range(const uint8_t *t, uint16_t count, uint16_t first);
+void pal_get_range(uint8_t *t, uint16_t count, uint16_t first);
+void pal_set();
+void pal_get();
+void pal_mirror_low();
+// 1 pushes the whole DAC, 2 pops it; five deep.
+void pal_stack(int16_t op);
+// Fades the DAC from one palette to the other in steps; wait 1 waits a tick
+// between steps.
+void pal_fade(const uint8_t *from, const uint8_t *to, int16_t steps, uint16_t wait);
+void pal_8to6(uint8_t *p);
+
+uint16_t tick_wait();            // waits for the tick count to change
+void tick_delay(uint16_t n);     // n tick_waits
+uint16_t tick_get();
+uint32_t tick_get32();

@@ -1,0 +1,22 @@
+// cfg.h - the player's settings file ("zep.ini"), 698 bytes of tagged
+// chunks mirrored in memory.  Other modules change the fields directly and
+// call cfg_save.
+#pragma once
+#include <cstdint>
+
+enum { CFG_SIZE = 698 };
+
+extern uint8_t kcfg[CFG_SIZE]; // the file's image, uninterpreted bytes kept
+extern int16_t cfg_sound;      // 1 sound on, 0 off
+extern uint8_t cfg_mode;       // 0 Classic, 1 Extended
+extern int16_t cfg_abc;        // the title screen's A, B, C choice
+extern int16_t cfg_keys[6];    // first key set (scan codes)
+extern int16_t cfg_keys2[6];   // second key set
+
+void cfg_setname(const char *name); // at start-up: "zep.ini"
+void cfg_load();                    // defaults, then the file over them
+void cfg_defaults();
+void cfg_read();
+void cfg_save();                    // after any change of a field
+void cfg_stamp();
+void cfg_default_keys();

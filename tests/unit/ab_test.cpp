@@ -1,0 +1,133 @@
+// The exit path: messages, clues, exit status, the text screen.
+#include "services/ab.h"
+#include "platform/pc.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// ab_exit prints on standard output; death tests read standard error.
+[[noreturn]] void exit_via_stderr(int16_t code)
+{
+    dup2(2, 1);
+    ab_exit(code);
+}
+
+struct exit_case {
+    int16_t code;
+    int status;
+    const char *printed; // regex on what was printed
+};
+
+TEST(AbExit, MessagesAndStatusByCode)
+{
+    const exit_case cases[] = {
+        {0, 0, "^$"},
+        {20, 0, "^$"},
+        {10, 10, "^\nno mem$"},
+        {30, 30, "^\nfile not found$"},
+        {105, 105, "^\ngeneric err$"},
+        {130, 130, "^\nEMS error$"},
+        {7, 7, "^\nunkn abcode = 7$"},
+    };
+    for (const exit_case &c : cases)
+        EXPECT_EXIT(exit_via_stderr(c.code), ::testing::ExitedWithCode(c.status), c.printed) << c.code;
+}
+
+TEST(AbExit, CluesFollowTheMessageEvenOnANormalEnd)
+{
+    EXPECT_EXIT(
+        {
+            ab_clue("gbl_aliens");
+            ab_clue_num = 4000;
+            exit_via_stderr(0);
+        },
+        ::testing::ExitedWithCode(0), "^\nclue:'gbl_aliens'\nclue:4000$");
+    EXPECT_EXIT(
+        {
+            ab_clue_num = 12;
+            exit_via_stderr(10);
+        },
+        ::testing::ExitedWithCode(10), "^\nno mem\nclue:12$");
+}
+
+TEST(AbExit, ClueSurvivesAFailedCopy)
+{
+    EXPECT_EXIT(
+        {
+            static const char text[] = "vdr_background";
+            pc_mem_fail_after(0);
+            ab_clue(text);
+            exit_via_stderr(10);
+        },
+        ::testing::ExitedWithCode(10), "clue:'vdr_background'");
+}
+
+// Runs last, from the exit list: shows what ab_exit left on the machine.
+void report_screen()
+{
+    fprintf(stderr, "mode=%02x attr=%02x speaker=%u", pc_getmode(), pc_segment(0xB800)[1], pc_speaker_hz());
+}
+
+TEST(AbExit, LeavesTextModeSilenceAndTheChosenColours)
+{
+    EXPECT_EXIT(
+        {
+            pc_setmode(0x13);
+            pc_sound(440);
+            setenv("QMBCOLOR", "not a number", 1);
+            pc_atexit(report_screen);
+            ab_exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^mode=03 attr=00 speaker=0$");
+    EXPECT_EXIT(
+        {
+            pc_setmode(0x13);
+            setenv("QMBCOLOR", " +31", 1);
+            pc_atexit(report_screen);
+            ab_exit(20);
+        },
+        ::testing::ExitedWithCode(0), "^mode=03 attr=1f");
+}
+
+TEST(AbExit, ChainRunsOnlyOnANormalEnd)
+{
+    // AB_CHAIN names a program that writes a marker; the unknown abcode
+    // must not start it, abcode 20 must.
+    char dir[] = "/tmp/zep-chain.XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    std::string prog = std::string(dir) + "/next";
+    FILE *f = fopen(prog.c_str(), "w");
+    ASSERT_TRUE(f);
+    fprintf(f, "#!/bin/sh\necho chained >&2\nexit 3\n");
+    fclose(f);
+    chmod(prog.c_str(), 0755);
+    EXPECT_EXIT(
+        {
+            setenv("AB_CHAIN", prog.c_str(), 1);
+            exit_via_stderr(20);
+        },
+        ::testing::ExitedWithCode(3), "chained");
+    EXPECT_EXIT(
+        {
+            setenv("AB_CHAIN", prog.c_str(), 1);
+            exit_via_stderr(7);
+        },
+        ::testing::ExitedWithCode(7), "^\nunkn abcode = 7$");
+    // A bare name is looked up on PATH, with .COM and .EXE tried after it.
+    std::string com = std::string(dir) + "/other.COM";
+    rename(prog.c_str(), com.c_str());
+    EXPECT_EXIT(
+        {
+            setenv("PATH", dir, 1);
+            setenv("AB_CHAIN", "other", 1);
+            exit_via_stderr(0);
+        },
+        ::testing::ExitedWithCode(3), "chained");
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// The keyboard handler and the BIOS key buffer of the virtual PC.
+#include "input/kbd.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lets queued input reach the program, as a poll point does.
+void settle()
+{
+    pc_ticks_peek();
+}
+
+TEST(Keyboard, HandlerKeepsDownAndPressedBits)
+{
+    kbd_install();
+    pc_queue_key(0xE048, true); // grey Up: E0 prefix, then 48h
+    settle();
+    EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_table[SC_UP]);
+    EXPECT_EQ(KBD_PRESSED, kbd_table[0x60]); // E0h reads as a release of 60h
+    pc_queue_key(0xE048, true); // typematic repeat
+    settle();
+    EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_table[SC_UP]);
+    kbd_table[SC_UP] = KBD_DOWN; // a reader took the press
+    pc_queue_key(0xE048, false);
+    settle();
+    EXPECT_EQ(0, kbd_table[SC_UP]);
+    // Pressed and released between two frames: pressed, not down.
+    pc_queue_key(SC_P, true);
+    pc_queue_key(SC_P, false);
+    settle();
+    EXPECT_EQ(KBD_PRESSED, kbd_table[SC_P]);
+    // Nothing reached the BIOS meanwhile.
+    EXPECT_FALSE(kbd_hit());
+    kbd_remove();
+}
+
+TEST(Keyboard, ScrollLockTakesTheHandlerOut)
+{
+    kbd_install();
+    pc_queue_key(SC_LEFT, true);
+    pc_queue_key(SC_SCROLL, true);
+    pc_queue_key(SC_LEFT, false);
+    settle();
+    EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_table[SC_LEFT]); // stays marked down
+    EXPECT_EQ(pc_bios_kbd_isr, pc_getvect(9));
+    kbd_install(); // clears the table
+    EXPECT_EQ(0, kbd_table[SC_LEFT]);
+    kbd_remove();
+    pc_queue_key(SC_SCROLL, false);
+    settle();
+    kbd_flush();
+}
+
+TEST(Keyboard, GetkeyReadsTheBiosBuffer)
+{
+    kbd_install();
+    kbd_setkey(999);
+    EXPECT_EQ(999, kbd_getkey()); // pending key: handler untouched
+    EXPECT_NE(pc_bios_kbd_isr, pc_getvect(9));
+
+    // kbd_getkey takes the handler out, so keys typed now reach the BIOS.
+    kbd_remove();
+    pc_queue_key(0x1C, true); // Enter
+    pc_queue_key(0x1C, false);
+    pc_queue_key(SC_F1, true);
+    pc_queue_key(SC_F1, false);
+    pc_queue_key(0xE048, true); // grey Up: 224 then the scan code
+    pc_queue_key(0xE048, false);
+    pc_queue_key(0x1D, true); // Ctrl+C
+    pc_queue_key(0x2E, true);
+    pc_queue_key(0x2E, false);
+    pc_queue_key(0x1D, false);
+    pc_queue(EV_TEXT, 'a'); // typed text comes from the host's layout
+    settle();
+    EXPECT_EQ(13, kbd_getkey());
+    EXPECT_EQ(KEY_F1, kbd_getkey());
+    EXPECT_EQ(256 + SC_UP, kbd_getkey());
+    EXPECT_EQ(3, kbd_getkey());
+    EXPECT_EQ('a', kbd_getkey());
+    EXPECT_FALSE(kbd_hit());
+}
+
+} // namespace
