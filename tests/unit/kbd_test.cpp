@@ -19,7 +19,7 @@ TEST(Keyboard, HandlerKeepsDownAndPressedBits)
     pc_queue_key(0xE048, true); // grey Up: E0 prefix, then 48h
     settle();
     EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_table[SC_UP]);
-    EXPECT_EQ(KBD_PRESSED, kbd_table[0x60]); // E0h reads as a release of 60h
+    EXPECT_EQ(0, kbd_table[0x60]); // E0h reads as a release of 60h
     pc_queue_key(0xE048, true); // typematic repeat
     settle();
     EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_table[SC_UP]);
