@@ -1,0 +1,175 @@
+// goals_test.cpp - points, extra lives, goal slots, the creature and the fly.
+#include "game/goals.h"
+#include "play_fixture.h"
+
+using GoalsTest = PlayTest;
+
+TEST_F(GoalsTest, PointsTakeTheMultiplier) {
+    gbl_mult = 4;
+    score_add(10);
+    EXPECT_EQ(gbl_score, 40);
+    score_add(-5);
+    EXPECT_EQ(gbl_score, 20);
+}
+
+// Adds 10 points at a time from 0 and returns the scores at which a life
+// was given.
+static std::vector<int32_t> life_scores(int32_t first, int32_t upto) {
+    gbl_score = 0;
+    gbl_mult = 1;
+    gbl_lives = 4;
+    gbl_life_next = gbl_life_step = first;
+    std::vector<int32_t> at;
+    while (gbl_score < upto) {
+        int16_t before = gbl_lives;
+        score_add(10);
+        if (gbl_lives != before) at.push_back(gbl_score);
+    }
+    return at;
+}
+
+TEST_F(GoalsTest, ExtraLivesAtRisingThresholds) {
+    EXPECT_EQ(life_scores(10000, 160000), (std::vector<int32_t>{10000, 20000, 40000, 70000, 110000, 160000}));
+    EXPECT_EQ(life_scores(20000, 220000), (std::vector<int32_t>{20000, 40000, 70000, 110000, 160000, 220000}));
+    EXPECT_EQ(snd_playing(), SND_LIFE);
+    // Two thresholds at once: one life now, the other at the next points.
+    gbl_score = 9990;
+    gbl_lives = 4;
+    gbl_life_next = gbl_life_step = 10000;
+    score_add(20000);
+    EXPECT_EQ(gbl_lives, 5);
+    score_add(1);
+    EXPECT_EQ(gbl_lives, 6);
+    EXPECT_EQ(gbl_life_next, 40000);
+}
+
+TEST_F(GoalsTest, ArrivalResults) {
+    goals[0] = mkobj({1, 0, 0, 0, 0, 28, 28});
+    goals[1] = mkobj({1, 0, 0, 0, 0, 94, 28});
+    goals[1].filled = 1;
+    goals[2] = mkobj({1, 0, 0, 1, 0, 160, 28}); // the creature blocks it
+    struct Row { int16_t x, y, want; };
+    const Row rows[] = {
+        {33, 36, 2}, {23, 40, 2}, {34, 36, 3}, {22, 36, 3}, // 5 pixels off is still in reach
+        {94, 32, 3}, {160, 32, 3}, {200, 32, 3},           // filled, blocked, the bank
+    };
+    for (const Row &r : rows) EXPECT_EQ(goal_arrive(r.x, r.y), r.want) << r.x << "," << r.y;
+    EXPECT_EQ(goals[0].filled, 0);
+    // with the fly: 500 more, its pop-up beside the player
+    goals[0].fly = 10;
+    player.x = 30;
+    player.y = 32;
+    gbl_mult = 2;
+    EXPECT_EQ(goal_arrive(30, 32), 1);
+    EXPECT_EQ(goals[0].filled, 1);
+    EXPECT_EQ(gbl_score, 1000);
+    EXPECT_EQ(snd_playing(), SND_FLY);
+    EXPECT_EQ(scores[0].shape, 821);
+    EXPECT_EQ(scores[0].x, 15 * 16);
+}
+
+TEST_F(GoalsTest, LastSlotWithEverything) {
+    goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
+    goals[0].fly = 5;
+    goals[1] = mkobj({1, 0, 0, 0, 0, 94, 28});
+    goals[1].filled = 1;
+    gbl_mult = 3;
+    gbl_bonus_secs = 40;
+    gbl_timer = 17;
+    gbl_passenger.active = 1;
+    gbl_passenger.carrier = &player;
+    player.x = 160;
+    player.y = 32;
+    ASSERT_EQ(goal_arrive(160, 32), 1);
+    goal_reached();
+    // 500 + 410 + 800 and 2 x 57 seconds, all times 3
+    EXPECT_EQ(gbl_score, (500 + 410 + 800 + 2 * 57) * 3);
+    EXPECT_EQ(gbl_wavestate, 2);
+    EXPECT_EQ(gbl_pass, 0);
+    EXPECT_STREQ(gbl_message, "Level Complete!!  Time Bonus:  342");
+    EXPECT_EQ(snd_playing(), SND_DONE);
+    EXPECT_EQ(scores[1].shape, 820);
+    // a slot left open: only the pass ends
+    goals[1].filled = 0;
+    goals[0].filled = 1;
+    gbl_wavestate = 1;
+    gbl_passenger.active = 0;
+    gbl_score = 0;
+    goal_reached();
+    EXPECT_EQ(gbl_wavestate, 1);
+    EXPECT_EQ(gbl_score, 410 * 3);
+    EXPECT_EQ(snd_playing(), SND_GOAL);
+}
+
+TEST_F(GoalsTest, CreatureFramesAndBlocking) {
+    OBJ g{};
+    g.count = 1;
+    std::vector<int16_t> frames;
+    int blocked_from = -1, blocked_to = -1;
+    while (g.count) {
+        int16_t c = (int16_t)(g.count + 1);
+        int16_t f = goal_creature_frame(g);
+        frames.push_back(f);
+        if (f >= 603 && blocked_from < 0) blocked_from = c;
+        if (f >= 603) blocked_to = c;
+    }
+    EXPECT_EQ(frames.size(), 111u); // counts 2..111, then the one that ends it
+    EXPECT_EQ(frames.front(), 600);
+    EXPECT_EQ(frames[29], 607);     // count 31: risen
+    EXPECT_EQ(frames[78], 607);     // count 80 shows the first sinking frame
+    EXPECT_EQ(frames.back(), 600);
+    EXPECT_EQ(blocked_from, 12);
+    EXPECT_EQ(blocked_to, 99);
+}
+
+TEST_F(GoalsTest, CreatureAndFlyInTheSlots) {
+    gbl_goal_interval = 60;
+    goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
+    bool saw_block = false;
+    int frames_shown = 0;
+    for (int f = 0; f < 3000; f++) {
+        goals_doframe();
+        if (goals[0].state) saw_block = true;
+        if (goals[0].count) frames_shown++;
+        ASSERT_FALSE(goals[0].count && goals[0].fly);
+    }
+    EXPECT_TRUE(saw_block);
+    EXPECT_GT(frames_shown, 0);
+
+    // The fly comes when due and leaves after 90 frames.
+    goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
+    gbl_goal_interval = 30000;
+    gbl_fly_due = 1;
+    int f = 0;
+    while (!goals[0].fly && f++ < 5000) goals_doframe();
+    // it counts its first frame at once
+    ASSERT_EQ(goals[0].fly, 2);
+    EXPECT_EQ(gbl_fly_due, 0);
+    int stay = 1;
+    while (goals[0].fly) {
+        goals_doframe();
+        if (goals[0].fly) stay++;
+    }
+    EXPECT_EQ(stay, 89);
+    // a filled slot shows neither
+    goals[0].filled = 1;
+    goals[0].fly = 3;
+    goals[0].count = 9;
+    goals_doframe();
+    EXPECT_EQ(goals[0].fly, 0);
+    EXPECT_EQ(goals[0].count, 0);
+    EXPECT_EQ(goals[0].state, 0);
+}
+
+TEST_F(GoalsTest, FlyClock) {
+    gbl_fly_secs = 0;
+    gbl_fly_due = 0;
+    int secs = 0;
+    while (!gbl_fly_due) {
+        goals_flyclock();
+        secs++;
+        ASSERT_LE(secs, 54);
+    }
+    EXPECT_GE(secs, 30);
+    EXPECT_EQ(gbl_fly_secs, 0);
+}

@@ -1,0 +1,97 @@
+// hud_test.cpp - the head-up display's digits, tally and lives; pop-ups.
+#include "game/hud.h"
+#include "play_fixture.h"
+
+class HudTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        // Narrow marks so that each lands on a pixel of its own.
+        for (int16_t n : {50, 51, 52}) set_shape(n, 2, 2, 0, 0);
+        for (int16_t n = 20; n < 30; n++) set_shape(n, 4, 4, 0, 0);
+        set_shape(285, 4, 4, 0, 0);
+        player.mode = 0;
+    }
+};
+
+TEST_F(HudTest, ScoreDigits) {
+    struct Row { int32_t score; const char *digits; };
+    const Row rows[] = {
+        {0, "     0"}, {1234, "  1234"}, {999999, "999999"}, {1234567, "123456"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.score);
+        vdr_clear(0);
+        gbl_score = r.score;
+        hud_draw();
+        for (int i = 0; i < 6; i++) {
+            uint8_t want = r.digits[i] == ' ' ? 0 : (uint8_t)(20 + r.digits[i] - '0');
+            EXPECT_EQ(pixel(112 + 16 * i, 6), want) << i;
+        }
+    }
+}
+
+TEST_F(HudTest, LevelTally) {
+    struct Row { int16_t level; std::vector<std::pair<int, uint8_t>> marks; };
+    const Row rows[] = {
+        {1, {}},
+        {3, {{10, 50}, {17, 50}}},
+        {17, {{10, 52}, {22, 51}, {32, 50}}},
+        {21, {{10, 52}, {22, 52}}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.level);
+        vdr_clear(0);
+        gbl_level = r.level;
+        hud_draw();
+        std::vector<std::pair<int, uint8_t>> got;
+        for (int x = 0; x < 50; x++) {
+            uint8_t p = pixel(x, 5);
+            if (p >= 50 && p <= 52 && (x == 0 || pixel(x - 1, 5) != p)) got.push_back({x, p});
+        }
+        EXPECT_EQ(got, r.marks);
+    }
+}
+
+TEST_F(HudTest, ReserveLives) {
+    for (int16_t lives : {1, 4, 8}) {
+        SCOPED_TRACE(lives);
+        vdr_clear(0);
+        gbl_lives = lives;
+        hud_draw();
+        int shown = 0;
+        for (int i = 0; i < 6; i++) shown += pixel(315 - 10 * i, 6) == (285 & 255);
+        EXPECT_EQ(shown, std::min(lives - 1, 6));
+    }
+    // lives lost disappear again
+    gbl_lives = 2;
+    hud_draw();
+    EXPECT_EQ(pixel(305, 6), 0);
+    EXPECT_EQ(pixel(315, 6), 285 & 255);
+}
+
+TEST_F(HudTest, PopupsRiseAndGo) {
+    popups_clear();
+    popup_new(100, 37, 820);
+    EXPECT_EQ(scores[0].x, 1600);
+    EXPECT_EQ(scores[0].y, 24 * 16); // its row's top, less 8
+    EXPECT_EQ(scores[0].count, 25);
+    int drawn = 0;
+    for (int f = 0; f < 40 && scores[0].active; f++) {
+        popups_doframe();
+        if (scores[0].active) drawn++;
+    }
+    EXPECT_EQ(drawn, 25);
+    EXPECT_EQ(scores[0].y, 24 * 16 - 26 * 8);
+    // five at most; a sixth is dropped
+    for (int i = 0; i < 6; i++) popup_new((int16_t)(10 * i), 100, 821);
+    int active = 0;
+    for (int i = 0; i < MAX_SCORES; i++) active += scores[i].active;
+    EXPECT_EQ(active, 5);
+    EXPECT_EQ(scores[4].x, 40 * 16);
+    // the horizontal position is held to pixels 5..314
+    popups_clear();
+    popup_new(1, 100, 821);
+    popups_doframe();
+    EXPECT_EQ(scores[0].x, 80);
+}
