@@ -64,6 +64,8 @@ struct machine_state {
     uint16_t pit2_divisor;      // PIT channel 2 reload value
     bool pit2_hi_next;          // next 42h write is the high byte
     unsigned speaker_hz;        // what sounds now
+    unsigned sound_hz;          // frequency asked of pc_sound,
+    uint16_t sound_div;         //   and the divisor it gave
     FILE *speaker_log;          // ZEP_SPEAKER_LOG, null when off
 
     uint16_t kbbuf[KBBUF_SIZE]; // BIOS key buffer: scan << 8 | char
@@ -181,8 +183,10 @@ void bios_push(uint16_t code)
 void speaker_update()
 {
     unsigned hz = 0;
+    // The divisor cannot hit every pitch; report the one the game asked
+    // for when the timer holds what pc_sound made of it.
     if ((M.port61 & 3) == 3 && M.pit2_divisor)
-        hz = (unsigned)(1193182u / M.pit2_divisor);
+        hz = M.pit2_divisor == M.sound_div ? M.sound_hz : (unsigned)(1193182u / M.pit2_divisor);
     if (hz == M.speaker_hz)
         return;
     M.speaker_hz = hz;
@@ -883,6 +887,8 @@ void pc_sound(unsigned hz)
     if (hz < 19)
         hz = 19; // the divisor must fit in 16 bits
     uint16_t d = (uint16_t)(1193180u / hz);
+    M.sound_hz = hz;
+    M.sound_div = d;
     pc_outp(0x43, 0xB6);
     pc_outp(0x42, (uint8_t)(d & 0xFF));
     pc_outp(0x42, (uint8_t)(d >> 8));
