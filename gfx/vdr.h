@@ -20,16 +20,14 @@ struct RECT {
     int16_t left, top, right, bottom;
 };
 
-enum {
-    VDR_WIDTH = 320,
-    VDR_HEIGHT = 200,
-    VDR_SIZE = VDR_WIDTH * VDR_HEIGHT,
-    VDR_TILE_W = 16,
-    VDR_TILE_H = 8,
-    VDR_TILES_X = VDR_WIDTH / VDR_TILE_W,  // 20
-    VDR_TILES_Y = VDR_HEIGHT / VDR_TILE_H, // 25
-    VDR_TILES = VDR_TILES_X * VDR_TILES_Y, // 500
-};
+constexpr int VDR_WIDTH = 320;
+constexpr int VDR_HEIGHT = 200;
+constexpr int VDR_SIZE = VDR_WIDTH * VDR_HEIGHT;         // 64000
+constexpr int VDR_TILE_W = 16;
+constexpr int VDR_TILE_H = 8;
+constexpr int VDR_TILES_X = VDR_WIDTH / VDR_TILE_W;      // 20
+constexpr int VDR_TILES_Y = VDR_HEIGHT / VDR_TILE_H;     // 25
+constexpr int VDR_TILES = VDR_TILES_X * VDR_TILES_Y;     // 500
 
 // Where the text printer, the plain-shape routines and the mouse pointer
 // write: the frame or video memory.  Only pix ever changes.

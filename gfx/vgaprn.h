@@ -38,7 +38,7 @@ extern uint8_t vgaprn_colormap[16]; // colour of each pixel value of loaded glyp
 // 1 width, 2 height, 3 first code, 4 count, 5 flags ("U" upper case),
 // 6 name, 7..9 unused, then one glyph string per code.  Converted in place
 // at the first selection.
-enum { VGAPRN_BUILTIN_HEAD = 10, VGAPRN_BUILTIN_GLYPHS = 96 };
+constexpr int VGAPRN_BUILTIN_HEAD = 10, VGAPRN_BUILTIN_GLYPHS = 96;
 extern char *vgaprn_font_rozez[VGAPRN_BUILTIN_HEAD + VGAPRN_BUILTIN_GLYPHS]; // "ROZEZ", 8 x 8, capitals
 extern char *vgaprn_font_trs80[VGAPRN_BUILTIN_HEAD + VGAPRN_BUILTIN_GLYPHS]; // "TRS-80 Model 100", 6 x 8
 
