@@ -13,15 +13,18 @@
 #include "game/snd.h"
 #include "gfx/vdr.h"
 #include "platform/pc.h"
+#include "services/dbg.h"
 
 void score_add(int32_t points) {
     // Points and multiplier are both small; the 32-bit wrap only matters
     // for a score no one will reach, but it must not be undefined.
     gbl_score = (int32_t)((uint32_t)gbl_score + (uint32_t)points * (uint32_t)(int32_t)gbl_mult);
+    dbg_printf("score_add(%ld x %d): score = %ld\n", (long)points, gbl_mult, (long)gbl_score);
     if (gbl_score >= gbl_life_next) {
         gbl_lives++;
         gbl_life_next = (int32_t)((uint32_t)gbl_life_next + (uint32_t)gbl_life_step);
         gbl_life_step = (int32_t)((uint32_t)gbl_life_step + 10000u);
+        dbg_printf("score_add(): extra life, %d lives, the next at %ld\n", gbl_lives, (long)gbl_life_next);
         snd_play(SND_LIFE);
     }
 }
@@ -109,6 +112,7 @@ int16_t goal_arrive(int16_t x, int16_t y) {
             popup_new((int16_t)(player.x - 15), player.y, 821);
         }
         g.filled = 1;
+        dbg_printf("goal_arrive(): slot at %d filled\n", g.x);
         return 1;
     }
     return 3;
@@ -128,6 +132,7 @@ void goal_reached() {
     }
     if (!open) {
         gbl_wavestate = 2;
+        dbg_printf("goal_reached(): wave %d complete, bonus seconds %d\n", gbl_level, gbl_bonus_secs);
         uint16_t shown = (uint16_t)(gbl_mult * 2 * gbl_bonus_secs);
         snprintf(gbl_message, sizeof gbl_message, "Level Complete!!  Time Bonus: %4u", (unsigned)shown);
         score_add(2 * (int32_t)gbl_bonus_secs);

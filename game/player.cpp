@@ -17,6 +17,7 @@
 #include "platform/pc.h"
 #include "services/ab.h"
 #include "services/cfg.h"
+#include "services/dbg.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ void die() {
 } // namespace
 
 void player_kill() {
-    if (player.state == 0) player.state = 1;
+    if (player.state != 0) return;
+    player.state = 1;
+    dbg_printf("player_kill(): dying at %d,%d, timer %d\n", player.x, player.y, gbl_timer);
 }
 
 int16_t player_doframe() {
@@ -57,6 +60,7 @@ int16_t player_doframe() {
                 gbl_pass = 0;
             else
                 gbl_gameover = 1;
+            dbg_printf("player_doframe(): life lost, %d left%s\n", gbl_lives, gbl_gameover ? ", game over" : "");
             vdr_erase_shape(x, y, game_shape(290));
         } else {
             vdr_drawshape(x, y, game_shape((int16_t)(290 + player.state / 4)));

@@ -1,0 +1,198 @@
+// frame_bench.cpp - how fast the frame loop runs headless, unthrottled, in
+// busy play, and how much of the screen each frame copies to video memory.
+//
+// Waves 1 and 5 are built as the game builds them, every road lane then
+// topped up to four vehicles or more; the player hops about under a fixed
+// key pattern, dying and starting over as it will.  Lives are topped up so
+// the play never ends.  Reported: the game's own work per frame (steps 1
+// to 19 of the frame, without the tick wait), the same including the
+// headless tick wait (game_frame), and the tiles / bytes vdr_show copied per
+// frame against the 64000 of a full copy.
+//
+// Usage: bench_frame_bench [frames]   (default 5000 per wave)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "art/loadat.h"
+#include "game/aliens.h"
+#include "game/commands.h"
+#include "game/game.h"
+#include "game/goals.h"
+#include "game/hud.h"
+#include "game/lanes.h"
+#include "game/obj.h"
+#include "game/player.h"
+#include "game/snd.h"
+#include "gfx/shape.h"
+#include "gfx/vdr.h"
+#include "gfx/vgaprn.h"
+#include "input/kbd.h"
+#include "platform/pc.h"
+#include "services/cfg.h"
+
+namespace {
+
+using clk = std::chrono::steady_clock;
+
+std::vector<std::vector<uint8_t>> fake_blocks;
+std::vector<SHAPE *> fake_slots;
+
+// Without the game's data files: sprites of the sizes the game's art has
+// (vehicles 24..40 wide, logs 48..96, everything else 16 x 16).
+void fake_art() {
+    fake_slots.assign(900, nullptr);
+    fake_blocks.reserve(900);
+    for (int n = 0; n < 900; n++) {
+        uint16_t w = 16, h = 16;
+        if (n >= 200 && n < 264) w = (uint16_t)(24 + (n % 9) * 2), h = 14;
+        if (n >= 400 && n < 404) w = (uint16_t)(96 - 16 * (n - 400)), h = 14;
+        if (n == 700 || n == 710) w = 48, h = 14;
+        if (n == 300) w = 24, h = 20;
+        std::vector<uint8_t> b(8u + (size_t)w * h, (uint8_t)(n % 200 + 20));
+        SHAPE *s = reinterpret_cast<SHAPE *>(b.data());
+        s->hx = (int16_t)(w / 2);
+        s->hy = 0;
+        s->w = w;
+        s->h = h;
+        fake_blocks.push_back(std::move(b));
+        fake_slots[n] = reinterpret_cast<SHAPE *>(fake_blocks.back().data());
+    }
+    gbl_art.loaded = 1;
+    gbl_art.has_hotspot = 1;
+    gbl_art.count = 900;
+    gbl_art.shapes = fake_slots.data();
+}
+
+void fill_road() {
+    for (int16_t r = 8; r <= 11; r++) {
+        for (int tries = 0; tries < 10; tries++) {
+            int n = 0;
+            for (int i = 0; i < MAX_ALIENS; i++) n += gbl_aliens[i].active && gbl_aliens[i].lane == r;
+            if (n >= 4) break;
+            fabricate_vehicle_lane(&gbl_lanes[r], r);
+        }
+    }
+}
+
+// The keys held in frame f: up most of the time, sideways now and then.
+void keys(long f) {
+    memset((void *)kbd_table, 0, 128);
+    long p = f % 64;
+    if (p < 40) kbd_table[SC_UP] = KBD_DOWN;
+    else if (p < 48) kbd_table[SC_LEFT] = KBD_DOWN;
+    else if (p < 56) kbd_table[SC_RIGHT] = KBD_DOWN;
+}
+
+// Steps 1..19 of a frame, as the main loop runs them, but for the tick wait.
+// Returns the tiles vdr_show copied.
+int frame_steps() {
+    vdr_to_buffer();
+    gbl_frame++;
+    if (gbl_wavestate == 0) initwave();
+    if (gbl_pass == 0) init_initpass();
+    game_erase();
+    goals_doframe();
+    aliens_doaliens(1);
+    player_doframe();
+    passenger_doframe();
+    aliens_doaliens(0);
+    game_commands();
+    hud_draw();
+    snd_doframe();
+    popups_doframe();
+    int tiles = 0;
+    for (int i = 0; i < VDR_TILES; i++) tiles += vdr_dirty[i] != 0;
+    vdr_show(1);
+    if (gbl_banner && --gbl_banner == 0) vdr_clear(0);
+    game_second();
+    return tiles;
+}
+
+void start_wave(int16_t wave) {
+    gbl_level = (int16_t)(wave - 1);
+    gbl_wavestate = 0;
+    gbl_lives = 50;
+    gbl_gameover = 0;
+    initwave();
+    fill_road();
+    gbl_banner = 1; // no banner: straight into play
+    init_initpass();
+    player.mode = 0;
+}
+
+void run_wave(int16_t wave, long frames) {
+    start_wave(wave);
+    long tiles = 0, deaths = 0;
+    double own = 0;
+    for (long f = 0; f < frames; f++) {
+        keys(f);
+        if (gbl_lives < 10) gbl_lives = 50;
+        if (gbl_wavestate != 1) start_wave(wave); // stay in the wave measured
+        int16_t lives = gbl_lives;
+        auto t0 = clk::now();
+        tiles += frame_steps();
+        own += std::chrono::duration<double>(clk::now() - t0).count();
+        if (gbl_lives < lives) deaths++;
+        if (player.mode == 2) player.count = 3; // skip the idle seconds at a pass start
+    }
+    int alive = 0;
+    for (int i = 0; i < MAX_ALIENS; i++) alive += gbl_aliens[i].active;
+
+    start_wave(wave);
+    auto t0 = clk::now();
+    for (long f = 0; f < frames; f++) {
+        keys(f);
+        if (gbl_lives < 10) gbl_lives = 50;
+        if (gbl_wavestate != 1) start_wave(wave);
+        game_frame();
+        if (player.mode == 2) player.count = 3;
+    }
+    double whole = std::chrono::duration<double>(clk::now() - t0).count();
+
+    double us = own / frames * 1e6;
+    double per_tiles = (double)tiles / frames;
+    printf("wave %d: %d objects, %ld frames, %ld lives lost\n", wave, alive, frames, deaths);
+    printf("  own work: %.1f us a frame (%.3f%% of the 54.9 ms budget), %.0f frames/s\n", us,
+           us / 54925.0 * 100.0, 1e6 / us);
+    printf("  with the headless tick wait (game_frame): %.0f frames/s\n", frames / whole);
+    printf("  vdr_show: %.1f tiles, %.0f bytes a frame (%.1f%% of a 64000-byte copy)\n", per_tiles,
+           per_tiles * 128, per_tiles * 128 / 640.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    long frames = argc > 1 ? atol(argv[1]) : 5000;
+    if (frames < 1) frames = 1;
+    setenv("ZEP_VIDEO", "headless", 0);
+    pc_start(1, argv);
+    pc_keep_running(); // no script: the run must not close at the first wait
+    cfg_mode = 1;
+    snd_on = 0;
+    gbl_aliens = (OBJ *)pc_calloc(MAX_ALIENS, sizeof(OBJ));
+    gbl_goals = (OBJ *)pc_calloc(MAX_GOALS, sizeof(OBJ));
+    gbl_lanes = (OBJ *)pc_calloc(MAX_LANES, sizeof(OBJ));
+    gbl_scores = (OBJ *)pc_calloc(MAX_SCORES, sizeof(OBJ));
+    FILE *f = pc_fopen("zep.gsk", "rb");
+    if (f) {
+        fclose(f);
+        art_initonce();
+        printf("art: the game's zep archive\n");
+    } else {
+        fake_art();
+        printf("art: stand-in sprites (no zep archive found)\n");
+    }
+    vdr_init();
+    vdr_background_new();
+    for (int i = 0; i < VDR_SIZE; i++) vdr_background[i] = (uint8_t)(i / 320 / 16 + 1);
+    vdr_clear(0);
+    vgaprn_font_builtin(vgaprn_font_rozez);
+    gbl_life_next = gbl_life_step = 10000;
+    pc_srand(1234);
+    run_wave(1, frames);
+    run_wave(5, frames);
+    return 0;
+}
