@@ -521,8 +521,12 @@ uint8_t pc_inp(uint16_t port)
         poll();
         int bit = retrace_bit(now_us());
         if (bit == M.last_retrace) {
-            wait_until(next_retrace_edge(now_us()));
-            bit = retrace_bit(now_us());
+            uint64_t edge = next_retrace_edge(now_us());
+            wait_until(edge);
+            // A host that oversleeps may wake after the short pulse has
+            // ended: the edge has still happened, so report it.
+            if (now_us() >= edge)
+                bit ^= 8;
         }
         M.last_retrace = bit;
         return (uint8_t)bit;
