@@ -34,7 +34,10 @@ OBJ *row_lane(int16_t y) {
     return row < MAX_LANES ? &gbl_lanes[row] : nullptr;
 }
 
-void die() {
+// Every death of the player's own making; the cause goes to the debug log
+// (the timer's death comes from the per-second tick through player_kill).
+void die(const char *why, int16_t x, int16_t y) {
+    if (player.state == 0) dbg_printf("player_doframe(): %s at %d,%d\n", why, x, y);
     snd_play(SND_DEATH);
     player_kill();
 }
@@ -44,7 +47,7 @@ void die() {
 void player_kill() {
     if (player.state != 0) return;
     player.state = 1;
-    dbg_printf("player_kill(): dying at %d,%d, timer %d\n", player.x, player.y, gbl_timer);
+    dbg_printf("player_kill(): timer %d\n", gbl_timer);
 }
 
 int16_t player_doframe() {
@@ -114,7 +117,7 @@ int16_t player_doframe() {
         if (x16 < 128) x16 = 128;
         if (x16 > 4976) x16 = 4976;
     }
-    if (x16 <= 64 || x16 >= 5040) die();
+    if (x16 <= 64 || x16 >= 5040) die("carried off the edge", (int16_t)(x16 >> 4), y);
 
     x = (int16_t)(x16 >> 4);
 
@@ -123,7 +126,7 @@ int16_t player_doframe() {
         if (r == 1)
             goal_reached();
         else if (r == 3)
-            die();
+            die("no free goal", x, y);
     }
 
     if (y > 192) y = player.y;
@@ -134,7 +137,10 @@ int16_t player_doframe() {
     else
         vdr_drawshape(x, y, game_shape(shape));
 
-    if (aliens_checkaliens(x, y)) die();
+    if (aliens_checkaliens(x, y)) {
+        const OBJ *lane = row_lane(y);
+        die(lane && is_river(lane->type) ? "drowned" : "run over", x, y);
+    }
 
     player.x16 = x16;
     player.x = x;
