@@ -23,7 +23,7 @@
 
 namespace {
 
-enum cmd_kind { C_KEY, C_TEXT, C_MOUSE, C_BUTTON, C_DUMP, C_SHOT, C_CLOSE };
+enum cmd_kind { C_KEY, C_TEXT, C_MOUSE, C_BUTTON, C_DUMP, C_SHOT, C_CLOSE, C_END };
 
 struct script_cmd {
     uint64_t tick;      // when it runs, in ticks from the start
@@ -209,6 +209,9 @@ void pc_script_load(const char *path)
         }
     }
     fclose(f);
+    // The script lasts until its last wait is over, not just until its
+    // last command.
+    add(tick, C_END, 0, 0, line);
 }
 
 uint64_t pc_script_next_us()
@@ -251,6 +254,8 @@ void pc_script_run(uint64_t now_us)
             break;
         case C_CLOSE:
             pc_queue(EV_CLOSE);
+            break;
+        case C_END:
             break;
         }
     }
