@@ -132,9 +132,10 @@ void goal_reached() {
     }
     if (!open) {
         gbl_wavestate = 2;
-        dbg_printf("goal_reached(): wave %d complete, bonus seconds %d\n", gbl_level, gbl_bonus_secs);
         uint16_t shown = (uint16_t)(gbl_mult * 2 * gbl_bonus_secs);
         snprintf(gbl_message, sizeof gbl_message, "Level Complete!!  Time Bonus: %4u", (unsigned)shown);
+        dbg_printf("goal_reached(): wave %d complete, bonus seconds %d: %s\n", gbl_level, gbl_bonus_secs,
+                   gbl_message);
         score_add(2 * (int32_t)gbl_bonus_secs);
         snd_play(SND_DONE);
     }

@@ -47,7 +47,7 @@ void die(const char *why, int16_t x, int16_t y) {
 void player_kill() {
     if (player.state != 0) return;
     player.state = 1;
-    dbg_printf("player_kill(): timer %d\n", gbl_timer);
+    dbg_printf("player_kill(): dying, timer %d\n", gbl_timer);
 }
 
 int16_t player_doframe() {

@@ -41,7 +41,7 @@ grep -q 'life lost, 0 left, game over' debug.out || fail "holding Up: game not o
 # keeps running (and warning) while the player dies.
 run_zep 'wait 1000
 close' _DEBUG=5 ZEP_CLOCK=$clock ZEP_SPEAKER_LOG=spk2.log
-grep -q '^player_kill(): timer -1$' debug.out || fail "timer: no death at -1"
+grep -q '^player_kill(): dying, timer -1$' debug.out || fail "timer: no death at -1"
 grep -q 'life lost, 3 left' debug.out || fail "timer: no life lost"
 n=$(grep -c ' 4000$' spk2.log)
 [ "$n" -ge 12 ] && [ "$n" -le 16 ] || fail "timer: $n warnings"
@@ -50,7 +50,7 @@ grep -q 'initwave(); wave 2' debug.out && fail "timer: a wave went by"
 # Four timed-out passes take every life and end the game.
 run_zep 'wait 4000
 close' _DEBUG=5 ZEP_CLOCK=$clock
-[ "$(grep -c '^player_kill(): timer -1$' debug.out)" = 4 ] || fail "four lives: $(grep -c 'timer -1' debug.out) time-outs"
+[ "$(grep -c '^player_kill(): dying, timer -1$' debug.out)" = 4 ] || fail "four lives: $(grep -c 'timer -1' debug.out) time-outs"
 grep -q 'life lost, 0 left, game over' debug.out || fail "four lives: game not over"
 
 # P holds the game: no second passes, so no warnings while paused.  Enter
@@ -63,7 +63,7 @@ wait 900
 close' _DEBUG=5 ZEP_CLOCK=$clock ZEP_SPEAKER_LOG=spk3.log
 first=$(awk '$2 == 4000 {print $1; exit}' spk3.log)
 [ -n "$first" ] && [ "$first" -gt 1620 ] || fail "pause: first warning at tick '$first'"
-grep -q '^player_kill(): timer -1$' debug.out || fail "pause: no time-out after it"
+grep -q '^player_kill(): dying, timer -1$' debug.out || fail "pause: no time-out after it"
 
 # F10 ends the game at once, with every life left.
 run_zep 'wait 120
