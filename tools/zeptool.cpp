@@ -3,14 +3,19 @@
 // listed in the table below.
 #include "tools/tool.h"
 
+#include "platform/pc.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 // Subcommands (defined in their own files).
 int tool_fontsheet(int argc, char **argv);
+int tool_lzss(int argc, char **argv);
 
 static const tool_cmd tool_cmds[] = {
     {"fontsheet", "fontsheet FILE.png      both built-in fonts, enlarged", tool_fontsheet},
+    {"lzss", "lzss encode|decode IN OUT   the LZSS codec on whole files", tool_lzss},
 };
 
 static void usage(FILE *to)
@@ -26,6 +31,13 @@ int main(int argc, char **argv)
         usage(stdout);
         return argc < 2 ? 2 : 0;
     }
+    // The game's readers and writers allocate and open files through the
+    // virtual PC: run it headless, with the current directory as its home
+    // unless ZEP_HOME says otherwise.
+    setenv("ZEP_VIDEO", "headless", 1);
+    if (!getenv("ZEP_HOME") || !*getenv("ZEP_HOME"))
+        setenv("ZEP_HOME", ".", 1);
+    pc_start(1, argv);
     for (const tool_cmd &c : tool_cmds)
         if (!strcmp(argv[1], c.name))
             return c.run(argc - 1, argv + 1);

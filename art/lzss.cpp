@@ -1,0 +1,506 @@
+// lzss.cpp - the LZSS codec.
+//
+// The codec is written once as templates over a byte source and a byte sink,
+// so the memory forms (shapes, picture rows) run with the cursor tests
+// inlined, while the function-pointer and file forms share the same code.
+// The encoder must produce the very bytes of the classic LZSS.C for every
+// input: its trees, the order of insertions, the tie rule (a later candidate
+// wins only when strictly longer) and the zero-filled tail of the window all
+// matter, so none of that is "improved" here.
+#include "art/lzss.h"
+
+#include "platform/pc.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int N = 4096;           // window size
+constexpr int F = 18;             // longest match
+constexpr int THRESHOLD = 2;      // matches this short go as literals
+constexpr int NIL = N;            // no node
+constexpr uint8_t FILL = 0x20;    // the window's first content
+constexpr int START = N - F;      // first window position written
+
+enum { MODE_NONE = 0, MODE_DECODE = 1, MODE_ENCODE = 2 };
+
+struct lzss_state {
+    uint8_t mode;          // what is allocated: nothing, decoder, encoder
+    uint8_t *window;       // N + F - 1 bytes; N..N+F-2 mirror 0..F-2
+    uint16_t *lson;        // left children, N + 1
+    uint16_t *rson;        // right children, N + 257: N+1+c roots the tree of byte c
+    uint16_t *dad;         // parents, N + 1
+    int match_length;      // longest match found by the last insertion
+    int match_position;    // where it starts in the window
+};
+
+lzss_state L;
+
+// The blocks handed to the block calls by the pointer-and-length forms.
+lzss_block mem_src, mem_dst;
+
+// Storage failure does not go through the game's exit path: the codec is
+// also the tool's, and the message is its own.
+[[noreturn]] void lzss_nomem()
+{
+    pc_setmode(3);
+    fputs("lzss: out of memory", stdout);
+    fflush(stdout);
+    pc_exit(1);
+}
+
+void lzss_free()
+{
+    pc_free(L.window);
+    pc_free(L.lson);
+    pc_free(L.rson);
+    pc_free(L.dad);
+    L.window = nullptr;
+    L.lson = L.rson = L.dad = nullptr;
+    L.mode = MODE_NONE;
+}
+
+void lzss_alloc(int mode)
+{
+    L.window = (uint8_t *)pc_calloc(N + F - 1, 1);
+    if (!L.window)
+        lzss_nomem();
+    if (mode == MODE_ENCODE) {
+        L.lson = (uint16_t *)pc_calloc(N + 1, sizeof(uint16_t));
+        L.rson = (uint16_t *)pc_calloc(N + 257, sizeof(uint16_t));
+        L.dad = (uint16_t *)pc_calloc(N + 1, sizeof(uint16_t));
+        if (!L.lson || !L.rson || !L.dad) {
+            lzss_free();
+            lzss_nomem();
+        }
+    }
+    L.mode = (uint8_t)mode;
+}
+
+// ----------------------------------------------------------- sources, sinks
+
+struct fn_source {
+    lzss_source f;
+    int get() { return f(); }
+};
+struct fn_sink {
+    lzss_sink f;
+    void put(uint8_t c) { f(c); }
+};
+
+struct file_source {
+    FILE *f;
+    int get() { return f ? getc_unlocked(f) : -1; }
+};
+struct file_sink {
+    FILE *f;
+    void put(uint8_t c)
+    {
+        if (f)
+            putc_unlocked(c, f);
+    }
+};
+
+// Hands out exactly n bytes.
+struct mem_source {
+    const uint8_t *p;
+    const uint8_t *end;
+    int get() { return p < end ? *p++ : -1; }
+};
+
+// Stores while there is room and counts every byte offered, so the count
+// tells the caller how much the output would have needed.
+struct mem_sink {
+    uint8_t *p;
+    uint32_t cap;
+    uint32_t count;
+    void put(uint8_t c)
+    {
+        if (count < cap)
+            p[count] = c;
+        count++;
+    }
+};
+
+// ----------------------------------------------------------------- decoder
+
+template <class Src, class Snk>
+void decode_core(Src &in, Snk &out)
+{
+    lzss_alloc(MODE_DECODE);
+    uint8_t *w = L.window;
+    memset(w, FILL, START);
+    unsigned r = START;
+    unsigned flags = 0;
+    for (;;) {
+        if (((flags >>= 1) & 256) == 0) {
+            int c = in.get();
+            if (c < 0)
+                break;
+            flags = (unsigned)c | 0xFF00;
+        }
+        if (flags & 1) {
+            int c = in.get();
+            if (c < 0)
+                break;
+            out.put((uint8_t)c);
+            w[r] = (uint8_t)c;
+            r = (r + 1) & (N - 1);
+        } else {
+            int i = in.get();
+            if (i < 0)
+                break;
+            int j = in.get();
+            if (j < 0)
+                break;
+            unsigned pos = (unsigned)i | (((unsigned)j & 0xF0) << 4);
+            int len = (j & 0x0F) + THRESHOLD + 1;
+            // One byte at a time: a reference may overlap what it writes.
+            for (int k = 0; k < len; k++) {
+                uint8_t c = w[(pos + k) & (N - 1)];
+                out.put(c);
+                w[r] = c;
+                r = (r + 1) & (N - 1);
+            }
+        }
+    }
+    lzss_free();
+}
+
+// The memory-to-memory decoder, the one the game uses for every picture row
+// and packed shape.  Same stream semantics as decode_core; while both the
+// input and the output have room for a whole group, the cursor tests are
+// left out of the inner loops.
+void decode_mem_fast(mem_source &in, mem_sink &out)
+{
+    lzss_alloc(MODE_DECODE);
+    uint8_t *w = L.window;
+    memset(w, FILL, START);
+    unsigned r = START;
+    const uint8_t *p = in.p, *end = in.end;
+    uint8_t *o = out.p;
+    uint32_t count = out.count, cap = out.cap;
+    // A full group reads at most 17 bytes and writes at most 8 * 18.
+    while (end - p >= 17 && cap >= count && cap - count >= 8 * F) {
+        unsigned flags = *p++;
+        for (int item = 0; item < 8; item++, flags >>= 1) {
+            if (flags & 1) {
+                uint8_t c = *p++;
+                o[count++] = c;
+                w[r] = c;
+                r = (r + 1) & (N - 1);
+            } else {
+                unsigned i = p[0], j = p[1];
+                p += 2;
+                unsigned pos = i | ((j & 0xF0) << 4);
+                int len = (int)(j & 0x0F) + THRESHOLD + 1;
+                if (pos + len <= N && (r + len <= N) && (pos + len <= r || r + len <= pos)) {
+                    // No wrap and no overlap with the bytes being written.
+                    memcpy(o + count, w + pos, len);
+                    memcpy(w + r, w + pos, len);
+                    count += len;
+                    r = (r + len) & (N - 1);
+                } else {
+                    for (int k = 0; k < len; k++) {
+                        uint8_t c = w[(pos + k) & (N - 1)];
+                        o[count++] = c;
+                        w[r] = c;
+                        r = (r + 1) & (N - 1);
+                    }
+                }
+            }
+        }
+    }
+    // The tail, byte by byte with every test.
+    in.p = p;
+    out.count = count;
+    unsigned flags = 0;
+    for (;;) {
+        if (((flags >>= 1) & 256) == 0) {
+            int c = in.get();
+            if (c < 0)
+                break;
+            flags = (unsigned)c | 0xFF00;
+        }
+        if (flags & 1) {
+            int c = in.get();
+            if (c < 0)
+                break;
+            out.put((uint8_t)c);
+            w[r] = (uint8_t)c;
+            r = (r + 1) & (N - 1);
+        } else {
+            int i = in.get();
+            if (i < 0)
+                break;
+            int j = in.get();
+            if (j < 0)
+                break;
+            unsigned pos = (unsigned)i | (((unsigned)j & 0xF0) << 4);
+            int len = (j & 0x0F) + THRESHOLD + 1;
+            for (int k = 0; k < len; k++) {
+                uint8_t c = w[(pos + k) & (N - 1)];
+                out.put(c);
+                w[r] = c;
+                r = (r + 1) & (N - 1);
+            }
+        }
+    }
+    lzss_free();
+}
+
+// ----------------------------------------------------------------- encoder
+
+// Puts the string at r into its tree and leaves the longest earlier match in
+// L.match_length / L.match_position.  An equal-length later candidate does
+// not replace an earlier one; a full-length match replaces the older node.
+inline void insert_node(int r)
+{
+    uint8_t *w = L.window;
+    uint16_t *lson = L.lson, *rson = L.rson, *dad = L.dad;
+    int cmp = 1;
+    const uint8_t *key = &w[r];
+    int p = N + 1 + key[0];
+    rson[r] = lson[r] = NIL;
+    int mlen = 0, mpos = L.match_position;
+    for (;;) {
+        if (cmp >= 0) {
+            if (rson[p] != NIL) {
+                p = rson[p];
+            } else {
+                rson[p] = (uint16_t)r;
+                dad[r] = (uint16_t)p;
+                L.match_length = mlen;
+                L.match_position = mpos;
+                return;
+            }
+        } else {
+            if (lson[p] != NIL) {
+                p = lson[p];
+            } else {
+                lson[p] = (uint16_t)r;
+                dad[r] = (uint16_t)p;
+                L.match_length = mlen;
+                L.match_position = mpos;
+                return;
+            }
+        }
+        const uint8_t *q = &w[p];
+        int i;
+        for (i = 1; i < F; i++)
+            if ((cmp = key[i] - q[i]) != 0)
+                break;
+        if (i > mlen) {
+            mpos = p;
+            if ((mlen = i) >= F)
+                break;
+        }
+    }
+    L.match_length = mlen;
+    L.match_position = mpos;
+    dad[r] = dad[p];
+    lson[r] = lson[p];
+    rson[r] = rson[p];
+    dad[lson[p]] = (uint16_t)r;
+    dad[rson[p]] = (uint16_t)r;
+    if (rson[dad[p]] == p)
+        rson[dad[p]] = (uint16_t)r;
+    else
+        lson[dad[p]] = (uint16_t)r;
+    dad[p] = NIL;
+}
+
+inline void delete_node(int p)
+{
+    uint16_t *lson = L.lson, *rson = L.rson, *dad = L.dad;
+    if (dad[p] == NIL)
+        return;
+    int q;
+    if (rson[p] == NIL) {
+        q = lson[p];
+    } else if (lson[p] == NIL) {
+        q = rson[p];
+    } else {
+        q = lson[p];
+        if (rson[q] != NIL) {
+            do
+                q = rson[q];
+            while (rson[q] != NIL);
+            rson[dad[q]] = lson[q];
+            dad[lson[q]] = dad[q];
+            lson[q] = lson[p];
+            dad[lson[p]] = (uint16_t)q;
+        }
+        rson[q] = rson[p];
+        dad[rson[p]] = (uint16_t)q;
+    }
+    dad[q] = dad[p];
+    if (rson[dad[p]] == p)
+        rson[dad[p]] = (uint16_t)q;
+    else
+        lson[dad[p]] = (uint16_t)q;
+    dad[p] = NIL;
+}
+
+template <class Src, class Snk>
+void encode_core(Src &in, Snk &out)
+{
+    lzss_alloc(MODE_ENCODE);
+    uint8_t *w = L.window;
+    for (int i = N + 1; i <= N + 256; i++)
+        L.rson[i] = NIL;
+    for (int i = 0; i < N; i++)
+        L.dad[i] = NIL;
+    L.match_length = L.match_position = 0;
+
+    uint8_t group[17];
+    group[0] = 0;
+    int gp = 1;
+    uint8_t mask = 1;
+    int s = 0, r = START;
+    memset(w, FILL, START);
+    int len;
+    for (len = 0; len < F; len++) {
+        int c = in.get();
+        if (c < 0)
+            break;
+        w[r + len] = (uint8_t)c;
+    }
+    if (len == 0) {
+        lzss_free();
+        return;
+    }
+    for (int i = 1; i <= F; i++)
+        insert_node(r - i);
+    insert_node(r);
+    do {
+        if (L.match_length > len)
+            L.match_length = len;
+        if (L.match_length <= THRESHOLD) {
+            L.match_length = 1;
+            group[0] |= mask;
+            group[gp++] = w[r];
+        } else {
+            group[gp++] = (uint8_t)L.match_position;
+            group[gp++] = (uint8_t)(((L.match_position >> 4) & 0xF0) | (L.match_length - (THRESHOLD + 1)));
+        }
+        mask = (uint8_t)(mask << 1);
+        if (mask == 0) {
+            for (int i = 0; i < gp; i++)
+                out.put(group[i]);
+            group[0] = 0;
+            gp = 1;
+            mask = 1;
+        }
+        int last = L.match_length;
+        int i;
+        for (i = 0; i < last; i++) {
+            int c = in.get();
+            if (c < 0)
+                break;
+            delete_node(s);
+            w[s] = (uint8_t)c;
+            if (s < F - 1)
+                w[s + N] = (uint8_t)c;
+            s = (s + 1) & (N - 1);
+            r = (r + 1) & (N - 1);
+            insert_node(r);
+        }
+        while (i++ < last) {
+            delete_node(s);
+            s = (s + 1) & (N - 1);
+            r = (r + 1) & (N - 1);
+            if (--len)
+                insert_node(r);
+        }
+    } while (len > 0);
+    if (gp > 1)
+        for (int i = 0; i < gp; i++)
+            out.put(group[i]);
+    lzss_free();
+}
+
+mem_source make_source(const lzss_block *b)
+{
+    mem_source s;
+    s.p = b->data;
+    s.end = b->data + (b->length > 0 ? b->length : 0);
+    return s;
+}
+
+mem_sink make_sink(const lzss_block *b)
+{
+    mem_sink k;
+    k.p = b->data;
+    k.cap = b->length > 0 ? (uint32_t)b->length : 0;
+    k.count = 0;
+    return k;
+}
+
+} // namespace
+
+void lzss_encode(lzss_source src, lzss_sink dst)
+{
+    fn_source in{src};
+    fn_sink out{dst};
+    encode_core(in, out);
+}
+
+void lzss_decode(lzss_source src, lzss_sink dst)
+{
+    fn_source in{src};
+    fn_sink out{dst};
+    decode_core(in, out);
+}
+
+void lzss_encode_block(lzss_block *src, lzss_block *dst)
+{
+    mem_source in = make_source(src);
+    mem_sink out = make_sink(dst);
+    encode_core(in, out);
+    dst->length = (int32_t)out.count;
+}
+
+void lzss_decode_block(lzss_block *src, lzss_block *dst)
+{
+    mem_source in = make_source(src);
+    mem_sink out = make_sink(dst);
+    decode_mem_fast(in, out);
+    dst->length = (int32_t)out.count;
+}
+
+void lzss_encode_file(FILE *in, FILE *out)
+{
+    file_source i{in};
+    file_sink o{out};
+    encode_core(i, o);
+}
+
+void lzss_decode_file(FILE *in, FILE *out)
+{
+    file_source i{in};
+    file_sink o{out};
+    decode_core(i, o);
+}
+
+void lzss_encode_mem(const uint8_t *src, int32_t srclen, uint8_t *dst, int32_t cap, int32_t *count)
+{
+    mem_src.data = const_cast<uint8_t *>(src);
+    mem_src.length = srclen;
+    mem_dst.data = dst;
+    mem_dst.length = cap;
+    lzss_encode_block(&mem_src, &mem_dst);
+    if (count)
+        *count = mem_dst.length;
+}
+
+void lzss_decode_mem(const uint8_t *src, int32_t srclen, uint8_t *dst, int32_t cap, int32_t *count)
+{
+    mem_src.data = const_cast<uint8_t *>(src);
+    mem_src.length = srclen;
+    mem_dst.data = dst;
+    mem_dst.length = cap;
+    lzss_decode_block(&mem_src, &mem_dst);
+    if (count)
+        *count = mem_dst.length;
+}

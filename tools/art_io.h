@@ -1,0 +1,9 @@
+// art_io.h - whole-file reads and writes shared by the art subcommands.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Read or write a whole file; false with a message on stderr on failure.
+bool tool_read_file(const char *path, std::vector<uint8_t> *out);
+bool tool_write_file(const char *path, const uint8_t *data, size_t n);
