@@ -10,7 +10,7 @@ from zeppal import R, INK
 
 WHITE = R["cream"][4]
 G = R["glass"]
-TYRE = R["grey"][0]
+TYRE = R["grey"][1]
 HEAD = R["yellow"][4]
 TAIL = R["red"][2]
 
@@ -38,20 +38,24 @@ def _body(img, x0, x1, y0, y1, ramp, round_front=2, round_back=1):
 
 
 def _wheels(img, xs, y0, y1, w=4):
+    """Tyres standing 2 pixels out of the body above and below."""
     for x in xs:
-        D.rect(img, x, y0 - 1, x + w - 1, y0, TYRE)
-        D.rect(img, x, y1, x + w - 1, y1 + 1, TYRE)
+        for (a, b) in ((y0 - 2, y0 - 1), (y1 + 1, y1 + 2)):
+            D.rect(img, x, a, x + w - 1, b, TYRE)
+            D.put(img, x + 1, a if a < y0 else b, R["grey"][4])
 
 
 def _glass(img, x0, x1, y0, y1, slope=0):
-    """Window seen from above; slope narrows its far end (a raked screen)."""
+    """Window seen from above; slope narrows its far end (a raked screen).
+    A pale streak across it is the reflection of the sky."""
     for x in range(x0, x1 + 1):
         k = (x - x0) if slope > 0 else (x1 - x) if slope < 0 else 0
-        k = min(k, 2) if slope else 0
+        k = min(k, 1) if slope else 0
         for y in range(y0 + k, y1 - k + 1):
             c = G[2] if y < (y0 + y1) // 2 else G[1]
             D.put(img, x, y, c)
-    D.put(img, x0 + (x1 - x0) // 2, y0 + 1, G[3])
+    for i, x in enumerate(range(x0, x1 + 1)):
+        D.put(img, x, y0 + 1 + (x1 - x0 - i) + (1 if slope else 0), G[3])
 
 
 def _lights(img, xf, xb, y0, y1):
@@ -70,19 +74,26 @@ def _canvas(length):
 
 
 def sedan(L, ramp, roof=None, *, hood=None, cabin=None, extra=None, top=3, bot=12):
-    """The common car: hood, screen, roof, rear screen, boot."""
+    """The common car: hood, windscreen, roof with side windows, rear
+    screen, boot."""
     img = _canvas(L)
     x0, x1 = 1, L
     hood = hood or L * 3 // 10
     cabin = cabin or L * 4 // 10
     _wheels(img, (x0 + 3, x1 - 7), top, bot)
     _body(img, x0, x1, top, bot, ramp)
-    cf = x1 - hood
-    _glass(img, cf - 2, cf, top + 1, bot - 1, slope=1)
-    rb = cf - cabin
-    roof = roof or ramp
-    _body(img, rb + 2, cf - 3, top + 1, bot - 1, roof, 1, 1)
+    cf = x1 - hood                       # front edge of the windscreen
+    rb = cf - cabin                      # back edge of the rear screen
+    _glass(img, cf - 3, cf, top + 1, bot - 1, slope=1)
     _glass(img, rb, rb + 1, top + 1, bot - 1, slope=-1)
+    D.rect(img, rb + 2, top + 1, cf - 4, top + 1, G[2])   # side windows
+    D.rect(img, rb + 2, bot - 1, cf - 4, bot - 1, G[1])
+    roof = roof or ramp
+    if cf - 4 >= rb + 2:
+        _body(img, rb + 2, cf - 4, top + 2, bot - 2, roof, 1, 1)
+        D.hline(img, rb + 2, cf - 4, top + 2, roof[4])
+    # a crease down the bonnet
+    D.hline(img, cf + 2, x1 - 2, (top + bot) // 2 - 1, ramp[3])
     _lights(img, x1, x0, top, bot)
     if extra:
         extra(img, x0, x1, top, bot, cf, rb)
@@ -242,17 +253,16 @@ def limo(L, ramp):
     return sedan(L, ramp, hood=8, cabin=L - 14)
 
 
-def wagon(L, ramp):
+def wagon(L, ramp, roof):
     def rack(img, x0, x1, top, bot, cf, rb):
-        for x in range(rb + 3, cf - 3, 2):
-            D.put(img, x, top + 2, R["chrome"][3])
-            D.put(img, x, bot - 2, R["chrome"][3])
-    return sedan(L, ramp, hood=7, cabin=L - 10, extra=rack)
+        for x in range(rb + 3, cf - 4, 3):
+            D.rect(img, x, top + 2, x, bot - 2, R["chrome"][2])
+    return sedan(L, ramp, roof, hood=7, cabin=L - 10, extra=rack)
 
 
 CARS = [
     lambda: sedan(24, R["red"]),
-    lambda: sedan(28, R["yellow"], hood=9, cabin=9, extra=_stripes(INK)),      # sports
+    lambda: sedan(28, R["orange"], hood=10, cabin=8, extra=_stripes(INK)),     # sports
     lambda: beetle(20, R["lime"]),
     lambda: sedan(24, R["yellow"], extra=_taxisign),                           # taxi
     lambda: sedan(26, [INK, R["grey"][1], R["grey"][2], R["grey"][3], R["grey"][5]],
@@ -264,7 +274,7 @@ CARS = [
     lambda: formula(26, R["magenta"]),
     lambda: sedan(22, R["teal"], hood=5, cabin=11),                            # hatchback
     lambda: limo(32, [INK, R["navy"][0], R["navy"][1], R["navy"][2], R["navy"][3]]),
-    lambda: wagon(28, R["orange"]),
+    lambda: wagon(28, R["wood"][1:6], R["cream"]),                           # woody
     lambda: sedan(26, R["cream"], extra=_cross),                               # ambulance
     lambda: sedan(26, R["pink"], hood=10, cabin=8, extra=_flames),             # hot rod
     lambda: sedan(18, R["blue"], hood=4, cabin=8),                             # city mini
@@ -297,11 +307,14 @@ def truck(L, cab_ramp, kind):
         _body(img, b0, b1, top, bot, R["cream"], 0, 0)
         for x in range(b0 + 3, b1, 6):
             D.rect(img, x, top + 1, x, bot - 1, R["cream"][2])
-        t = D.text_mask("ZEP")
-        for y in range(t.height):
-            for x in range(t.width):
-                if t.getpixel((x, y)):
-                    D.put(img, b0 + 6 + x, 5 + y, R["blue"][2])
+        # the firm's badge: a green disc with a white hop-mark
+        cx = (b0 + b1) // 2
+        d = D.draw(img)
+        d.ellipse([cx - 4, 4, cx + 4, 11], fill=R["zep"][2])
+        d.ellipse([cx - 3, 4, cx + 3, 9], fill=R["zep"][4])
+        D.rect(img, cx - 1, 6, cx + 1, 8, WHITE)
+        D.hline(img, b0 + 1, b1 - 1, top + 2, R["red"][2])
+        D.hline(img, b0 + 1, b1 - 1, bot - 2, R["red"][1])
     elif kind == "tanker":
         _body(img, b0, b1, top + 1, bot - 1, R["chrome"], 3, 3)
         for x in (b0 + 8, b1 - 8):

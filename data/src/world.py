@@ -61,35 +61,43 @@ def logs():
 
 
 def raft():
-    """700, 710: a little ferry punt with its wake, moving right and left."""
-    w = R["wood"]
+    """700, 710: a little white ferry with a blue cabin and its wake,
+    moving right and left; painted, so it never looks like a log."""
     L = 50
     img = D.new(L + 8, 16)
     top, bot = 2, 13
     x0 = 7
+    cr = R["cream"]
     for y in range(top, bot + 1):
         edge = min(y - top, bot - y)
-        bow = max(0, 4 - edge) * 2
-        D.hline(img, x0, x0 + L - 1 - bow, y, w[2])
-    # hull sides and planks
-    D.hline(img, x0, x0 + L - 9, top, w[5])
-    D.hline(img, x0, x0 + L - 9, bot, w[0])
-    for y in range(top + 2, bot - 1, 3):
-        D.hline(img, x0 + 1, x0 + L - 5, y, w[3])
-        D.hline(img, x0 + 1, x0 + L - 5, y + 1, w[2])
-        D.hline(img, x0 + 1, x0 + L - 5, y + 2, w[1])
-    for x in range(x0 + 6, x0 + L - 6, 9):
-        D.rect(img, x, top + 1, x, bot - 1, w[0])
-    # a cabin with a red roof and a funnel
-    r = R["red"]
-    D.rect(img, x0 + 26, top + 3, x0 + 36, bot - 3, r[2])
-    D.rect(img, x0 + 26, top + 3, x0 + 36, top + 4, r[4])
-    D.rect(img, x0 + 26, bot - 4, x0 + 36, bot - 3, r[1])
-    D.rect(img, x0 + 30, 6, x0 + 32, 9, INK)
-    D.rect(img, x0 + 30, 6, x0 + 31, 7, R["grey"][4])
-    # lifebuoy
-    D.rect(img, x0 + 4, top + 2, x0 + 6, top + 4, WHITE)
-    D.put(img, x0 + 5, top + 3, R["red"][2])
+        bow = max(0, 5 - edge) * 2
+        c = cr[4] if y < top + 2 else cr[3] if y < bot - 2 else cr[1]
+        D.hline(img, x0, x0 + L - 1 - bow, y, c)
+    # the deck inside the gunwale: planks
+    wd = R["wood"]
+    for y in range(top + 2, bot - 1):
+        edge = min(y - top, bot - y)
+        bow = max(0, 5 - edge) * 2
+        D.hline(img, x0 + 2, x0 + L - 4 - bow, y, wd[4] if y % 2 else wd[3])
+    for x in range(x0 + 5, x0 + L - 10, 7):
+        D.rect(img, x, top + 2, x, bot - 2, wd[2])
+    # a blue stripe on the hull sides
+    D.hline(img, x0 + 1, x0 + L - 11, top + 1, R["blue"][3])
+    D.hline(img, x0 + 1, x0 + L - 11, bot - 1, R["blue"][1])
+    # the cabin: blue roof, windows, a funnel
+    b = R["blue"]
+    D.rect(img, x0 + 22, top + 3, x0 + 35, bot - 3, b[2])
+    D.rect(img, x0 + 22, top + 3, x0 + 35, top + 3, b[4])
+    D.rect(img, x0 + 22, bot - 3, x0 + 35, bot - 3, b[0])
+    for x in range(x0 + 24, x0 + 34, 3):
+        D.put(img, x, top + 4, R["glass"][3])
+    D.rect(img, x0 + 27, 6, x0 + 29, 9, R["red"][2])
+    D.rect(img, x0 + 27, 6, x0 + 29, 6, R["red"][4])
+    D.rect(img, x0 + 28, 7, x0 + 28, 8, INK)
+    # lifebuoy and a mooring post
+    D.rect(img, x0 + 4, top + 3, x0 + 6, top + 5, R["red"][3])
+    D.put(img, x0 + 5, top + 4, wd[4])
+    D.rect(img, x0 + 41, 7, x0 + 42, 8, R["grey"][3])
     D.outline(img)
     # the wake: foam trailing behind
     foam = [R["water"][7], R["water"][6], WHITE]
@@ -160,63 +168,65 @@ def fly():
     return {650: D.centred(img, 16, 12)}
 
 
-CROC_HEAD = [  # left half of the creature's head, seen from above, snout down
-    "..eo...",
+CROC_HEAD = [  # left half of the snapper's head seen from above, snout down
+    "..o....",
     ".eEoo..",
-    ".ommmmm",
-    "ommmmmm",
-    "ommmmmm",
-    "ommmmmm",
-    ".mmmmmm",
-    ".mmmmdm",
-    ".mmmmmm",
-    "..mmmmm",
-    "..mdmmm",
+    ".oooomm",
+    "..ommmm",
+    "..ommmm",
+    "...ommm",
     "...mmmm",
+    "...tmmm",
+    "...mmmm",
+    "...tmmm",
+    "...mmmm",
+    "...mmdm",
+    "....mmm",
 ]
 
 
 def creature():
     """600..607: the snapper rising from the pool. 600..602 are ripples,
     bubbles and a pair of eyes; from 603 on the head is up and blocks the
-    slot, jaws opening wider to 607."""
+    slot, its jaws opening at 606 and 607."""
     out = {}
     wt = R["water"]
     g = R["moss"]
-    ey = R["yellow"][4]
-    key = {"e": ey, "E": INK, "o": g[4], "m": g[3], "d": g[1]}
+    key = {"e": R["yellow"][4], "E": INK, "o": g[5], "m": g[3], "d": INK, "t": WHITE}
     head = D.art(CROC_HEAD, key, mirror=True)
-    D.shade_rows(head, [g[1], g[2], g[3], g[4]], 2, 11, only={g[3]})
+    D.shade_rows(head, [g[1], g[2], g[3], g[4]], 2, 12, only={g[3]})
     for f in range(8):
         img = D.new(20, 16)
         if f <= 2:
             d = D.draw(img)
             r = 3 + f * 2
-            d.ellipse([10 - r, 8 - r // 2, 9 + r, 8 + r // 2], outline=wt[6])
+            d.ellipse([10 - r, 9 - r // 2, 9 + r, 9 + r // 2], outline=wt[6])
             if f >= 1:
-                D.put(img, 6, 4, WHITE)
-                D.put(img, 13, 6, wt[7])
-            if f == 2:
-                for x in (7, 12):
+                D.put(img, 5, 5, WHITE)
+                D.put(img, 14, 4, wt[7])
+                D.put(img, 12, 12, WHITE)
+            if f == 2:    # just the eyes break the surface
+                for x in (6, 12):
                     D.rect(img, x, 7, x + 1, 8, g[4])
-                    D.put(img, x + (1 if x == 7 else 0), 7, INK)
+                    D.put(img, x + (1 if x == 6 else 0), 8, INK)
+                    D.put(img, x + (0 if x == 6 else 1), 7, R["yellow"][4])
+                D.outline(img, skip={wt[6], WHITE, wt[7]})
         else:
-            k = f - 3            # 0..4: how far the head is up
-            rows = 6 + k * 2 if k < 3 else 12
+            k = f - 3                       # 0..4: how far the head is up
+            rows = (6, 9, 13, 13, 13)[k]
+            jaw = (0, 0, 0, 2, 3)[k]        # the jaws part at 606 and 607
             part = head.crop((0, 0, head.width, rows))
-            jaw = max(0, k - 2)  # the jaws part at 606 and 607
-            img2 = D.new(20, 16)
-            D.paste(img2, part, 3, 1)
             if jaw:
-                d = D.draw(img2)
-                d.rectangle([6, 9 - jaw, 13, 9 + jaw * 2], fill=R["red"][1])
-                for x in range(6, 14, 2):
-                    D.put(img2, x, 9 - jaw, WHITE)
-                    D.put(img2, x + 1, 9 + jaw * 2, WHITE)
-            D.outline(img2)
-            ring = D.draw(img2)
-            ring.ellipse([1, 2 + rows // 2, 18, 15], outline=wt[6])
-            img = img2
+                d = D.draw(img)
+                d.rounded_rectangle([7, 13 - jaw, 12, 13 + jaw], radius=1, fill=R["red"][1])
+                for x in range(7, 13, 2):
+                    D.put(img, x, 13 - jaw, WHITE)
+                    D.put(img, x + 1, 13 + jaw, WHITE)
+                D.hline(img, 8, 11, 14 + jaw, g[3])
+            D.paste(img, part, 3, 1 - jaw // 2 + (13 - rows) // 2 if k < 2 else 1 - jaw // 2)
+            D.outline(img)
+            ring = D.draw(img)
+            ring.arc([1, 6, 18, 15], 20, 160, fill=wt[6])
         out[600 + f] = img
     return out
 
@@ -313,7 +323,7 @@ def button(label, ramp_name, icon):
     D.paste(img, ic, 11 - ic.width // 2, 5)
     # label with a drop shadow
     t = D.text_mask(label, bold=True)
-    tx = 58 - t.width // 2
+    tx = 59 - t.width // 2
     for (ox, oy, col) in ((1, 1, INK), (0, 0, WHITE)):
         for y in range(t.height):
             for x in range(t.width):

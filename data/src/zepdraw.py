@@ -195,17 +195,20 @@ FONT5 = {
 def text_mask(text, bold=False, spacing=1):
     """A canvas with the text in colour 1 in the 5 x 7 font (6 x 7 bold)."""
     gw = 6 if bold else 5
-    w = len(text) * (gw + spacing) - spacing
+    adv = [3 if ch == " " else gw + spacing for ch in text]   # narrow word gaps
+    w = sum(adv) - spacing
     img = new(max(1, w), 7)
     px = img.load()
+    x0 = 0
     for i, ch in enumerate(text.upper()):
         g = FONT5.get(ch, FONT5["?"])
         for y, row in enumerate(g):
             for x, c in enumerate(row):
                 if c == "#":
-                    px[i * (gw + spacing) + x, y] = 1
+                    px[x0 + x, y] = 1
                     if bold:
-                        px[i * (gw + spacing) + x + 1, y] = 1
+                        px[x0 + x + 1, y] = 1
+        x0 += adv[i]
     return img
 
 
