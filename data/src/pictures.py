@@ -257,10 +257,12 @@ def sphere(img, cx, cy, rx, ry, ramp, light=(-0.5, -0.6)):
             D.put(img, x, y, ramp[int(lum * n)])
 
 
-def big_zep(img, cx, cy):
-    """Zep sitting on a lily pad, seen from above and a little in front."""
+def big_zep(dst, cx, cy):
+    """Zep sitting on a lily pad, seen from above and a little in front.
+    Drawn on its own layer so that it can be outlined like the sprites."""
     g = R["grass"]
     z = R["zep"]
+    img = D.new(320, 200)
     d = D.draw(img)
     # lily pad
     d.ellipse([cx - 38, cy + 4, cx + 38, cy + 30], fill=g[1])
@@ -290,8 +292,8 @@ def big_zep(img, cx, cy):
     for x in range(-9, 10):
         y = int(cy - 2 + (x * x) / 18)
         D.put(img, cx + x, y, z[0])
-    # outline round everything drawn so far on a temporary layer would be
-    # costly; a dark rim on the pad is enough to seat it
+    D.outline(img)
+    D.paste(dst, img, 0, 0)
 
 
 def title():
@@ -336,6 +338,14 @@ def title():
         tone = g[min(7, 2 + (200 - y) // 40 + rnd.randrange(0, 2))]
         D.put(img, x, y, tone)
         D.put(img, x, y - 1, g[min(7, 3 + (200 - y) // 40)])
+    # wild flowers, denser and bigger towards the front
+    for _ in range(140):
+        x, y = rnd.randrange(320), rnd.randrange(90, 178)
+        c = rnd.choice([R["pink"][3], R["yellow"][4], WHITE, R["purple"][4], R["orange"][3]])
+        D.put(img, x, y, c)
+        if y > 140:
+            D.put(img, x + 1, y, c)
+            D.put(img, x, y + 1, g[1])
     # a pond in the foreground left for Zep, and reeds
     d.ellipse([-20, 150, 120, 196], fill=R["water"][1])
     d.ellipse([-16, 152, 116, 190], fill=R["water"][3])
