@@ -148,8 +148,9 @@ TEST_F(Vdr, ClipRectangleBoundsEveryBlit)
     vdr_line(0, 100, 319, 100, 7);
     for (int y = 0; y < VDR_HEIGHT; y++)
         for (int x = 0; x < VDR_WIDTH; x++)
-            if (x < 100 || x > 199 || y < 50 || y > 149)
+            if (x < 100 || x > 199 || y < 50 || y > 149) {
                 ASSERT_EQ(at(x, y), 0) << x << "," << y;
+            }
     EXPECT_EQ(at(100, 60), b.px(8, 8));
     EXPECT_EQ(at(100, 100), 7);
     EXPECT_EQ(at(199, 100), 7);

@@ -232,8 +232,9 @@ TEST_F(Prn, RandomForegroundStaysInItsRange)
     for (int i = 0; i < 30; i++)
         vgaprn_puts("H");
     for (uint8_t p : screen)
-        if (p)
+        if (p) {
             ASSERT_TRUE(p >= 30 && p <= 33) << (int)p;
+        }
     EXPECT_GT(changed(), 0);
 }
 
