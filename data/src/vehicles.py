@@ -2,8 +2,11 @@
 shape is the mirror image (200 + 2k right, 201 + 2k left).
 
 Kinds 0..15 cars, 16..23 trucks, 24..27 buses, 28..31 motorbikes.
-Widths keep the lane spacings honest: cars at most 32 (lanes of three
-at 3 widths apart), buses at most 62 (lanes of four sit 80 apart).
+Widths keep every lane crossable: the player dies within (w + 8) / 2 of a
+vehicle's centre and spends 7 frames within reach of a lane's row while
+hopping through it, so a lane of four buses 80 pixels apart needs buses
+of at most about 46 pixels (outline included) to leave a gap that opens
+long enough; trucks, whose lanes hold one or two, may be longer.
 """
 import zepdraw as D
 from zeppal import R, INK
@@ -370,14 +373,14 @@ def truck(L, cab_ramp, kind):
 
 
 TRUCKS = [
-    lambda: truck(46, R["blue"], "box"),
-    lambda: truck(50, R["red"], "tanker"),
-    lambda: truck(52, R["lime"], "logs"),
-    lambda: truck(40, R["orange"], "dump"),
-    lambda: truck(58, R["purple"], "carrier"),
-    lambda: truck(54, R["red"], "fire"),
-    lambda: truck(44, R["navy"], "mixer"),
-    lambda: truck(60, R["grey"][6:11], "container"),
+    lambda: truck(44, R["blue"], "box"),
+    lambda: truck(48, R["red"], "tanker"),
+    lambda: truck(50, R["lime"], "logs"),
+    lambda: truck(38, R["orange"], "dump"),
+    lambda: truck(54, R["purple"], "carrier"),
+    lambda: truck(50, R["red"], "fire"),
+    lambda: truck(42, R["navy"], "mixer"),
+    lambda: truck(54, R["grey"][6:11], "container"),
 ]
 
 
@@ -401,13 +404,13 @@ def bus(L, ramp, roof, kind):
         D.rect(img, 8, 4, 12, 5, roof[4])
         D.rect(img, L - 16, 10, L - 12, 11, roof[4])
     elif kind == "city":
-        for x in (12, 30):
+        for x in (8, 22):
             D.rect(img, x, 5, x + 6, 10, R["grey"][3])
             D.rect(img, x + 1, 6, x + 5, 9, R["grey"][6])
     elif kind == "coach":
         D.rect(img, 3, 7, L - 4, 8, R["orange"][3])
-        D.rect(img, 6, 5, 18, 6, G[3])
-        D.rect(img, 6, 9, 18, 10, G[2])
+        D.rect(img, 5, 5, 14, 6, G[3])
+        D.rect(img, 5, 9, 14, 10, G[2])
     elif kind == "open":
         # an open-top tour bus: rows of seats with heads
         for x in range(8, L - 6, 5):
@@ -420,10 +423,10 @@ def bus(L, ramp, roof, kind):
 
 
 BUSES = [
-    lambda: bus(56, R["yellow"], R["yellow"], "school"),
-    lambda: bus(60, R["red"], R["cream"], "city"),
-    lambda: bus(62, R["blue"], R["chrome"], "coach"),
-    lambda: bus(58, R["lime"], R["lime"], "open"),
+    lambda: bus(42, R["yellow"], R["yellow"], "school"),
+    lambda: bus(44, R["red"], R["cream"], "city"),
+    lambda: bus(44, R["blue"], R["chrome"], "coach"),
+    lambda: bus(42, R["lime"], R["lime"], "open"),
 ]
 
 
