@@ -388,4 +388,16 @@ TEST(VdrDeath, NoMemoryForThePicture)
         ::testing::ExitedWithCode(10), "no mem(.|\n)*vdr_background");
 }
 
+TEST(VdrDeath, NoMemoryForTheFrame)
+{
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            vdr_done();
+            pc_mem_fail_after(0);
+            vdr_init();
+        },
+        ::testing::ExitedWithCode(10), "no mem(.|\n)*clue:'vdr'");
+}
+
 } // namespace
