@@ -90,9 +90,12 @@ TEST(Heap, FailuresCanBeArrangedAndCapped)
     pc_free(p);
     pc_free(q);
 
-    pc_mem_limit(1000);
+    // Cap the heap 1000 bytes above what earlier tests left allocated.
+    pc_mem_limit(1u << 30);
+    size_t used = (1u << 30) - pc_coreleft();
+    pc_mem_limit(used + 1000);
     uint32_t left = pc_coreleft();
-    EXPECT_LE(left, 1000u);
+    EXPECT_EQ(1000u, left);
     EXPECT_EQ(nullptr, pc_malloc(left + 1));
     void *r = pc_calloc(1, left);
     EXPECT_NE(nullptr, r);
