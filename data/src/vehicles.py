@@ -76,7 +76,7 @@ def _canvas(length):
     return D.new(length + 2, 16)
 
 
-def sedan(L, ramp, roof=None, *, hood=None, cabin=None, extra=None, top=3, bot=12):
+def sedan(L, ramp, roof=None, *, hood=None, cabin=None, extra=None, top=3, bot=12, nose=2):
     """The common car: hood, windscreen, roof with side windows, rear
     screen, boot."""
     img = _canvas(L)
@@ -84,7 +84,7 @@ def sedan(L, ramp, roof=None, *, hood=None, cabin=None, extra=None, top=3, bot=1
     hood = hood or L * 3 // 10
     cabin = cabin or L * 4 // 10
     _wheels(img, (x0 + 3, x1 - 7), top, bot)
-    _body(img, x0, x1, top, bot, ramp)
+    _body(img, x0, x1, top, bot, ramp, nose)
     cf = x1 - hood                       # front edge of the windscreen
     rb = cf - cabin                      # back edge of the rear screen
     _glass(img, cf - 3, cf, top + 1, bot - 1, slope=1)
@@ -129,26 +129,6 @@ def _taxisign(img, x0, x1, top, bot, cf, rb):
     D.rect(img, x + 1, top + 4, x + 1, bot - 4, WHITE)
     for x2 in range(x0 + 2, x1 - 1, 2):
         D.put(img, x2, bot - 1, INK)
-
-
-def _cross(img, x0, x1, top, bot, cf, rb):
-    mid = (top + bot) // 2
-    x = (cf + rb) // 2
-    r = R["red"][2]
-    D.rect(img, x - 1, mid - 3, x + 1, mid + 3, r)
-    D.rect(img, x - 3, mid - 1, x + 3, mid + 1, r)
-    D.put(img, rb + 2, top + 2, R["blue"][3])
-    D.put(img, rb + 2, bot - 2, R["blue"][3])
-
-
-def _flames(img, x0, x1, top, bot, cf, rb):
-    f = R["flame"]
-    pat = [0, 1, 2, 1, 0, 2, 1]
-    for i, x in enumerate(range(cf + 1, x1 - 1)):
-        n = pat[i % len(pat)]
-        for y in range(n + 1):
-            D.put(img, x, top + 1 + y, f[min(3, n - y + 1)])
-            D.put(img, x, bot - 1 - y, f[min(3, n - y + 1)])
 
 
 def convertible(L, ramp):
@@ -252,6 +232,59 @@ def beetle(L, ramp):
     return _finish(img)
 
 
+def hotrod(L, ramp):
+    """Big bare rear tyres, a chrome engine ahead of the screen, flames."""
+    img = _canvas(L)
+    top, bot = 4, 11
+    for (x, w, t) in ((3, 6, 1), (L - 6, 4, 2)):
+        D.rect(img, x, t, x + w - 1, top, TYRE)
+        D.rect(img, x, bot, x + w - 1, 15 - t, TYRE)
+        D.hline(img, x + 1, x + w - 2, t, R["grey"][4])
+    _body(img, 1, L - 1, top, bot, ramp, 3, 1)
+    cf = L - 11
+    _glass(img, cf - 2, cf - 1, top + 1, bot - 1)
+    _body(img, cf - 8, cf - 3, top + 1, bot - 1, ramp, 1, 1)
+    ch = R["chrome"]
+    D.rect(img, cf + 1, top + 2, cf + 6, bot - 2, ch[2])
+    for x in range(cf + 1, cf + 7, 2):
+        D.rect(img, x, top + 2, x, bot - 2, ch[4])
+    D.hline(img, cf - 2, cf + 6, top, ch[3])          # side pipes
+    D.hline(img, cf - 2, cf + 6, bot, ch[1])
+    f = R["flame"]
+    for i, x in enumerate(range(cf + 7, L - 1)):
+        D.put(img, x, top + 1 + (i % 2), f[2])
+        D.put(img, x, bot - 1 - (i % 2), f[1])
+    _lights(img, L - 1, 1, top, bot)
+    return _finish(img)
+
+
+def ambulance(L, ramp):
+    img = _canvas(L)
+    top, bot = 2, 13
+    _wheels(img, (4, L - 8), top, bot)
+    _body(img, 1, L, top, bot, ramp, 3, 1)
+    _glass(img, L - 5, L - 3, top + 1, bot - 1, slope=1)
+    D.hline(img, 1, L - 6, top + 1, R["red"][2])
+    D.hline(img, 1, L - 6, bot - 1, R["red"][1])
+    r = R["red"][2]
+    mid = (top + bot) // 2
+    x = (L - 6) // 2
+    D.rect(img, x - 1, mid - 3, x + 1, mid + 4, r)
+    D.rect(img, x - 4, mid - 1, x + 4, mid + 2, r)
+    D.rect(img, L - 7, top + 2, L - 6, mid, R["blue"][4])
+    D.rect(img, L - 7, mid + 1, L - 6, bot - 2, R["red"][3])
+    _lights(img, L, 1, top, bot)
+    return _finish(img)
+
+
+def minicar(L, ramp):
+    def stripes(img, x0, x1, top, bot, cf, rb):
+        mid = (top + bot) // 2
+        D.hline(img, cf + 1, x1 - 1, mid - 2, WHITE)
+        D.hline(img, cf + 1, x1 - 1, mid + 1, WHITE)
+    return sedan(L, ramp, R["cream"], hood=5, cabin=9, extra=stripes)
+
+
 def limo(L, ramp):
     return sedan(L, ramp, hood=8, cabin=L - 14)
 
@@ -265,7 +298,7 @@ def wagon(L, ramp, roof):
 
 CARS = [
     lambda: sedan(24, R["red"]),
-    lambda: sedan(28, R["orange"], hood=10, cabin=8, extra=_stripes(INK)),     # sports
+    lambda: sedan(28, R["orange"], hood=11, cabin=7, extra=_stripes(INK), nose=4),  # sports
     lambda: beetle(20, R["lime"]),
     lambda: sedan(24, R["yellow"], extra=_taxisign),                           # taxi
     lambda: sedan(26, [INK, R["grey"][1], R["grey"][2], R["grey"][3], R["grey"][5]],
@@ -278,9 +311,9 @@ CARS = [
     lambda: sedan(22, R["teal"], hood=5, cabin=11),                            # hatchback
     lambda: limo(32, [INK, R["navy"][0], R["navy"][1], R["navy"][2], R["navy"][3]]),
     lambda: wagon(28, R["wood"][1:6], R["cream"]),                           # woody
-    lambda: sedan(26, R["cream"], extra=_cross),                               # ambulance
-    lambda: sedan(26, R["pink"], hood=10, cabin=8, extra=_flames),             # hot rod
-    lambda: sedan(18, R["blue"], hood=4, cabin=8),                             # city mini
+    lambda: ambulance(28, R["cream"]),
+    lambda: hotrod(28, R["pink"]),
+    lambda: minicar(18, R["blue"]),
 ]
 
 
@@ -458,9 +491,11 @@ def bike(ramp, helmet, kind):
         D.put(img, 9, mid + 4, helmet[3])
     # the rider: shoulders, arms to the bars, helmet
     hx = 8 if kind != "chopper" else 7
-    D.rect(img, hx - 1, mid - 4, hx + 2, mid + 3, R["navy"][2])
-    D.hline(img, hx + 3, L - 5, mid - 3, R["navy"][1])
-    D.hline(img, hx + 3, L - 5, mid + 2, R["navy"][1])
+    # leathers to match the machine, so each bike keeps its colour
+    D.rect(img, hx - 1, mid - 4, hx + 2, mid + 3, ramp[1])
+    D.hline(img, hx - 1, hx + 2, mid - 4, ramp[3])
+    D.hline(img, hx + 3, L - 5, mid - 3, ramp[0])
+    D.hline(img, hx + 3, L - 5, mid + 2, ramp[0])
     D.rect(img, L - 5, mid - 4, L - 5, mid + 3, R["chrome"][2])  # bars
     D.rect(img, hx, mid - 2, hx + 3, mid + 1, helmet[2])
     D.rect(img, hx, mid - 2, hx + 2, mid - 1, helmet[4])
