@@ -61,6 +61,11 @@ def bank(img, rnd):
         d.ellipse([x + 3, 9, x + w - 5, 13], fill=lf[4])
         x += w - 4
     D.rect(img, 0, 10, 319, 10, lf[0])
+    # the hedge's shadow on the grass
+    for x in range(320):
+        for y in range(18, 22):
+            if img.getpixel((x, y)) in g and (y < 20 or (x + y) % 2 == 0):
+                D.put(img, x, y, g[1] if y < 20 else g[2])
     _speckle(img, 0, 11, 319, 17, [lf[5], lf[2]], 0.12, rnd)
     # flowers in the grass
     for _ in range(40):
@@ -134,6 +139,23 @@ def road(img, rnd):
         for _ in range(6):
             x = rnd.randrange(0, 312)
             D.rect(img, x, yc - 1 + rnd.randrange(0, 2), x + rnd.randrange(3, 7), yc, a[1])
+    # worn tyre tracks, darker where the wheels run
+    for lane in range(4):
+        yc = 128 + 16 * lane
+        for y in (yc - 5, yc + 4):
+            for x in range(320):
+                if rnd.random() < 0.55:
+                    D.put(img, x, y, a[1])
+    # manhole covers and a drain grate
+    d = D.draw(img)
+    for (x, y) in ((70, 143), (236, 175)):
+        d.ellipse([x - 4, y - 3, x + 4, y + 3], fill=a[0])
+        d.ellipse([x - 3, y - 2, x + 3, y + 2], fill=a[3])
+        for k in range(-2, 3, 2):
+            D.hline(img, x - 2, x + 2, y + k // 2, a[1])
+    for x in range(150, 162, 2):
+        D.rect(img, x, 177, x, 180, INK)
+    D.rect(img, 149, 176, 162, 176, a[4] if len(a) > 4 else a[3])
     # red and white kerb stones top and bottom
     for y0 in (120, 182):
         for x in range(0, 320, 8):
