@@ -49,6 +49,10 @@ def main():
         D.save(img, os.path.join(artdir, "%d.png" % n))
     D.save(pictures.playfield(), os.path.join(DATA, "w1.png"))
     D.save(pictures.title(), os.path.join(DATA, "zepttl.png"))
+    sw = D.new(16 * 12, 16 * 12)
+    for i in range(256):
+        D.rect(sw, (i % 16) * 12, (i // 16) * 12, (i % 16) * 12 + 10, (i // 16) * 12 + 10, i)
+    D.save(sw, os.path.join(HERE, "palette.png"))
     print("%d sprites, 2 pictures" % len(shapes))
     if "--preview" in sys.argv:
         import preview
