@@ -230,13 +230,15 @@ def death():
 # ------------------------------------------------------------- passenger
 
 def passenger():
-    """800..803: Zep's small pink friend, by heading up, right, down, left."""
+    """800..803: Zep's small pink friend with a yellow bow, by heading up,
+    right, down, left; drawn like Zep so the two belong together."""
     p = R["pink"]
-    key = {"w": WHITE, "k": INK, "3": p[1], "4": p[2], "5": p[3], "y": R["yellow"][3],
-           "r": R["red"][2]}
-    rows = ["....y", ".wwyr", "wkkw5", "w5w44", ".3444", "3.444", ".3344", ".3.33", "....."]
+    key = {"w": WHITE, "k": INK, "2": p[0], "3": p[1], "4": p[2], "5": p[3],
+           "y": R["yellow"][4], "r": R["orange"][2]}
+    rows = ["..ww.y", ".wkkwr", ".wwww5", "2.w445", ".23444", "..3344",
+            ".23334", "2.2333", ".22.33"]
     up = D.art(rows, key, mirror=True)
     D.outline(up)
-    c = D.new(12, 12)
-    D.paste(c, up, 1, 1)
+    c = D.new(14, 14)
+    D.paste(c, up, 1, 2)
     return {800 + d: D.rot_cw(c, d) for d in range(4)}
