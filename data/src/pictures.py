@@ -242,7 +242,12 @@ def logo(img, x0, y0):
     for y in range(m.height):
         for x in range(m.width):
             if px[x, y]:
-                c = band[min(len(band) - 1, y * len(band) // 55)]
+                # ordered dither across each band edge: a smooth metal sheen
+                t = y * len(band) / 55.0
+                k = int(t)
+                if t - k > (0.25, 0.75)[(x + y) % 2] and k + 1 < len(band):
+                    k += 1
+                c = band[min(len(band) - 1, k)]
                 # a bright rim on every upper and left edge
                 if not px[x, y - 1] if y else True:
                     c = WHITE
