@@ -384,6 +384,12 @@ def title():
             D.put(img, x, y, R["leaf"][3])
         D.rect(img, x, 138 + (x % 5) * 2, x + 1, 143 + (x % 5) * 2, R["wood"][1])
     big_zep(img, 52, 150)
+    # the bonus fly buzzing round Zep's head, with a dotted flight path
+    import world
+    fly = world.fly()[650]
+    D.paste(img, fly, 14, 108)
+    for i, (x, y) in enumerate(((32, 116), (35, 118), (38, 119), (41, 118), (44, 116))):
+        D.put(img, x, y, R["cream"][3 if i % 2 else 4])
     # the signboard for the mode label (black text at 174..293, 116..123)
     w = R["wood"]
     s = R["sand"]
