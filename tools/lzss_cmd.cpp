@@ -15,39 +15,6 @@ static const char lzss_help[] =
     "The stream has no header: a 4096-byte window pre-filled with spaces,\n"
     "matches of 3..18 bytes, one flag byte per eight items.\n";
 
-bool tool_read_file(const char *path, std::vector<uint8_t> *out)
-{
-    FILE *f = fopen(path, "rb");
-    if (!f) {
-        perror(path);
-        return false;
-    }
-    out->clear();
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out->insert(out->end(), buf, buf + n);
-    bool ok = !ferror(f);
-    fclose(f);
-    if (!ok)
-        fprintf(stderr, "%s: read error\n", path);
-    return ok;
-}
-
-bool tool_write_file(const char *path, const uint8_t *data, size_t n)
-{
-    FILE *f = fopen(path, "wb");
-    if (!f) {
-        perror(path);
-        return false;
-    }
-    bool ok = fwrite(data, 1, n, f) == n;
-    ok = (fclose(f) == 0) && ok;
-    if (!ok)
-        fprintf(stderr, "%s: write error\n", path);
-    return ok;
-}
-
 int tool_lzss(int argc, char **argv)
 {
     if (argc == 2 && !strcmp(argv[1], "--help")) {

@@ -1,0 +1,52 @@
+// art_io.cpp - whole files and failure traps for the art subcommands.
+#include "tools/art_io.h"
+
+#include "art/artfail.h"
+
+#include <cstdio>
+
+bool tool_read_file(const char *path, std::vector<uint8_t> *out)
+{
+    FILE *f = fopen(path, "rb");
+    if (!f) {
+        perror(path);
+        return false;
+    }
+    out->clear();
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out->insert(out->end(), buf, buf + n);
+    bool ok = !ferror(f);
+    fclose(f);
+    if (!ok)
+        fprintf(stderr, "%s: read error\n", path);
+    return ok;
+}
+
+bool tool_write_file(const char *path, const uint8_t *data, size_t n)
+{
+    FILE *f = fopen(path, "wb");
+    if (!f) {
+        perror(path);
+        return false;
+    }
+    bool ok = fwrite(data, 1, n, f) == n;
+    ok = (fclose(f) == 0) && ok;
+    if (!ok)
+        fprintf(stderr, "%s: write error\n", path);
+    return ok;
+}
+
+bool tool_guarded(void (*work)(void *), void *arg)
+{
+    std::jmp_buf jb;
+    art_fail_trap = &jb;
+    if (setjmp(jb)) {
+        fprintf(stderr, "zeptool: %s (abcode %d)\n", art_fail_text, art_fail_code);
+        return false;
+    }
+    work(arg);
+    art_fail_trap = nullptr;
+    return true;
+}
