@@ -10,6 +10,8 @@
 #include "game/obj.h"
 #include "game/player.h"
 #include "game/snd.h"
+#include "art/loadat.h"
+#include "art/rixfile.h"
 #include "game/title.h"
 #include "gfx/pal.h"
 #include "gfx/vdr.h"
@@ -91,6 +93,7 @@ void init_initonce()
     vdr_init();
     emm_initialize();
     mode_init(cfg_mode);
+    art_initonce();
     gbl_aliens = table_new(MAX_ALIENS, "gbl_aliens");
     gbl_goals = table_new(MAX_GOALS, "gbl_goals");
     gbl_lanes = table_new(MAX_LANES, "gbl_lanes");
@@ -102,10 +105,16 @@ void init_newgame()
 {
     kbd_remove();
     static uint8_t black[768];
+    static uint8_t picture[768];
+    rixfile_open("w1.lcr");
+    rixfile_palette(picture);
     pal_set_range(black, 256, 0);
     vdr_background_new();
+    rixfile_getrect(0, 0, 320, 200, vdr_background);
     vdr_clear(0);
     vdr_show(1);
+    pal_fade(black, picture, 18, 0);
+    rixfile_close();
     gbl_score = 0;
     gbl_lives = 4;
     gbl_life_next = gbl_life_step = cfg_mode ? 10000 : 20000;
