@@ -309,7 +309,7 @@ CARS = [
     lambda: jeep(22, R["olive"]),
     lambda: formula(26, R["magenta"]),
     lambda: sedan(22, R["teal"], hood=5, cabin=11),                            # hatchback
-    lambda: limo(32, [INK, R["navy"][0], R["navy"][1], R["navy"][2], R["navy"][3]]),
+    lambda: limo(32, R["chrome"]),
     lambda: wagon(28, R["wood"][1:6], R["cream"]),                           # woody
     lambda: ambulance(28, R["cream"]),
     lambda: hotrod(28, R["pink"]),
