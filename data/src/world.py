@@ -255,13 +255,17 @@ def walker():
                     body[(x, yy)] = ramp[shade]
         for (x, y), c in body.items():
             D.put(img, x, y, c)
-        # head
+        # head: a flat wedge, wider behind the eyes, a dark crown mark
         d = D.draw(img)
-        d.ellipse([25, 4, 32, 11], fill=o[2])
-        d.ellipse([26, 4, 31, 8], fill=o[3])
-        D.put(img, 30, 5, INK)
-        D.put(img, 30, 10, INK)
-        D.put(img, 29, 5, R["yellow"][4])
+        head = [(24, 5), (28, 4), (31, 5), (33, 7), (33, 8), (31, 10), (28, 11), (24, 10)]
+        d.polygon(head, fill=o[2])
+        d.polygon([(25, 5), (28, 5), (31, 6), (32, 7), (25, 7)], fill=o[3])
+        D.hline(img, 27, 30, 5, o[4])
+        D.rect(img, 25, 7, 27, 8, band[1])
+        for (x, y) in ((29, 5), (29, 10)):
+            D.put(img, x, y, INK)
+            D.put(img, x + 1, y, R["yellow"][4])
+        D.put(img, 32, 7, INK)          # nostril
         if f % 4 < 2:   # the tongue flickers
             D.hline(img, 33, 34, 8, R["red"][3])
             D.put(img, 35, 7, R["red"][3])
