@@ -85,11 +85,16 @@ def bank(img, rnd):
 
 def river(img, rnd):
     wt = R["water"]
+    bayer = ((0, 8, 2, 10), (12, 4, 14, 6), (3, 11, 1, 9), (15, 7, 13, 5))
     for y in range(40, 104):
-        # deeper in the middle, shallower and lighter near the banks
-        t = abs(y - 72) / 32.0
-        c = wt[2] if t < 0.55 else wt[3]
-        D.hline(img, 0, 319, y, c)
+        # deeper in the middle, shallower and lighter near the banks,
+        # dithered so the depth changes without steps
+        t = min(1.0, abs(y - 72) / 30.0)
+        lvl = 1.6 + 1.3 * t * t          # 1.6 deep .. 2.9 shallow
+        k = int(lvl)
+        for x in range(320):
+            c = wt[k + 1] if (lvl - k) * 16 > bayer[y % 4][x % 4] else wt[k]
+            D.put(img, x, y, c)
     for y in range(40, 44):
         D.hline(img, 0, 319, y, wt[1])           # the bank's shadow
     # ripples: short pale dashes with a dark trough beneath
