@@ -12,11 +12,13 @@
 #include "hiscore/hisc.h"
 #include "input/kbd.h"
 #include "services/ab.h"
+#include "services/dbg.h"
 
 void game_help() {}
 void game_shell() {}
 
 void game_pause() {
+    dbg_printf("game_pause(): paused\n");
     kbd_remove();
     for (bool paused = true; paused;) {
         switch (kbd_getkey()) {
@@ -39,6 +41,7 @@ void game_pause() {
             snd_toggle();
             break;
         case KEY_F10:
+            dbg_printf("game_pause(): F10 ends the game\n");
             gbl_gameover = 1;
             paused = false;
             break;
@@ -46,6 +49,7 @@ void game_pause() {
             break;
         }
     }
+    dbg_printf("game_pause(): going on\n");
     kbd_install();
 }
 
@@ -79,6 +83,7 @@ void game_commands() {
     }
     if (kbd_table[SC_F10]) {
         kbd_table[SC_F10] = 0;
+        dbg_printf("game_commands(): F10 ends the game\n");
         gbl_gameover = 1;
     }
     if (kbd_table[SC_P]) game_pause();
