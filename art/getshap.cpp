@@ -386,7 +386,7 @@ void do_decomp(int handle, int index, const char *name, void *dst, int size)
 
 } // namespace
 
-void getshap(int16_t code, ...)
+void getshap(int code, ...)
 {
     va_list ap;
     va_start(ap, code);

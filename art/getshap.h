@@ -29,7 +29,7 @@ enum { GSC_HANDLES = 10 };
 enum { GSC_VERSION = 100 };
 
 // Arguments as listed above; 16-bit values are passed as int.
-void getshap(int16_t code, ...);
+void getshap(int code, ...);
 
 // A request of getshap_list: the list ends at the first empty name.
 struct getshap_req {

@@ -11,7 +11,10 @@
 
 #include "platform/pc.h"
 
+#include <bit>
 #include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "the match search reads the window eight bytes at a time");
 
 namespace {
 
@@ -285,11 +288,24 @@ inline void insert_node(int r)
                 return;
             }
         }
+        // Bytes 1..17 compared eight at a time; the window's mirror keeps
+        // every read inside it.  i ends at the first difference (18: none).
         const uint8_t *q = &w[p];
+        uint64_t a, b;
         int i;
-        for (i = 1; i < F; i++)
-            if ((cmp = key[i] - q[i]) != 0)
-                break;
+        memcpy(&a, key + 1, 8);
+        memcpy(&b, q + 1, 8);
+        if (a != b) {
+            i = 1 + std::countr_zero(a ^ b) / 8;
+        } else {
+            memcpy(&a, key + 9, 8);
+            memcpy(&b, q + 9, 8);
+            if (a != b)
+                i = 9 + std::countr_zero(a ^ b) / 8;
+            else
+                i = key[17] != q[17] ? 17 : 18;
+        }
+        cmp = i < F ? key[i] - q[i] : 0;
         if (i > mlen) {
             mpos = p;
             if ((mlen = i) >= F)

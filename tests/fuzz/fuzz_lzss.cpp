@@ -1,0 +1,45 @@
+// Fuzz target for the LZSS codec: any byte stream decodes within the
+// destination's capacity with an honest count, and any input survives an
+// encode and decode unchanged.
+#include "art/lzss.h"
+#include "tests/fuzz/art_fuzz.h"
+
+#include <cstring>
+#include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    art_fuzz_start();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    // Decode into a destination whose size the first byte picks.
+    int32_t cap = data[0] * 37;
+    std::vector<uint8_t> dst((size_t)cap);
+    int32_t count = -1;
+    lzss_decode_mem(data + 1, (int32_t)(size - 1), dst.data(), cap, &count);
+    if (count < 0 || (size_t)count > (size - 1) * 18)
+        abort();
+    std::vector<uint8_t> full((size_t)count);
+    int32_t again = -1;
+    lzss_decode_mem(data + 1, (int32_t)(size - 1), full.data(), count, &again);
+    if (again != count || memcmp(full.data(), dst.data(), (size_t)(count < cap ? count : cap)) != 0)
+        abort();
+
+    // Round trip of the input itself.
+    std::vector<uint8_t> z((size_t)lzss_worst((int32_t)size));
+    int32_t zn = -1;
+    lzss_encode_mem(data, (int32_t)size, z.data(), (int32_t)z.size(), &zn);
+    if (zn < 0 || zn > (int32_t)z.size())
+        abort();
+    std::vector<uint8_t> back(size);
+    int32_t bn = -1;
+    lzss_decode_mem(z.data(), zn, back.data(), (int32_t)size, &bn);
+    if (bn != (int32_t)size || memcmp(back.data(), data, size) != 0)
+        abort();
+    return 0;
+}

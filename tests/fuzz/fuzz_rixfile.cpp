@@ -1,0 +1,43 @@
+// Fuzz target for the picture reader: any file read as an LCR or RIX
+// picture ends in a clue and abcode or delivers its rectangles, never a
+// crash or a read past the row buffer.
+#include "art/rixfile.h"
+#include "tests/fuzz/art_fuzz.h"
+
+#include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    art_fuzz_start();
+    return 0;
+}
+
+static void run()
+{
+    rixfile_open("fz.lcr");
+    static uint8_t pal[768];
+    rixfile_palette(pal);
+    static std::vector<uint8_t> screen(64000 + 4);
+    rixfile_getrect(0, 0, 320, 200, screen.data());
+    rixfile_getshape(-5, 190, 30, 20, screen.data());
+    rixfile_getrect(300, 3, 40, 2, screen.data());
+    (void)getpixel(1, 1);
+    (void)getpixel(400, 1);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // Mostly LCR: the first byte chooses whether to put the signature on.
+    std::vector<uint8_t> f(data, data + size);
+    if (size >= 3 && (data[0] & 1)) {
+        f[0] = 'L', f[1] = 'C', f[2] = 'R';
+    }
+    art_fuzz_file("fz.lcr", f.data(), f.size());
+    std::jmp_buf jb;
+    art_fail_trap = &jb;
+    if (!setjmp(jb))
+        run();
+    art_fail_trap = nullptr;
+    rixfile_close();
+    return 0;
+}
