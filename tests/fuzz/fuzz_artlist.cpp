@@ -5,9 +5,14 @@
 #include "gfx/shape.h"
 #include "tests/fuzz/art_fuzz.h"
 
+#include <vector>
+
+static std::vector<uint8_t> good;
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     art_fuzz_start();
+    good = art_fuzz_good_archive(1);
     return 0;
 }
 
@@ -26,8 +31,11 @@ static void run()
     (void)artlist_shape(&list, 5);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *raw, size_t rawsize)
 {
+    std::vector<uint8_t> in = art_fuzz_damage(good, raw, rawsize);
+    const uint8_t *data = in.data();
+    size_t size = in.size();
     art_fuzz_archive("fz", data, size);
     list = {};
     std::jmp_buf jb;

@@ -6,9 +6,12 @@
 
 #include <vector>
 
+static std::vector<uint8_t> good;
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     art_fuzz_start();
+    good = art_fuzz_good_archive(0);
     return 0;
 }
 
@@ -27,8 +30,11 @@ static void run(const char *first)
     }
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *raw, size_t rawsize)
 {
+    std::vector<uint8_t> in = art_fuzz_damage(good, raw, rawsize);
+    const uint8_t *data = in.data();
+    size_t size = in.size();
     art_fuzz_archive("fz", data, size);
     // The name of the first index line, if there is one.
     static char first[100];

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> full((size_t)count);
     int32_t again = -1;
     lzss_decode_mem(data + 1, (int32_t)(size - 1), full.data(), count, &again);
-    if (again != count || memcmp(full.data(), dst.data(), (size_t)(count < cap ? count : cap)) != 0)
+    size_t same = (size_t)(count < cap ? count : cap);
+    if (again != count || (same && memcmp(full.data(), dst.data(), same) != 0))
         abort();
 
     // Round trip of the input itself.
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> back(size);
     int32_t bn = -1;
     lzss_decode_mem(z.data(), zn, back.data(), (int32_t)size, &bn);
-    if (bn != (int32_t)size || memcmp(back.data(), data, size) != 0)
+    if (bn != (int32_t)size || (size && memcmp(back.data(), data, size) != 0))
         abort();
     return 0;
 }

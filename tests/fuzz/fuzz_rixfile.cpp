@@ -6,9 +6,18 @@
 
 #include <vector>
 
+static std::vector<uint8_t> good;
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     art_fuzz_start();
+    uint8_t pix[24 * 6], pal[768] = {};
+    for (size_t i = 0; i < sizeof pix; i++)
+        pix[i] = (uint8_t)(i / 5 % 4 ? i : 0);
+    char path[1024];
+    if (rixfile_write_lcr(pc_path("fzgood.lcr", 1, path, sizeof path), 24, 6, pix, pal) != 0)
+        abort();
+    good = art_fuzz_read("fzgood.lcr");
     return 0;
 }
 
@@ -27,11 +36,8 @@ static void run()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Mostly LCR: the first byte chooses whether to put the signature on.
-    std::vector<uint8_t> f(data, data + size);
-    if (size >= 3 && (data[0] & 1)) {
-        f[0] = 'L', f[1] = 'C', f[2] = 'R';
-    }
+    // Odd first byte: damage a good LCR.  Even: the input as it is.
+    std::vector<uint8_t> f = art_fuzz_damage(good, data, size);
     art_fuzz_file("fz.lcr", f.data(), f.size());
     std::jmp_buf jb;
     art_fail_trap = &jb;
