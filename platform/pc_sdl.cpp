@@ -3,9 +3,15 @@
 //
 // The picture is the 320 x 200 screen (or the 80 x 25 text screen) as a VGA
 // monitor showed it: stretched to 4:3, so each pixel is 1.2 times as tall as
-// wide.  To stay crisp at any window size it is first enlarged by whole
-// multiples with nearest-neighbour sampling and only then brought to the
-// final size, so no pixel is ever smeared across its neighbours.
+// wide.  To stay crisp at any window size it is enlarged as if by whole
+// multiples with nearest-neighbour sampling and only then brought down to
+// the final size with linear filtering, so a pixel edge is at most one
+// output pixel soft and never smeared across its neighbours.  The scaling
+// is done here, once per changed frame, into a streaming texture of the
+// window's size that the renderer copies 1:1.  On X11 the scaled rows go
+// straight into the window's own shared-memory surface instead, and only
+// the rows whose source changed are scaled and sent: a GPU-less machine
+// (where a renderer means software OpenGL) then stays nearly idle too.
 #include "platform/machine.h"
 #include "platform/pc.h"
 
@@ -23,10 +29,18 @@ namespace {
 struct sdl_state {
     SDL_Window *win;             // the window
     SDL_Renderer *ren;           // its renderer
-    SDL_Texture *src;            // the screen at its own size, streaming
-    int src_w, src_h;            // size of src
-    SDL_Texture *big;            // src enlarged by whole multiples
-    int big_w, big_h;            // size of big
+    SDL_Surface *surf;           // the window's own pixels (X11), or null
+    int surf_w, surf_h;          // its size when last drawn
+    bool use_surface;            // draw into surf instead of a renderer
+    std::vector<uint32_t> prev;  // the source picture shown last
+    int prev_w, prev_h;          // its size
+    SDL_Texture *tex;            // the scaled picture, streaming, window pixels
+    int tex_w, tex_h;            // size of tex
+    int map_src_w, map_src_h;    // sizes the scaling maps were made for
+    std::vector<int> col_a, col_b, col_w; // per output column: source columns, weight of b
+    std::vector<int> row_a, row_b, row_w; // per output row: the same
+    std::vector<uint32_t> row_ea, row_eb; // source rows widened to the output
+    int col_k;                   // whole horizontal factor, 0 when columns blend
     uint64_t t0;                 // performance counter at start
     uint64_t freq;               // performance counter frequency
     uint64_t next_present_us;    // earliest time of the next present
@@ -188,10 +202,18 @@ void queue_text(const char *utf8)
     }
 }
 
+void output_size(int *ow, int *oh)
+{
+    if (W.use_surface)
+        SDL_GetWindowSizeInPixels(W.win, ow, oh);
+    else
+        SDL_GetRendererOutputSize(W.ren, ow, oh);
+}
+
 void place_picture()
 {
     int ow, oh;
-    SDL_GetRendererOutputSize(W.ren, &ow, &oh);
+    output_size(&ow, &oh);
     int dw = ow, dh = ow * 3 / 4;
     if (dh > oh) {
         dh = oh;
@@ -206,7 +228,7 @@ void to_screen(int x, int y, int *sx, int *sy)
     // Mouse events come in window points; the picture is placed in pixels.
     int ww, wh, ow, oh;
     SDL_GetWindowSize(W.win, &ww, &wh);
-    SDL_GetRendererOutputSize(W.ren, &ow, &oh);
+    output_size(&ow, &oh);
     double px = ww ? (double)x * ow / ww : x, py = wh ? (double)y * oh / wh : y;
     *sx = W.dst.w ? (int)((px - W.dst.x) * 320 / W.dst.w) : 0;
     *sy = W.dst.h ? (int)((py - W.dst.y) * 200 / W.dst.h) : 0;
@@ -283,53 +305,204 @@ bool changed(uint64_t now)
     return W.force_present || text_blinks || cur != W.shown;
 }
 
+// For each of out output positions: the two source positions it takes
+// from and the weight (0..256) of the second, as if the n source pixels had
+// first been enlarged k = ceil(out / n) times by repetition and the result
+// then brought down to out pixels by linear filtering.
+void scale_map(int n, int out, std::vector<int> &a, std::vector<int> &b, std::vector<int> &w)
+{
+    a.resize(out);
+    b.resize(out);
+    w.resize(out);
+    int k = (out + n - 1) / n;
+    if (k < 1)
+        k = 1;
+    int64_t big = (int64_t)n * k;
+    for (int o = 0; o < out; o++) {
+        // Centre of output pixel o in enlarged pixels, in 1/256 steps.
+        int64_t p = ((2 * (int64_t)o + 1) * big * 256) / (2 * (int64_t)out) - 128;
+        if (p < 0)
+            p = 0;
+        int64_t i0 = p >> 8, f = p & 255;
+        int64_t i1 = i0 + 1 < big ? i0 + 1 : big - 1;
+        a[o] = (int)(i0 / k);
+        b[o] = (int)(i1 / k);
+        w[o] = a[o] == b[o] ? 0 : (int)f;
+    }
+}
+
+inline uint32_t mix(uint32_t x, uint32_t y, int w)
+{
+    if (w == 0)
+        return x;
+    uint32_t rb = ((x & 0xFF00FFu) * (uint32_t)(256 - w) + (y & 0xFF00FFu) * (uint32_t)w) >> 8;
+    uint32_t g = ((x & 0x00FF00u) * (uint32_t)(256 - w) + (y & 0x00FF00u) * (uint32_t)w) >> 8;
+    return 0xFF000000u | (rb & 0xFF00FFu) | (g & 0x00FF00u);
+}
+
+// One source row widened to the output width.
+void widen(const uint32_t *src, uint32_t *out, int n)
+{
+    if (W.col_k) {
+        // The usual case at the default size: each pixel k times.
+        int k = W.col_k;
+        for (int i = 0, o = 0; o < n; i++)
+            for (int j = 0; j < k; j++)
+                out[o++] = src[i];
+        return;
+    }
+    const int *a = W.col_a.data(), *b = W.col_b.data(), *w = W.col_w.data();
+    for (int o = 0; o < n; o++)
+        out[o] = mix(src[a[o]], src[b[o]], w[o]);
+}
+
+// Scales src into the dw x dh picture at pixels.  With changed non-null,
+// only output rows made from changed source rows are written, and
+// bands[] receives the runs of rows written.
+void scale_into(const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch, int dw, int dh,
+                const std::vector<bool> *changed, std::vector<SDL_Rect> *bands)
+{
+    if (W.map_src_w != sw || W.map_src_h != sh || (int)W.col_a.size() != dw || (int)W.row_a.size() != dh) {
+        scale_map(sw, dw, W.col_a, W.col_b, W.col_w);
+        W.col_k = dw % sw == 0 ? dw / sw : 0;
+        scale_map(sh, dh, W.row_a, W.row_b, W.row_w);
+        W.map_src_w = sw;
+        W.map_src_h = sh;
+        W.row_ea.resize(dw);
+        W.row_eb.resize(dw);
+    }
+    int have_a = -1, have_b = -1; // source rows now widened in row_ea, row_eb
+    uint32_t *prev = nullptr;
+    int prev_a = -1, prev_b = -1, prev_w = -1;
+    for (int y = 0; y < dh; y++) {
+        uint32_t *out = (uint32_t *)(pixels + (size_t)y * pitch);
+        int ra = W.row_a[y], rb = W.row_b[y], rw = W.row_w[y];
+        if (changed && !(*changed)[ra] && !(rw && (*changed)[rb])) {
+            prev = nullptr;
+            continue;
+        }
+        if (bands) {
+            if (!bands->empty() && bands->back().y + bands->back().h == y)
+                bands->back().h++;
+            else
+                bands->push_back({0, y, dw, 1});
+        }
+        if (prev && ra == prev_a && (rw == 0 ? prev_w == 0 : rb == prev_b && rw == prev_w)) {
+            memcpy(out, prev, (size_t)dw * 4); // the same as the row above
+        } else if (rw == 0) {
+            widen(src + (size_t)ra * sw, out, dw);
+        } else {
+            if (have_a != ra) {
+                widen(src + (size_t)ra * sw, W.row_ea.data(), dw);
+                have_a = ra;
+            }
+            if (have_b != rb) {
+                widen(src + (size_t)rb * sw, W.row_eb.data(), dw);
+                have_b = rb;
+            }
+            for (int x = 0; x < dw; x++)
+                out[x] = mix(W.row_ea[x], W.row_eb[x], rw);
+        }
+        prev = out;
+        prev_a = ra;
+        prev_b = rb;
+        prev_w = rw;
+    }
+}
+
+// The X11 path: rows go straight into the window's shared memory, and only
+// what changed is scaled and sent.
+void present_surface(int w, int h, bool repaint)
+{
+    // Ask every time: SDL replaces the surface when the window's size
+    // changes, and the old one must not be written any more.
+    bool all = false;
+    SDL_Surface *now = SDL_GetWindowSurface(W.win);
+    if (!now || now->format->BytesPerPixel != 4 || now->format->Rmask != 0xFF0000u) {
+        // Not a surface we can write: fall back to the renderer.
+        W.use_surface = false;
+        W.surf = nullptr;
+        W.ren = SDL_CreateRenderer(W.win, -1, 0);
+        return;
+    }
+    if (now != W.surf || now->w != W.surf_w || now->h != W.surf_h) {
+        W.surf = now;
+        W.surf_w = now->w;
+        W.surf_h = now->h;
+        all = true;
+    }
+    SDL_Rect old = W.dst;
+    place_picture();
+    if (W.dst.w < 1 || W.dst.h < 1)
+        return;
+    if (repaint || old.x != W.dst.x || old.y != W.dst.y || old.w != W.dst.w || old.h != W.dst.h || w != W.prev_w || h != W.prev_h)
+        all = true;
+    static std::vector<bool> changed;
+    changed.assign(h, true);
+    if (!all)
+        for (int y = 0; y < h; y++)
+            changed[y] = memcmp(&W.px[(size_t)y * w], &W.prev[(size_t)y * w], (size_t)w * 4) != 0;
+    W.prev.assign(W.px.begin(), W.px.begin() + (size_t)w * h);
+    W.prev_w = w;
+    W.prev_h = h;
+
+    if (SDL_MUSTLOCK(W.surf))
+        SDL_LockSurface(W.surf);
+    if (all)
+        SDL_FillRect(W.surf, nullptr, 0xFF000000u);
+    uint8_t *origin = (uint8_t *)W.surf->pixels + (size_t)W.dst.y * W.surf->pitch + (size_t)W.dst.x * 4;
+    static std::vector<SDL_Rect> bands;
+    bands.clear();
+    scale_into(W.px.data(), w, h, origin, W.surf->pitch, W.dst.w, W.dst.h, all ? nullptr : &changed, &bands);
+    if (SDL_MUSTLOCK(W.surf))
+        SDL_UnlockSurface(W.surf);
+    if (all) {
+        SDL_UpdateWindowSurface(W.win);
+    } else if (!bands.empty()) {
+        for (SDL_Rect &r : bands) {
+            r.x += W.dst.x;
+            r.y += W.dst.y;
+        }
+        SDL_UpdateWindowSurfaceRects(W.win, bands.data(), (int)bands.size());
+    }
+}
+
 void present(uint64_t now)
 {
     snapshot(W.shown);
+    bool repaint = W.force_present; // the window was exposed or resized
     W.force_present = false;
     W.blink_on = blink_phase(now);
     W.next_present_us = now + PC_RETRACE_US;
 
     int w, h;
     pc_render(W.px.data(), &w, &h, W.blink_on);
-    if (!W.src || w != W.src_w || h != W.src_h) {
-        if (W.src)
-            SDL_DestroyTexture(W.src);
-        W.src = SDL_CreateTexture(W.ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        SDL_SetTextureScaleMode(W.src, SDL_ScaleModeNearest);
-        W.src_w = w;
-        W.src_h = h;
+    if (W.use_surface) {
+        present_surface(w, h, repaint);
+        return;
     }
-    SDL_UpdateTexture(W.src, nullptr, W.px.data(), w * 4);
-
     place_picture();
+    if (W.dst.w < 1 || W.dst.h < 1)
+        return;
+    if (!W.tex || W.tex_w != W.dst.w || W.tex_h != W.dst.h) {
+        if (W.tex)
+            SDL_DestroyTexture(W.tex);
+        W.tex = SDL_CreateTexture(W.ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W.dst.w, W.dst.h);
+        if (!W.tex)
+            return;
+        SDL_SetTextureScaleMode(W.tex, SDL_ScaleModeNearest);
+        W.tex_w = W.dst.w;
+        W.tex_h = W.dst.h;
+    }
+    void *pixels;
+    int pitch;
+    if (SDL_LockTexture(W.tex, nullptr, &pixels, &pitch) != 0)
+        return;
+    scale_into(W.px.data(), w, h, (uint8_t *)pixels, pitch, W.tex_w, W.tex_h, nullptr, nullptr);
+    SDL_UnlockTexture(W.tex);
     SDL_SetRenderDrawColor(W.ren, 0, 0, 0, 255);
     SDL_RenderClear(W.ren);
-    int kx = (W.dst.w + w - 1) / w, ky = (W.dst.h + h - 1) / h;
-    if (kx < 1)
-        kx = 1;
-    if (ky < 1)
-        ky = 1;
-    if (kx * w == W.dst.w && ky * h == W.dst.h) {
-        SDL_RenderCopy(W.ren, W.src, nullptr, &W.dst);
-    } else {
-        // Whole multiples first, sharp; then the small step down, smooth.
-        if (!W.big || W.big_w != kx * w || W.big_h != ky * h) {
-            if (W.big)
-                SDL_DestroyTexture(W.big);
-            W.big = SDL_CreateTexture(W.ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kx * w, ky * h);
-            SDL_SetTextureScaleMode(W.big, SDL_ScaleModeLinear);
-            W.big_w = kx * w;
-            W.big_h = ky * h;
-        }
-        if (W.big && SDL_SetRenderTarget(W.ren, W.big) == 0) {
-            SDL_RenderCopy(W.ren, W.src, nullptr, nullptr);
-            SDL_SetRenderTarget(W.ren, nullptr);
-            SDL_RenderCopy(W.ren, W.big, nullptr, &W.dst);
-        } else {
-            SDL_RenderCopy(W.ren, W.src, nullptr, &W.dst);
-        }
-    }
+    SDL_RenderCopy(W.ren, W.tex, nullptr, &W.dst);
     SDL_RenderPresent(W.ren);
 }
 
@@ -350,6 +523,9 @@ bool sdl_init()
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // X11 windows keep their own pixels in shared memory; without this SDL
+    // would route them through OpenGL, in software where there is no GPU.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     W.win = SDL_CreateWindow("Zep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!W.win) {
@@ -358,10 +534,19 @@ bool sdl_init()
         return false;
     }
     SDL_SetWindowMinimumSize(W.win, 320, 240);
-    W.ren = SDL_CreateRenderer(W.win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!W.ren)
-        W.ren = SDL_CreateRenderer(W.win, -1, SDL_RENDERER_SOFTWARE);
-    if (!W.ren) {
+    // The picture arrives scaled, so the renderer only copies it 1:1: the
+    // software renderer does that with a plain blit, where a GPU-less
+    // OpenGL would rasterise a textured quad.  SDL_RENDER_DRIVER overrides.
+    const char *drv = SDL_GetCurrentVideoDriver();
+    W.use_surface = drv && !strcmp(drv, "x11") && !SDL_getenv("SDL_RENDER_DRIVER");
+    if (!W.use_surface) {
+        W.ren = SDL_getenv("SDL_RENDER_DRIVER") ? SDL_CreateRenderer(W.win, -1, 0) : nullptr;
+        if (!W.ren)
+            W.ren = SDL_CreateRenderer(W.win, -1, SDL_RENDERER_SOFTWARE);
+        if (!W.ren)
+            W.ren = SDL_CreateRenderer(W.win, -1, 0);
+    }
+    if (!W.use_surface && !W.ren) {
         fprintf(stderr, "zep: cannot draw in the window: %s\n", SDL_GetError());
         SDL_Quit();
         return false;
