@@ -184,7 +184,8 @@ void decode_mem_fast(mem_source &in, mem_sink &out)
     uint8_t *o = out.p;
     uint32_t count = out.count, cap = out.cap;
     // A full group reads at most 17 bytes and writes at most 8 * 18.
-    while (end - p >= 17 && cap >= count && cap - count >= 8 * F) {
+    // Until 4096 bytes are out, the window still holds its initial fill.
+    while (count < N && end - p >= 17 && cap >= count && cap - count >= 8 * F) {
         unsigned flags = *p++;
         for (int item = 0; item < 8; item++, flags >>= 1) {
             if (flags & 1) {
@@ -213,6 +214,45 @@ void decode_mem_fast(mem_source &in, mem_sink &out)
                 }
             }
         }
+    }
+    // From then on every window slot holds one of the last 4096 bytes of
+    // output: window position q is the output byte (r - q) mod 4096 back
+    // (4096 when q = r), so references copy straight from the output and
+    // the window is only rebuilt for the tail.
+    if (count >= N && cap >= count) {
+        bool ran = false;
+        while (end - p >= 17 && cap - count >= 8 * F) {
+            ran = true;
+            unsigned flags = *p++;
+            for (int item = 0; item < 8; item++, flags >>= 1) {
+                if (flags & 1) {
+                    o[count++] = *p++;
+                    r = (r + 1) & (N - 1);
+                    continue;
+                }
+                unsigned i = p[0], j = p[1];
+                p += 2;
+                unsigned pos = i | ((j & 0xF0) << 4);
+                unsigned len = (j & 0x0F) + THRESHOLD + 1;
+                unsigned d = (r - pos) & (N - 1);
+                if (d == 0)
+                    d = N;
+                uint8_t *dst = o + count;
+                const uint8_t *src = dst - d;
+                if (d >= len) {
+                    memcpy(dst, src, len);
+                } else {
+                    // Overlapping: repeats what it is writing.
+                    for (unsigned k = 0; k < len; k++)
+                        dst[k] = src[k];
+                }
+                count += len;
+                r = (r + len) & (N - 1);
+            }
+        }
+        if (ran)
+            for (unsigned k = 1; k <= N; k++)
+                w[(r - k) & (N - 1)] = o[count - k];
     }
     // The tail, byte by byte with every test.
     in.p = p;
@@ -266,6 +306,10 @@ inline void insert_node(int r)
     int p = N + 1 + key[0];
     rson[r] = lson[r] = NIL;
     int mlen = 0, mpos = L.match_position;
+    uint64_t k1, k2;
+    memcpy(&k1, key + 1, 8);
+    memcpy(&k2, key + 9, 8);
+    const int k17 = key[17];
     for (;;) {
         if (cmp >= 0) {
             if (rson[p] != NIL) {
@@ -289,23 +333,27 @@ inline void insert_node(int r)
             }
         }
         // Bytes 1..17 compared eight at a time; the window's mirror keeps
-        // every read inside it.  i ends at the first difference (18: none).
+        // every read inside it.  i ends at the first difference (18: none),
+        // cmp is the difference of the bytes there.
         const uint8_t *q = &w[p];
-        uint64_t a, b;
+        uint64_t b;
         int i;
-        memcpy(&a, key + 1, 8);
         memcpy(&b, q + 1, 8);
-        if (a != b) {
-            i = 1 + std::countr_zero(a ^ b) / 8;
+        if (uint64_t x = k1 ^ b) {
+            int sh = std::countr_zero(x) & ~7;
+            i = 1 + sh / 8;
+            cmp = (int)((k1 >> sh) & 0xFF) - (int)((b >> sh) & 0xFF);
         } else {
-            memcpy(&a, key + 9, 8);
             memcpy(&b, q + 9, 8);
-            if (a != b)
-                i = 9 + std::countr_zero(a ^ b) / 8;
-            else
-                i = key[17] != q[17] ? 17 : 18;
+            if (uint64_t y = k2 ^ b) {
+                int sh = std::countr_zero(y) & ~7;
+                i = 9 + sh / 8;
+                cmp = (int)((k2 >> sh) & 0xFF) - (int)((b >> sh) & 0xFF);
+            } else {
+                cmp = k17 - q[17];
+                i = cmp ? 17 : 18;
+            }
         }
-        cmp = i < F ? key[i] - q[i] : 0;
         if (i > mlen) {
             mpos = p;
             if ((mlen = i) >= F)
