@@ -17,29 +17,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
+    // The stream: the input after its first byte, repeated to at least
+    // 3000 bytes so that it unpacks past the first 4096 bytes of output,
+    // where the decoder switches to copying from its output.
+    std::vector<uint8_t> z(data + 1, data + size);
+    while (!z.empty() && z.size() < 3000)
+        z.insert(z.end(), data + 1, data + size);
     // Decode into a destination whose size the first byte picks.
-    int32_t cap = data[0] * 37;
+    int32_t cap = data[0] * 97;
     std::vector<uint8_t> dst((size_t)cap);
     int32_t count = -1;
-    lzss_decode_mem(data + 1, (int32_t)(size - 1), dst.data(), cap, &count);
-    if (count < 0 || (size_t)count > (size - 1) * 18)
+    lzss_decode_mem(z.data(), (int32_t)z.size(), dst.data(), cap, &count);
+    if (count < 0 || (size_t)count > z.size() * 18)
         abort();
     std::vector<uint8_t> full((size_t)count);
     int32_t again = -1;
-    lzss_decode_mem(data + 1, (int32_t)(size - 1), full.data(), count, &again);
+    lzss_decode_mem(z.data(), (int32_t)z.size(), full.data(), count, &again);
     size_t same = (size_t)(count < cap ? count : cap);
     if (again != count || (same && memcmp(full.data(), dst.data(), same) != 0))
         abort();
 
     // Round trip of the input itself.
-    std::vector<uint8_t> z((size_t)lzss_worst((int32_t)size));
+    std::vector<uint8_t> packed((size_t)lzss_worst((int32_t)size));
     int32_t zn = -1;
-    lzss_encode_mem(data, (int32_t)size, z.data(), (int32_t)z.size(), &zn);
-    if (zn < 0 || zn > (int32_t)z.size())
+    lzss_encode_mem(data, (int32_t)size, packed.data(), (int32_t)packed.size(), &zn);
+    if (zn < 0 || zn > (int32_t)packed.size())
         abort();
     std::vector<uint8_t> back(size);
     int32_t bn = -1;
-    lzss_decode_mem(z.data(), zn, back.data(), (int32_t)size, &bn);
+    lzss_decode_mem(packed.data(), zn, back.data(), (int32_t)size, &bn);
     if (bn != (int32_t)size || (size && memcmp(back.data(), data, size) != 0))
         abort();
     return 0;
