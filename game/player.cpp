@@ -79,6 +79,7 @@ int16_t player_doframe() {
     if (player.mode == 0) {
         if (y < gbl_best_y) {
             gbl_best_y = y;
+            dbg_printf("player_doframe(): new row at %d,%d\n", x, y);
             score_add(10);
         }
         static const struct { uint8_t sc; int16_t dir; } arrows[4] = {
