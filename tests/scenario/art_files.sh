@@ -7,9 +7,10 @@ for f in zep.gsk zep.gso w1.lcr zepttl.lcr readme.zep; do
   [ -s "$dir/$f" ] || fail "data build did not make $f"
 done
 
-# LZSS round trip of a large file.
-"$ZEPTOOL" lzss encode "$ZEP" z.lz && "$ZEPTOOL" lzss decode z.lz z.out || fail "lzss tool"
-cmp -s "$ZEP" z.out || fail "lzss round trip differs"
+# LZSS round trip of a file beyond 64 KiB.
+head -c 300000 "$ZEP" > big.bin
+"$ZEPTOOL" lzss encode big.bin z.lz && "$ZEPTOOL" lzss decode z.lz z.out || fail "lzss tool"
+cmp -s big.bin z.out || fail "lzss round trip differs"
 
 # Archive and pictures: extract, rebuild, same bytes.
 "$ZEPTOOL" gsk extract "$dir/zep" sprites > /dev/null || fail "gsk extract"
