@@ -1,5 +1,8 @@
 // hud_test.cpp - the head-up display's digits, tally and lives; pop-ups.
+#include <set>
+
 #include "game/hud.h"
+#include "gfx/vgaprn.h"
 #include "play_fixture.h"
 
 class HudTest : public PlayTest {
@@ -94,4 +97,30 @@ TEST_F(HudTest, PopupsRiseAndGo) {
     popup_new(1, 100, 821);
     popups_doframe();
     EXPECT_EQ(scores[0].x, 80);
+}
+
+TEST_F(HudTest, TimerText) {
+    vgaprn_font_builtin(vgaprn_font_rozez);
+    auto box = [this](int16_t timer, int16_t frame, int16_t mode) {
+        vdr_clear(0);
+        gbl_timer = timer;
+        gbl_frame = frame;
+        player.mode = mode;
+        hud_draw();
+        std::vector<uint8_t> px;
+        for (int y = 2; y <= 9; y++)
+            for (int x = 50; x <= 81; x++) px.push_back(pixel(x, y));
+        return px;
+    };
+    auto colours = [](const std::vector<uint8_t> &px) { return std::set<uint8_t>(px.begin(), px.end()); };
+    // above 10 seconds: black on blue
+    EXPECT_EQ(colours(box(25, 0, 0)), (std::set<uint8_t>{0, 9}));
+    // 10 and less: on red, the digits blinking yellow and black every 4 frames
+    EXPECT_EQ(colours(box(10, 4, 0)), (std::set<uint8_t>{12, 14}));
+    EXPECT_EQ(colours(box(10, 0, 0)), (std::set<uint8_t>{0, 12}));
+    // a negative timer shows as 0
+    EXPECT_EQ(box(-3, 0, 0), box(0, 0, 0));
+    EXPECT_NE(box(7, 0, 0), box(0, 0, 0));
+    // waiting to start: the box is blank
+    EXPECT_EQ(colours(box(40, 0, 2)), (std::set<uint8_t>{9}));
 }
