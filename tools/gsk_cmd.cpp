@@ -256,6 +256,10 @@ int gsk_build(int argc, char **argv)
             fprintf(stderr, "%s: %dx%d is more than one shape block (65527 pixels)\n", f.c_str(), s.img.w, s.img.h);
             return 1;
         }
+        // The game shows every sprite in the playfield's palette: a sprite
+        // drawn with another palette will not look as it did.
+        if (!srcs.empty() && s.img.pal != srcs[0].img.pal)
+            fprintf(stderr, "zeptool gsk: warning: %s has another palette than %s\n", f.c_str(), files[0].c_str());
         srcs.push_back(std::move(s));
     }
     // Numbered shapes in number order, then the named ones by name.

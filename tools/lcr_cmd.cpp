@@ -74,6 +74,8 @@ int tool_lcr(int argc, char **argv)
             fprintf(stderr, "%s: too big\n", in);
             return 1;
         }
+        if (img.w != 320 || img.h != 200)
+            fprintf(stderr, "zeptool lcr: warning: %s is %dx%d; the game shows 320x200\n", in, img.w, img.h);
         uint8_t pal6[768];
         pal8_to_6(img.pal.data(), pal6);
         int r = rix ? rixfile_write_rix(out, (uint16_t)img.w, (uint16_t)img.h, img.pix.data(), pal6)
