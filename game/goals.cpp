@@ -132,8 +132,11 @@ void goal_reached() {
     }
     if (!open) {
         gbl_wavestate = 2;
-        uint16_t shown = (uint16_t)(gbl_mult * 2 * gbl_bonus_secs);
-        snprintf(gbl_message, sizeof gbl_message, "Level Complete!!  Time Bonus: %4u", (unsigned)shown);
+        // Time-outs leave their negative timers in the sum, so in a wave of
+        // many time-outs the "bonus" can be negative; it is shown signed,
+        // as the number of points it really takes off, not as 65000-odd.
+        int16_t shown = (int16_t)(gbl_mult * 2 * gbl_bonus_secs);
+        snprintf(gbl_message, sizeof gbl_message, "Level Complete!!  Time Bonus: %4d", (int)shown);
         dbg_printf("goal_reached(): wave %d complete, bonus seconds %d: %s\n", gbl_level, gbl_bonus_secs,
                    gbl_message);
         score_add(2 * (int32_t)gbl_bonus_secs);

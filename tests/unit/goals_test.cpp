@@ -89,6 +89,18 @@ TEST_F(GoalsTest, LastSlotWithEverything) {
     EXPECT_STREQ(gbl_message, "Level Complete!!  Time Bonus:  342");
     EXPECT_EQ(snd_playing(), SND_DONE);
     EXPECT_EQ(scores[1].shape, 820);
+    // A wave of time-outs: the bonus is negative, shown as the points it
+    // takes off.
+    goals[0].filled = 0;
+    goals[0].fly = 0;
+    gbl_passenger.active = 0;
+    gbl_bonus_secs = -20;
+    gbl_timer = 2;
+    gbl_score = 1000;
+    goal_arrive(160, 32);
+    goal_reached();
+    EXPECT_STREQ(gbl_message, "Level Complete!!  Time Bonus: -108");
+    EXPECT_EQ(gbl_score, 1000 + 410 * 3 - 108);
     // a slot left open: only the pass ends
     goals[1].filled = 0;
     goals[0].filled = 1;
