@@ -1,5 +1,8 @@
 // motion_test.cpp - moving, wrapping and drawing the lanes' objects.
 #include "game/aliens.h"
+#include "game/goals.h"
+#include "game/hud.h"
+#include "game/player.h"
 #include "game/lanes.h"
 #include "play_fixture.h"
 #include "services/ab.h"
@@ -156,4 +159,54 @@ TEST_F(MotionTest, EraseRestoresWhatWasDrawn) {
     EXPECT_TRUE(drawn);
     game_erase();
     for (int x = 0; x < 320; x++) ASSERT_EQ(pixel(x, 130), 0) << x;
+}
+
+// Many frames of play at every level up to 40, under random arrow keys:
+// everything stays on the playfield and nothing reads or writes out of
+// bounds (the sanitizer build checks the latter).
+TEST_F(MotionTest, SoakThroughTheLevels) {
+    for (int16_t level = 1; level <= 40; level++) {
+        SCOPED_TRACE(level);
+        cfg_mode = (uint8_t)(level & 1);
+        gbl_level = (int16_t)(level - 1);
+        gbl_wavestate = 0;
+        initwave();
+        ASSERT_EQ(gbl_level, level);
+        for (int f = 0; f < 400; f++) {
+            gbl_frame++;
+            memset((void *)kbd_table, 0, sizeof kbd_table);
+            const uint8_t arrows[4] = {SC_UP, SC_RIGHT, SC_DOWN, SC_LEFT};
+            kbd_table[arrows[pc_random(4)]] = KBD_DOWN;
+            if (gbl_pass == 0) init_initpass();
+            if (player.mode == 2) player.count = 3;
+            game_erase();
+            goals_doframe();
+            aliens_doaliens(1);
+            player_doframe();
+            passenger_doframe();
+            aliens_doaliens(0);
+            hud_draw();
+            snd_doframe();
+            popups_doframe();
+            vdr_show(1);
+            if (gbl_gameover) {
+                gbl_gameover = 0;
+                gbl_lives = 4;
+                gbl_pass = 0;
+            }
+            if (gbl_wavestate != 1) gbl_wavestate = 1; // stay in this wave
+            for (int i = 0; i < MAX_ALIENS; i++) {
+                if (!aliens[i].active) continue;
+                ASSERT_GE(aliens[i].x16, 0);
+                ASSERT_LT(aliens[i].x16, 5120);
+                ASSERT_EQ(aliens[i].x, aliens[i].x16 >> 4);
+            }
+            ASSERT_GE(player.y, 32);
+            ASSERT_LE(player.y, 192);
+            if (gbl_passenger.active) {
+                ASSERT_GE(gbl_passenger.x16, 0);
+                ASSERT_LT(gbl_passenger.x16, 5120);
+            }
+        }
+    }
 }
