@@ -161,7 +161,9 @@ TEST_F(LanesTest, WaveBuildsGoalsLogsAndWalker) {
         EXPECT_EQ(a.y, 16 * a.lane);
         EXPECT_EQ(a.speed, lanes[a.lane].speed);
         if (a.type == OBJ_WALKER) walkers++;
-        if (a.type == OBJ_LOG || a.type == OBJ_LOG2) EXPECT_EQ(lanes[a.lane].type, a.type);
+        if (a.type == OBJ_LOG || a.type == OBJ_LOG2) {
+            EXPECT_EQ(lanes[a.lane].type, a.type);
+        }
     }
     EXPECT_EQ(walkers, 0);
     EXPECT_EQ(lanes[3].type, OBJ_LOG);

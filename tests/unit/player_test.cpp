@@ -210,7 +210,9 @@ TEST_F(PassengerTest, ClassicPassengerWalksOnlySideways) {
             // it keeps to its log (96 x 14): |ox| <= 45, |oy| <= 5
             ASSERT_LE(std::abs(p.ox), 45);
             ASSERT_LE(std::abs(p.oy), 5);
-            if (mode == 0) ASSERT_EQ(p.oy, 0);
+            if (mode == 0) {
+                ASSERT_EQ(p.oy, 0);
+            }
             moved_y |= p.oy != 0;
         }
         EXPECT_EQ(moved_y, mode == 1);
