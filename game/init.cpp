@@ -2,6 +2,8 @@
 // game, and the frame loop paced by the BIOS tick.
 #include "game/game.h"
 
+#include "art/loadat.h"
+#include "art/rixfile.h"
 #include "game/aliens.h"
 #include "game/commands.h"
 #include "game/goals.h"
@@ -10,8 +12,6 @@
 #include "game/obj.h"
 #include "game/player.h"
 #include "game/snd.h"
-#include "art/loadat.h"
-#include "art/rixfile.h"
 #include "game/title.h"
 #include "gfx/pal.h"
 #include "gfx/vdr.h"
