@@ -10,10 +10,13 @@
 // frame against the 64000 of a full copy.
 //
 // Usage: bench_frame_bench [frames]   (default 5000 per wave)
+// The sprites are the game's when zep.gsk is in ZEP_HOME or beside build/zep,
+// stand-ins of the same sizes otherwise.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "art/loadat.h"
@@ -168,6 +171,13 @@ int main(int argc, char **argv) {
     long frames = argc > 1 ? atol(argv[1]) : 5000;
     if (frames < 1) frames = 1;
     setenv("ZEP_VIDEO", "headless", 0);
+    // The build puts the game's data beside build/zep, one level above this
+    // program: use it as the home unless a home is given.
+    if (!getenv("ZEP_HOME")) {
+        std::error_code ec;
+        auto up = std::filesystem::absolute(argv[0], ec).parent_path().parent_path();
+        if (!ec && std::filesystem::exists(up / "zep.gsk", ec)) setenv("ZEP_HOME", up.c_str(), 1);
+    }
     pc_start(1, argv);
     pc_keep_running(); // no script: the run must not close at the first wait
     cfg_mode = 1;
