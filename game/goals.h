@@ -4,17 +4,20 @@
 
 struct OBJ;
 
-// Adds points x gbl_mult; extra life at gbl_life_next.
+// Every scoring event (rows, goals, the fly, the passenger, the time
+// bonus): adds points x gbl_mult; one extra life a call when the score
+// reaches gbl_life_next.
 void score_add(int32_t points);
-// Frame step 6.
+// Frame step 6: the slots with their creature and fly, redrawn in place.
 void goals_doframe();
 // The bonus fly's clock, once a second from game_second.
 void goals_flyclock();
-// 1 entered a free slot, 2 over a free slot but not in it, 3 none in reach.
+// The player's update, while y <= 40: 1 entered a free slot (now filled),
+// 2 over a free slot but not in it yet, 3 none in reach (death).
 int16_t goal_arrive(int16_t x, int16_t y);
 // The player's update, after goal_arrive gave 1: the points, the end of the
 // pass and, with the last slot, the end of the wave with its time bonus.
 void goal_reached();
-// One step of a slot's creature: advances its count, returns the frame
-// (600..607) to draw.
+// goals_doframe, for a slot whose creature shows: advances its count and
+// returns the frame (600..607) to draw; count 0 again at the end.
 int16_t goal_creature_frame(OBJ &g);

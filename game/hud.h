@@ -2,13 +2,15 @@
 #pragma once
 #include <cstdint>
 
-// Clears the pop-up table (each new game).
+// init_newgame: clears the pop-up table.
 void popups_clear();
-// Starts a pop-up of the given shape at (x, y) pixels.
+// Scoring (goals, the passenger): starts a pop-up of the given shape
+// rising from (x, y) pixels; dropped when five are showing.
 void popup_new(int16_t x, int16_t y, int16_t shape);
 // Frame step 16.
 void popups_doframe();
 // Frame step 12.
 void hud_draw();
-// Marks dirty the cells of n 8 x 8 characters at the text position.
+// Whoever prints into the frame (the display, the message, the banner):
+// marks dirty the cells of n 8 x 8 characters at the text position.
 void hud_mark(int16_t n);
