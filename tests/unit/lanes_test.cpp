@@ -272,3 +272,20 @@ TEST_F(LanesTest, FullAlienTableSkipsObjects) {
     fabricate_vehicle_lane(&lane, 8);
     for (int i = 0; i < MAX_ALIENS; i++) EXPECT_EQ(aliens[i].type, 0);
 }
+
+TEST_F(LanesTest, BonusSecondsAtAWaveStart) {
+    // The pass set up after a wave's last goal stands still through the
+    // message; the next wave's first pass adds its whole time.
+    const int16_t want[] = {0, 40, 35, 30};
+    gbl_level = 0;
+    gbl_timer = 0;
+    for (int wave = 1; wave <= 4; wave++) {
+        gbl_wavestate = 0;
+        initwave();
+        init_initpass();
+        EXPECT_EQ(gbl_bonus_secs, want[wave - 1]) << wave;
+        // the wave's last goal: a new pass at once, its timer full
+        gbl_pass = 0;
+        init_initpass();
+    }
+}
