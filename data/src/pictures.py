@@ -328,6 +328,22 @@ def big_zep(dst, cx, cy):
     D.paste(dst, img, 0, 0)
 
 
+def _darken_lut(steps=2):
+    """Maps every palette entry to the same ramp a few shades down."""
+    lut = list(range(256))
+    for ramp in R.values():
+        for i, c in enumerate(ramp):
+            lut[c] = ramp[max(0, i - steps)]
+    return lut
+
+
+def shadow(img, x0, y0, x1, y1, steps=2):
+    lut = _darken_lut(steps)
+    for y in range(max(0, y0), min(200, y1 + 1)):
+        for x in range(max(0, x0), min(320, x1 + 1)):
+            img.putpixel((x, y), lut[img.getpixel((x, y))])
+
+
 def title():
     rnd = random.Random(7)
     img = D.new(320, 200)
@@ -407,6 +423,11 @@ def title():
     d.rectangle([170, 110, 298, 111], fill=s[5])
     for (nx, ny) in ((172, 113), (296, 113), (172, 124), (296, 124)):
         D.put(img, nx, ny, w[0])
+    # the buttons (sprites the game draws at these places) cast shadows
+    for i in range(5):
+        bx, by = 74 + 41 * i, 96 + 22 * i
+        shadow(img, bx - 47, by - 6, bx + 52, by + 12)
+    shadow(img, 171, 129, 301, 131)
     # ground strip at the foot where "Last Game:" prints in white and yellow
     n = R["navy"]
     D.rect(img, 0, 180, 319, 199, n[1])
