@@ -26,8 +26,9 @@
  Bonuses:
    - a fly sometimes lands in an empty pool.  Reach that pool while it is
      there and you eat it for 500 points;
-   - Zep's little pink friend sometimes rides a log.  Hop onto it to pick it
-     up (150 points) and carry it safely home (800 points more);
+   - Zep's little pink friend sometimes rides a log or a ferry.  Touch it to
+     pick it up (150 points) and carry it safely home (800 points more); if
+     Zep loses a life on the way, the friend is lost too;
    - time left over at the end of a level is paid as a time bonus.
 
 
