@@ -6,11 +6,18 @@
 # (but press them after the keyboard handler is in: a key held down before
 # it goes in is not seen until it is pressed again).
 clock=1000000
+# Enter a few times over the first seconds: one of them reaches the title
+# screen's input loop, the others do nothing in play.
+start='wait 5
+press enter
+wait 40
+press enter
+wait 40
+press enter'
 
 # Up held from the start: the first hop, once the player may move, gives
 # 10 points x 1 and its chirp; every row reached adds 10 more.
-run_zep 'wait 5
-press enter
+run_zep "$start"'
 wait 60
 down up
 wait 200
@@ -23,8 +30,7 @@ awk '{print $2}' spk.log | tr '\n' ' ' | grep -q '1000 1500 2000 0 1000 1500 200
 
 # The same input replays exactly.
 cp debug.out first.out
-run_zep 'wait 5
-press enter
+run_zep "$start"'
 wait 60
 down up
 wait 200
@@ -33,8 +39,7 @@ cmp -s debug.out first.out || fail "replay differs"
 
 # Holding Up: the player crosses the road and lands in the water between
 # logs somewhere in four lives (the lives run out one way or another).
-run_zep 'wait 5
-press enter
+run_zep "$start"'
 wait 60
 down up
 wait 1000
@@ -45,8 +50,7 @@ grep -q 'life lost, 0 left, game over' debug.out || fail "holding Up: game not o
 # Standing still: the pass timer (40 s in wave 1) runs out.  Each second
 # from 10 down sounds the warning, and the death comes at -1; the timer
 # keeps running (and warning) while the player dies.
-run_zep 'wait 5
-press enter
+run_zep "$start"'
 wait 1100
 close' _DEBUG=5 ZEP_CLOCK=$clock ZEP_SPEAKER_LOG=spk2.log
 grep -q '^player_kill(): dying, timer -1$' debug.out || fail "timer: no death at -1"
@@ -56,8 +60,7 @@ n=$(grep -c ' 4000$' spk2.log)
 grep -q 'initwave(); wave 2' debug.out && fail "timer: a wave went by"
 
 # Four timed-out passes take every life and end the game.
-run_zep 'wait 5
-press enter
+run_zep "$start"'
 wait 4000
 close' _DEBUG=5 ZEP_CLOCK=$clock
 [ "$(grep -c '^player_kill(): dying, timer -1$' debug.out)" = 4 ] || fail "four lives: $(grep -c 'timer -1' debug.out) time-outs"
@@ -66,8 +69,7 @@ grep -q 'life lost, 0 left, game over' debug.out || fail "four lives: game not o
 # P holds the game: no second passes, so no timer warnings while paused
 # (unpaused they would start about 650 ticks in).  Enter goes on, and the
 # timer runs out 40 seconds of play later.
-run_zep 'wait 5
-press enter
+run_zep "$start"'
 wait 300
 press p
 wait 1500
@@ -81,8 +83,7 @@ first=$(awk '$2 == 4000 {print $1; exit}' spk3.log)
 grep -q '^player_kill(): dying, timer -1$' debug.out || fail "pause: no time-out after it"
 
 # F10 ends the game at once, with every life left; so does F10 in the pause.
-run_zep 'wait 5
-press enter
+run_zep "$start"'
 wait 300
 press f10
 wait 60
@@ -90,8 +91,7 @@ close' _DEBUG=5 ZEP_CLOCK=$clock
 grep -q '^game_commands(): F10 ends the game$' debug.out || fail "F10: not ended"
 grep -q 'life lost' debug.out && fail "F10: a life was lost"
 [ "$rc" = 0 ] || fail "F10: status $rc"
-run_zep 'wait 5
-press enter
+run_zep "$start"'
 wait 300
 press p
 wait 10
