@@ -27,7 +27,7 @@ if ! grep -q 'goal_reached(): wave 1 complete' debug.out; then
   command -v python3 > /dev/null || fail "wave1.script is stale and python3 is missing"
   AUTOPLAY_SECONDS=200 python3 "$here/autoplay.py" "$ZEP" $clock 5 found.script \
     || fail "no script found for wave 1; regenerate wave1.script (see the head of this test)"
-  echo "found one: store it with  cp $ZEP_HOME/found.script $script  (or regenerate as above)" >&2
+  echo "found one; store a fresh wave1.script as described at the head of $scenario" >&2
   script=found.script
   play_wave "$script"
 fi
