@@ -11,26 +11,37 @@ void init_greet()
     // The title screen is not drawn yet: play starts at once.
 }
 
-void mode_classic()
+namespace {
+
+// What a mode brings: its score file and the default table of that file.
+struct game_mode {
+    uint8_t flag;          // cfg_mode
+    int32_t top, step, min; // default table: best score, step, lowest
+    const char *file;      // score file
+};
+const game_mode mode_table[2] = {{0, 10000, 1000, 100, "zepc.dat"}, {1, 5000, 1000, 100, "zep.dat"}};
+
+void mode_set(const game_mode &m)
 {
-    cfg_mode = 0;
-    hisc_dflt_top = 10000;
-    hisc_dflt_step = 1000;
-    hisc_dflt_min = 100;
-    snprintf(hisc_path, sizeof hisc_path, "zepc.dat");
+    cfg_mode = m.flag;
+    hisc_dflt_top = m.top;
+    hisc_dflt_step = m.step;
+    hisc_dflt_min = m.min;
+    snprintf(hisc_path, sizeof hisc_path, "%s", m.file);
     hisc_open();
     cfg_save();
 }
 
+} // namespace
+
+void mode_classic()
+{
+    mode_set(mode_table[0]);
+}
+
 void mode_extended()
 {
-    cfg_mode = 1;
-    hisc_dflt_top = 5000;
-    hisc_dflt_step = 1000;
-    hisc_dflt_min = 100;
-    snprintf(hisc_path, sizeof hisc_path, "zep.dat");
-    hisc_open();
-    cfg_save();
+    mode_set(mode_table[1]);
 }
 
 void mode_toggle()
