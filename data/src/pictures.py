@@ -312,6 +312,8 @@ def big_zep(dst, cx, cy):
     for s in (-1, 1):
         sphere(img, cx + s * 14, cy + 17, 5, 6, z)
         sphere(img, cx + s * 15, cy + 22, 6, 3, z[:-1])
+        for t in (-4, 0, 4):            # toes
+            sphere(img, cx + s * 15 + t, cy + 25, 2, 1.5, z[1:5])
     # belly
     sphere(img, cx, cy + 10, 13, 8, R["lime"][1:])
     # eyes
