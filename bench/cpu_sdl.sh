@@ -2,8 +2,10 @@
 # CPU used by the game while its frame loop runs in the SDL window.
 #   bench/cpu_sdl.sh [ZEP] [SECONDS]
 # Uses the running X display, or starts Xvfb when there is none.  The game
-# plays a scripted game (the player hops now and then) and the figure is the
-# share of one core it used over the measured span, after start-up.
+# plays a scripted game (the player hops right and left along the start row
+# every half second, so the frame loop runs on without deaths or a new
+# game's fade) and the figure is the share of one core it used over the
+# measured span, after start-up.
 set -eu
 zep=${1:-build/zep}
 secs=${2:-20}
@@ -18,7 +20,10 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 {
   echo "wait 40"
-  for i in $(seq 1 200); do echo "press up"; echo "wait 9"; done
+  for i in $(seq 1 200); do
+    echo "down right"; echo "wait 2"; echo "up right"; echo "wait 7"
+    echo "down left"; echo "wait 2"; echo "up left"; echo "wait 7"
+  done
 } > "$home/script"
 ZEP_HOME=$home ZEP_SCRIPT=$home/script SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$zep" >/dev/null 2>&1 &
 pid=$!

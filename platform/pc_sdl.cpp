@@ -39,7 +39,7 @@ struct sdl_state {
     int map_src_w, map_src_h;    // sizes the scaling maps were made for
     std::vector<int> col_a, col_b, col_w; // per output column: source columns, weight of b
     std::vector<int> row_a, row_b, row_w; // per output row: the same
-    std::vector<uint32_t> row_ea, row_eb; // source rows widened to the output
+    std::vector<uint32_t> wide;  // every source row widened to the output
     int col_k;                   // whole horizontal factor, 0 when columns blend
     uint64_t t0;                 // performance counter at start
     uint64_t freq;               // performance counter frequency
@@ -299,10 +299,18 @@ bool blink_phase(uint64_t now)
 
 bool changed(uint64_t now)
 {
-    static std::vector<uint8_t> cur;
-    snapshot(cur);
-    bool text_blinks = cur[68768] != 0x13 && blink_phase(now) != W.blink_on;
-    return W.force_present || text_blinks || cur != W.shown;
+    if (W.force_present || W.shown.size() != 68772)
+        return true;
+    // Compared in place: this runs at every poll that could present.
+    pc_view v = pc_get_view();
+    const uint8_t *s = W.shown.data();
+    if (v.mode != s[68768])
+        return true;
+    if (v.mode == 0x13)
+        return memcmp(v.vram, s, 64000) != 0 || memcmp(v.dac, s + 64000, 768) != 0;
+    return blink_phase(now) != W.blink_on || memcmp(v.text, s + 64768, 4000) != 0 ||
+           memcmp(v.dac, s + 64000, 768) != 0 || s[68769] != (uint8_t)v.cur_col || s[68770] != (uint8_t)v.cur_row ||
+           s[68771] != v.cur_visible;
 }
 
 // For each of out output positions: the two source positions it takes
@@ -368,45 +376,32 @@ void scale_into(const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch,
         scale_map(sh, dh, W.row_a, W.row_b, W.row_w);
         W.map_src_w = sw;
         W.map_src_h = sh;
-        W.row_ea.resize(dw);
-        W.row_eb.resize(dw);
     }
-    int have_a = -1, have_b = -1; // source rows now widened in row_ea, row_eb
-    uint32_t *prev = nullptr;
-    int prev_a = -1, prev_b = -1, prev_w = -1;
+    // Widen each source row that changed once; output rows are then
+    // copies of one widened row or blends of two.
+    W.wide.resize((size_t)sh * dw);
+    for (int r = 0; r < sh; r++)
+        if (!changed || (*changed)[r])
+            widen(src + (size_t)r * sw, &W.wide[(size_t)r * dw], dw);
     for (int y = 0; y < dh; y++) {
-        uint32_t *out = (uint32_t *)(pixels + (size_t)y * pitch);
         int ra = W.row_a[y], rb = W.row_b[y], rw = W.row_w[y];
-        if (changed && !(*changed)[ra] && !(rw && (*changed)[rb])) {
-            prev = nullptr;
+        if (changed && !(*changed)[ra] && !(rw && (*changed)[rb]))
             continue;
-        }
         if (bands) {
             if (!bands->empty() && bands->back().y + bands->back().h == y)
                 bands->back().h++;
             else
                 bands->push_back({0, y, dw, 1});
         }
-        if (prev && ra == prev_a && (rw == 0 ? prev_w == 0 : rb == prev_b && rw == prev_w)) {
-            memcpy(out, prev, (size_t)dw * 4); // the same as the row above
-        } else if (rw == 0) {
-            widen(src + (size_t)ra * sw, out, dw);
+        uint32_t *out = (uint32_t *)(pixels + (size_t)y * pitch);
+        const uint32_t *a = &W.wide[(size_t)ra * dw];
+        if (rw == 0) {
+            memcpy(out, a, (size_t)dw * 4);
         } else {
-            if (have_a != ra) {
-                widen(src + (size_t)ra * sw, W.row_ea.data(), dw);
-                have_a = ra;
-            }
-            if (have_b != rb) {
-                widen(src + (size_t)rb * sw, W.row_eb.data(), dw);
-                have_b = rb;
-            }
+            const uint32_t *b = &W.wide[(size_t)rb * dw];
             for (int x = 0; x < dw; x++)
-                out[x] = mix(W.row_ea[x], W.row_eb[x], rw);
+                out[x] = mix(a[x], b[x], rw);
         }
-        prev = out;
-        prev_a = ra;
-        prev_b = rb;
-        prev_w = rw;
     }
 }
 
@@ -442,9 +437,6 @@ void present_surface(int w, int h, bool repaint)
     if (!all)
         for (int y = 0; y < h; y++)
             changed[y] = memcmp(&W.px[(size_t)y * w], &W.prev[(size_t)y * w], (size_t)w * 4) != 0;
-    W.prev.assign(W.px.begin(), W.px.begin() + (size_t)w * h);
-    W.prev_w = w;
-    W.prev_h = h;
 
     if (SDL_MUSTLOCK(W.surf))
         SDL_LockSurface(W.surf);
@@ -465,6 +457,10 @@ void present_surface(int w, int h, bool repaint)
         }
         SDL_UpdateWindowSurfaceRects(W.win, bands.data(), (int)bands.size());
     }
+    W.prev.swap(W.px); // what was shown; px is drawn afresh next time
+    W.px.resize(640 * 400);
+    W.prev_w = w;
+    W.prev_h = h;
 }
 
 void present(uint64_t now)
@@ -565,7 +561,7 @@ bool sdl_init()
         want.freq = 48000;
         want.format = AUDIO_F32SYS;
         want.channels = 1;
-        want.samples = 512;
+        want.samples = 1024; // 21 ms: fewer wake-ups, still well inside a frame
         want.callback = audio_cb;
         W.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (W.audio) {
