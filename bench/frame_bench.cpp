@@ -6,7 +6,7 @@
 // key pattern, dying and starting over as it will.  Lives are topped up so
 // the play never ends.  Reported: the game's own work per frame (steps 1
 // to 19 of the frame, without the tick wait), the same including the
-// headless tick wait (game_frame), and the tiles / bytes vdr_show copied per
+// headless tick wait, and the tiles / bytes vdr_show copied per
 // frame against the 64000 of a full copy.
 //
 // Usage: bench_frame_bench [frames]   (default 5000 per wave)
@@ -29,6 +29,7 @@
 #include "game/obj.h"
 #include "game/player.h"
 #include "game/snd.h"
+#include "gfx/pal.h"
 #include "gfx/shape.h"
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"
@@ -89,31 +90,6 @@ void keys(long f) {
     else if (p < 56) kbd_table[SC_RIGHT] = KBD_DOWN;
 }
 
-// Steps 1..19 of a frame, as the main loop runs them, but for the tick wait.
-// Returns the tiles vdr_show copied.
-int frame_steps() {
-    vdr_to_buffer();
-    gbl_frame++;
-    if (gbl_wavestate == 0) initwave();
-    if (gbl_pass == 0) init_initpass();
-    game_erase();
-    goals_doframe();
-    aliens_doaliens(1);
-    player_doframe();
-    passenger_doframe();
-    aliens_doaliens(0);
-    game_commands();
-    hud_draw();
-    snd_doframe();
-    popups_doframe();
-    int tiles = 0;
-    for (int i = 0; i < VDR_TILES; i++) tiles += vdr_dirty[i] != 0;
-    vdr_show(1);
-    if (gbl_banner && --gbl_banner == 0) vdr_clear(0);
-    game_second();
-    return tiles;
-}
-
 void start_wave(int16_t wave) {
     gbl_level = (int16_t)(wave - 1);
     gbl_wavestate = 0;
@@ -136,7 +112,8 @@ void run_wave(int16_t wave, long frames) {
         if (gbl_wavestate != 1) start_wave(wave); // stay in the wave measured
         int16_t lives = gbl_lives;
         auto t0 = clk::now();
-        tiles += frame_steps();
+        game_frame();
+        tiles += vdr_shown;
         own += std::chrono::duration<double>(clk::now() - t0).count();
         if (gbl_lives < lives) deaths++;
         if (player.mode == 2) player.count = 3; // skip the idle seconds at a pass start
@@ -151,6 +128,7 @@ void run_wave(int16_t wave, long frames) {
         if (gbl_lives < 10) gbl_lives = 50;
         if (gbl_wavestate != 1) start_wave(wave);
         game_frame();
+        tick_wait();
         if (player.mode == 2) player.count = 3;
     }
     double whole = std::chrono::duration<double>(clk::now() - t0).count();
@@ -160,7 +138,7 @@ void run_wave(int16_t wave, long frames) {
     printf("wave %d: %d objects, %ld frames, %ld lives lost\n", wave, alive, frames, deaths);
     printf("  own work: %.1f us a frame (%.3f%% of the 54.9 ms budget), %.0f frames/s\n", us,
            us / 54925.0 * 100.0, 1e6 / us);
-    printf("  with the headless tick wait (game_frame): %.0f frames/s\n", frames / whole);
+    printf("  with the headless tick wait: %.0f frames/s\n", frames / whole);
     printf("  vdr_show: %.1f tiles, %.0f bytes a frame (%.1f%% of a 64000-byte copy)\n", per_tiles,
            per_tiles * 128, per_tiles * 128 / 640.0);
 }

@@ -151,7 +151,6 @@ void game_frame()
     if (gbl_banner && --gbl_banner == 0)
         vdr_clear(0); // takes the banner away
     game_second();
-    tick_wait();
 }
 
 void game_second()
@@ -182,9 +181,10 @@ void game_mainloop()
         init_greet();
         init_newgame();
         kbd_install();
-        do
+        do {
             game_frame();
-        while (!gbl_gameover);
+            tick_wait();
+        } while (!gbl_gameover);
         vdr_to_screen();
         tick_delay(18);
         kbd_flush();

@@ -50,14 +50,18 @@ void vdr_done()
     vdr.ready = 0;
 }
 
+uint16_t vdr_shown;
+
 void vdr_show(uint16_t flag)
 {
     vdr_init();
     uint8_t *vga = pc_vram();
+    vdr_shown = 0;
     for (int ty = 0; ty < VDR_TILES_Y; ty++)
         for (int tx = 0; tx < VDR_TILES_X; tx++) {
             if (!vdr_dirty[ty * VDR_TILES_X + tx])
                 continue;
+            vdr_shown++;
             int off = ty * VDR_TILE_H * VDR_WIDTH + tx * VDR_TILE_W;
             for (int r = 0; r < VDR_TILE_H; r++, off += VDR_WIDTH)
                 memcpy(vga + off, vdr_frame + off, VDR_TILE_W);

@@ -38,6 +38,7 @@ struct vdr_surface {
 };
 
 extern uint8_t *vdr_frame;      // 64000 bytes, the frame being composed
+extern uint16_t vdr_shown;      // tiles the last vdr_show copied (the frame benchmark reads it)
 extern uint8_t *vdr_dirty;      // 500 bytes, tile ty * 20 + tx; non-zero = copy at next vdr_show
 extern uint8_t *vdr_background; // 64000 bytes or null: what erases restore
 extern uint16_t vdr_bgcolor;    // erase colour when there is no picture (low byte)
