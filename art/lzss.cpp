@@ -127,13 +127,11 @@ struct mem_sink {
 
 // ----------------------------------------------------------------- decoder
 
+// Decodes from window position r on until the input runs out, with every
+// cursor test; flag groups start afresh.
 template <class Src, class Snk>
-void decode_core(Src &in, Snk &out)
+void decode_steps(Src &in, Snk &out, uint8_t *w, unsigned r)
 {
-    lzss_alloc(MODE_DECODE);
-    uint8_t *w = L.window;
-    memset(w, FILL, START);
-    unsigned r = START;
     unsigned flags = 0;
     for (;;) {
         if (((flags >>= 1) & 256) == 0) {
@@ -167,6 +165,14 @@ void decode_core(Src &in, Snk &out)
             }
         }
     }
+}
+
+template <class Src, class Snk>
+void decode_core(Src &in, Snk &out)
+{
+    lzss_alloc(MODE_DECODE);
+    memset(L.window, FILL, START);
+    decode_steps(in, out, L.window, START);
     lzss_free();
 }
 
@@ -257,38 +263,7 @@ void decode_mem_fast(mem_source &in, mem_sink &out)
     // The tail, byte by byte with every test.
     in.p = p;
     out.count = count;
-    unsigned flags = 0;
-    for (;;) {
-        if (((flags >>= 1) & 256) == 0) {
-            int c = in.get();
-            if (c < 0)
-                break;
-            flags = (unsigned)c | 0xFF00;
-        }
-        if (flags & 1) {
-            int c = in.get();
-            if (c < 0)
-                break;
-            out.put((uint8_t)c);
-            w[r] = (uint8_t)c;
-            r = (r + 1) & (N - 1);
-        } else {
-            int i = in.get();
-            if (i < 0)
-                break;
-            int j = in.get();
-            if (j < 0)
-                break;
-            unsigned pos = (unsigned)i | (((unsigned)j & 0xF0) << 4);
-            int len = (j & 0x0F) + THRESHOLD + 1;
-            for (int k = 0; k < len; k++) {
-                uint8_t c = w[(pos + k) & (N - 1)];
-                out.put(c);
-                w[r] = c;
-                r = (r + 1) & (N - 1);
-            }
-        }
-    }
+    decode_steps(in, out, w, r);
     lzss_free();
 }
 
