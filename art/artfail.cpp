@@ -23,3 +23,26 @@ void art_fail(int16_t abcode, const char *text, int clue)
         ab_clue(text);
     ab_exit(abcode);
 }
+
+int32_t art_atol(const char *s)
+{
+    while (*s == ' ' || *s == '\t')
+        s++;
+    bool neg = false;
+    if (*s == '+' || *s == '-')
+        neg = *s++ == '-';
+    uint32_t v = 0;
+    while (*s >= '0' && *s <= '9')
+        v = v * 10u + (uint32_t)(*s++ - '0');
+    return (int32_t)(neg ? 0u - v : v);
+}
+
+bool art_read_u16(std::FILE *f, uint16_t *v)
+{
+    int a = getc(f);
+    int b = getc(f);
+    if (a == EOF || b == EOF)
+        return false;
+    *v = (uint16_t)(a | b << 8);
+    return true;
+}

@@ -1,4 +1,5 @@
-// artfail.h - the fatal end of the art readers, and a trap for tests.
+// artfail.h - what the art readers share: their fatal end (with a trap for
+// tests) and the field readers of their files.
 //
 // Every reader of a user-replaceable file (shape archives, art lists,
 // pictures) ends through art_fail when a file is missing or inconsistent.
@@ -9,6 +10,7 @@
 #pragma once
 #include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 
 extern std::jmp_buf *art_fail_trap; // null: failures end the program
 extern int16_t art_fail_code;       // abcode of the trapped failure
@@ -17,3 +19,9 @@ extern char art_fail_text[256];     // its clue or message
 // Records text as the clue (when clue != 0) and ends with abcode, or jumps
 // to the trap.
 [[noreturn]] void art_fail(int16_t abcode, const char *text, int clue);
+
+// A decimal number as the C library's atol reads it (blanks, a sign,
+// digits), kept to 32 bits without overflow.
+int32_t art_atol(const char *s);
+// A little-endian 16-bit field; false at the end of the file.
+bool art_read_u16(std::FILE *f, uint16_t *v);

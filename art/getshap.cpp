@@ -102,20 +102,6 @@ bool lower_eq(const char *a, const char *b)
     }
 }
 
-// A decimal number as the C library's atol reads it (blanks, a sign,
-// digits), kept to 32 bits.
-int32_t read_long(const char *s)
-{
-    while (*s == ' ' || *s == '\t')
-        s++;
-    bool neg = false;
-    if (*s == '+' || *s == '-')
-        neg = *s++ == '-';
-    uint32_t v = 0;
-    while (*s >= '0' && *s <= '9')
-        v = v * 10u + (uint32_t)(*s++ - '0');
-    return (int32_t)(neg ? 0u - v : v);
-}
 
 // Next usable index line: not empty, with a colon, ended by a line end (a
 // last line without one does not count).  Cuts it at the colon and returns
@@ -140,15 +126,6 @@ char *next_entry(FILE *f, char *line)
     return nullptr;
 }
 
-bool read_u16(FILE *f, uint16_t *v)
-{
-    int a = getc(f);
-    int b = getc(f);
-    if (a == EOF || b == EOF)
-        return false;
-    *v = (uint16_t)(a | b << 8);
-    return true;
-}
 
 void put_u16(uint8_t *p, uint16_t v)
 {
@@ -161,7 +138,7 @@ void read_header(FILE *f, const char *name)
 {
     memset(G.header, 0, sizeof G.header);
     uint16_t len;
-    if (!read_u16(f, &len))
+    if (!art_read_u16(f, &len))
         gsc_fail("getshap: file '%s' has no header", name);
     if (len > HEADER_MAX)
         gsc_fail("getshap: header of file '%s' is %u bytes, at most %d", name, len, HEADER_MAX);
@@ -197,7 +174,7 @@ void do_getshap(void **where, const char *stem, const char *name)
     bool found = false;
     while (char *rest = next_entry(G.gsk, line)) {
         if (lower_eq(line, name)) {
-            off = read_long(rest);
+            off = art_atol(rest);
             found = true;
             break;
         }
@@ -219,9 +196,9 @@ void do_getshap(void **where, const char *stem, const char *name)
 
     seek_record(G.gso, off, name, gso);
     uint16_t hx = 0, hy = 0, w, h;
-    if (hot && (!read_u16(G.gso, &hx) || !read_u16(G.gso, &hy)))
+    if (hot && (!art_read_u16(G.gso, &hx) || !art_read_u16(G.gso, &hy)))
         gsc_fail("getshap: shape '%s' of file '%s' is cut short", name, gso);
-    if (!read_u16(G.gso, &w) || !read_u16(G.gso, &h))
+    if (!art_read_u16(G.gso, &w) || !art_read_u16(G.gso, &h))
         gsc_fail("getshap: shape '%s' of file '%s' is cut short", name, gso);
     check_size(w, h, name, gso);
 
@@ -249,7 +226,7 @@ void do_getshap(void **where, const char *stem, const char *name)
         sum = (uint16_t)(sum + p[i]);
     long pos = ftell(G.gso);
     uint16_t check;
-    if (!read_u16(G.gso, &check))
+    if (!art_read_u16(G.gso, &check))
         gsc_fail("getshap: shape '%s' of file '%s' is cut short", name, gso);
     if (check != sum)
         gsc_fail("getshap: crc mismatch: s/b: %u, calc: %u\nn = %u, file:'%s', shape:'%s', (sizes:%u,%u), filepos was %lu",
@@ -313,10 +290,10 @@ void do_load(const char *stem, int16_t *handle)
         }
         memcpy(ent->name, line, nl);
 
-        int32_t off = read_long(rest);
+        int32_t off = art_atol(rest);
         // A failure below leaves a half-built slot: free it first.
         uint16_t w, h;
-        if (off < 2 || fseek(G.gso, off, SEEK_SET) != 0 || !read_u16(G.gso, &w) || !read_u16(G.gso, &h)) {
+        if (off < 2 || fseek(G.gso, off, SEEK_SET) != 0 || !art_read_u16(G.gso, &w) || !art_read_u16(G.gso, &h)) {
             free_slot(slot);
             gsc_fail("getshap: offset %ld of shape '%s' is outside file '%s'", (long)off, line, gso);
         }

@@ -51,34 +51,12 @@ loadat_state A;
     art_fail(abcode, msg, 1);
 }
 
-// A decimal number as the C library's atol reads it, kept to 32 bits.
-int32_t read_long(const char *s)
-{
-    while (*s == ' ' || *s == '\t')
-        s++;
-    bool neg = false;
-    if (*s == '+' || *s == '-')
-        neg = *s++ == '-';
-    uint32_t v = 0;
-    while (*s >= '0' && *s <= '9')
-        v = v * 10u + (uint32_t)(*s++ - '0');
-    return (int32_t)(neg ? 0u - v : v);
-}
 
-bool read_u16(FILE *f, uint16_t *v)
-{
-    int a = getc(f);
-    int b = getc(f);
-    if (a == EOF || b == EOF)
-        return false;
-    *v = (uint16_t)(a | b << 8);
-    return true;
-}
 
 // The @-number of a used line, checked; at points to the "@".
 int16_t line_number(const char *at)
 {
-    int32_t n = (int16_t)read_long(at + 1);
+    int32_t n = (int16_t)art_atol(at + 1);
     if (n < 0 || n > NUMBER_MAX)
         loadat_fail(105, "loadat: @-number %ld out of range in %s", (long)n, A.gsk_name);
     return (int16_t)n;
@@ -113,7 +91,7 @@ void loadat(const char *name)
     if (!A.gso)
         loadat_fail(30, "%s", A.gso_name);
     uint16_t len;
-    if (!read_u16(A.gso, &len) || len > HEADER_MAX || fread(A.header, 1, len, A.gso) != len)
+    if (!art_read_u16(A.gso, &len) || len > HEADER_MAX || fread(A.header, 1, len, A.gso) != len)
         loadat_fail(105, "loadat: bad header in %s", A.gso_name);
 
     A.gsk = pc_fopen(A.gsk_name, "rt");
@@ -150,7 +128,7 @@ void loadat(const char *name)
             loadat_fail(105, "loadat: %s changed while it was read", A.gsk_name);
         if (A.offsets[n] != 0)
             loadat_fail(105, "duplicate @-number:  %u", (unsigned)n);
-        int32_t off = read_long(colon + 1);
+        int32_t off = art_atol(colon + 1);
         // A record starts after the header; 0 would read as "no shape".
         if (off < 2)
             loadat_fail(105, "loadat: offset %ld of @-number %u in %s", (long)off, (unsigned)n, A.gsk_name);
@@ -184,7 +162,7 @@ void loadat_loadnum(int16_t number, SHAPE **where)
     int32_t off = A.offsets[number];
     bool hot = A.header[6] != 0;
     uint16_t w, h;
-    if (fseek(A.gso, off + (hot ? 4 : 0), SEEK_SET) != 0 || !read_u16(A.gso, &w) || !read_u16(A.gso, &h))
+    if (fseek(A.gso, off + (hot ? 4 : 0), SEEK_SET) != 0 || !art_read_u16(A.gso, &w) || !art_read_u16(A.gso, &h))
         loadat_fail(105, "loadat_loadnum: @-number %u cut short in %s", (unsigned)number, A.gso_name);
     if (w > 32767 || h > 32767 || (uint32_t)w * h + 8 > 65535)
         loadat_fail(105, "loadat_loadnum: @-number %u in %s is %ux%u, more than one block", (unsigned)number,
