@@ -102,7 +102,6 @@ bool lower_eq(const char *a, const char *b)
     }
 }
 
-
 // Next usable index line: not empty, with a colon, ended by a line end (a
 // last line without one does not count).  Cuts it at the colon and returns
 // the offset part.
@@ -125,7 +124,6 @@ char *next_entry(FILE *f, char *line)
     }
     return nullptr;
 }
-
 
 void put_u16(uint8_t *p, uint16_t v)
 {

@@ -51,8 +51,6 @@ loadat_state A;
     art_fail(abcode, msg, 1);
 }
 
-
-
 // The @-number of a used line, checked; at points to the "@".
 int16_t line_number(const char *at)
 {
