@@ -325,18 +325,28 @@ std::string file_name_for(const index_entry &e)
     return n + ".png";
 }
 
-int gsk_extract(int argc, char **argv)
+// The arguments of extract and sheet: [--pal PICTURE] STEM TARGET.
+// Returns the index of STEM, or -1 (with the usage on stderr).
+int stem_and_target(int argc, char **argv, const char **pic)
 {
-    const char *pic = nullptr;
     int i = 2;
     if (i + 1 < argc && !strcmp(argv[i], "--pal")) {
-        pic = argv[i + 1];
+        *pic = argv[i + 1];
         i += 2;
     }
     if (argc - i != 2) {
         fputs(gsk_help, stderr);
-        return 2;
+        return -1;
     }
+    return i;
+}
+
+int gsk_extract(int argc, char **argv)
+{
+    const char *pic = nullptr;
+    int i = stem_and_target(argc, argv, &pic);
+    if (i < 0)
+        return 2;
     std::string stem = argv[i], dir = argv[i + 1];
     std::vector<index_entry> entries;
     std::vector<loaded_shape> shapes;
@@ -401,15 +411,9 @@ int nearest(const std::vector<uint8_t> &pal8, int r, int g, int b)
 int gsk_sheet(int argc, char **argv)
 {
     const char *pic = nullptr;
-    int i = 2;
-    if (i + 1 < argc && !strcmp(argv[i], "--pal")) {
-        pic = argv[i + 1];
-        i += 2;
-    }
-    if (argc - i != 2) {
-        fputs(gsk_help, stderr);
+    int i = stem_and_target(argc, argv, &pic);
+    if (i < 0)
         return 2;
-    }
     std::string stem = argv[i];
     const char *out = argv[i + 1];
     std::vector<index_entry> entries;
