@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int LINE_MAX = 100;    // an index line is read 99 characters at a time
-constexpr int HEADER_MAX = 32;   // header bytes kept
+constexpr int LINE_MAX = 100;  // an index line is read 99 characters at a time
+constexpr int HEADER_MAX = 32; // header bytes kept
 
 struct gsc_entry {
     char *name;      // heap copy of the index NAME
@@ -26,8 +26,8 @@ struct gsc_entry {
 };
 
 struct gsc_slot {
-    uint16_t count;      // entries
-    gsc_entry *entries;  // null while the slot is free
+    uint16_t count;     // entries
+    gsc_entry *entries; // null while the slot is free
 };
 
 struct getshap_state {
@@ -227,8 +227,9 @@ void do_getshap(void **where, const char *stem, const char *name)
     if (!art_read_u16(G.gso, &check))
         gsc_fail("getshap: shape '%s' of file '%s' is cut short", name, gso);
     if (check != sum)
-        gsc_fail("getshap: crc mismatch: s/b: %u, calc: %u\nn = %u, file:'%s', shape:'%s', (sizes:%u,%u), filepos was %lu",
-                 check, sum, (unsigned)npix, stem, name, w, h, (unsigned long)pos);
+        gsc_fail(
+            "getshap: crc mismatch: s/b: %u, calc: %u\nn = %u, file:'%s', shape:'%s', (sizes:%u,%u), filepos was %lu",
+            check, sum, (unsigned)npix, stem, name, w, h, (unsigned long)pos);
     G.shape = nullptr;
     close_files();
     *where = s;
@@ -407,8 +408,7 @@ void getshap(int code, ...)
         do_decomp(h, 0, name, dst, size);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     va_end(ap);
 }

@@ -18,23 +18,23 @@ static_assert(std::endian::native == std::endian::little, "the match search read
 
 namespace {
 
-constexpr int N = 4096;           // window size
-constexpr int F = 18;             // longest match
-constexpr int THRESHOLD = 2;      // matches this short go as literals
-constexpr int NIL = N;            // no node
-constexpr uint8_t FILL = 0x20;    // the window's first content
-constexpr int START = N - F;      // first window position written
+constexpr int N = 4096;        // window size
+constexpr int F = 18;          // longest match
+constexpr int THRESHOLD = 2;   // matches this short go as literals
+constexpr int NIL = N;         // no node
+constexpr uint8_t FILL = 0x20; // the window's first content
+constexpr int START = N - F;   // first window position written
 
 enum { MODE_NONE = 0, MODE_DECODE = 1, MODE_ENCODE = 2 };
 
 struct lzss_state {
-    uint8_t mode;          // what is allocated: nothing, decoder, encoder
-    uint8_t *window;       // N + F - 1 bytes; N..N+F-2 mirror 0..F-2
-    uint16_t *lson;        // left children, N + 1
-    uint16_t *rson;        // right children, N + 257: N+1+c roots the tree of byte c
-    uint16_t *dad;         // parents, N + 1
-    int match_length;      // longest match found by the last insertion
-    int match_position;    // where it starts in the window
+    uint8_t mode;       // what is allocated: nothing, decoder, encoder
+    uint8_t *window;    // N + F - 1 bytes; N..N+F-2 mirror 0..F-2
+    uint16_t *lson;     // left children, N + 1
+    uint16_t *rson;     // right children, N + 257: N+1+c roots the tree of byte c
+    uint16_t *dad;      // parents, N + 1
+    int match_length;   // longest match found by the last insertion
+    int match_position; // where it starts in the window
 };
 
 lzss_state L;
@@ -84,16 +84,25 @@ void lzss_alloc(int mode)
 
 struct fn_source {
     lzss_source f;
-    int get() { return f(); }
+    int get()
+    {
+        return f();
+    }
 };
 struct fn_sink {
     lzss_sink f;
-    void put(uint8_t c) { f(c); }
+    void put(uint8_t c)
+    {
+        f(c);
+    }
 };
 
 struct file_source {
     FILE *f;
-    int get() { return f ? getc_unlocked(f) : -1; }
+    int get()
+    {
+        return f ? getc_unlocked(f) : -1;
+    }
 };
 struct file_sink {
     FILE *f;
@@ -108,7 +117,10 @@ struct file_sink {
 struct mem_source {
     const uint8_t *p;
     const uint8_t *end;
-    int get() { return p < end ? *p++ : -1; }
+    int get()
+    {
+        return p < end ? *p++ : -1;
+    }
 };
 
 // Stores while there is room and counts every byte offered, so the count

@@ -45,4 +45,7 @@ void lzss_encode_mem(const uint8_t *src, int32_t srclen, uint8_t *dst, int32_t c
 void lzss_decode_mem(const uint8_t *src, int32_t srclen, uint8_t *dst, int32_t cap, int32_t *count);
 
 // The encoder's worst case for n input bytes (all literals): n + ceil(n / 8).
-inline int32_t lzss_worst(int32_t n) { return n + (n + 7) / 8; }
+inline int32_t lzss_worst(int32_t n)
+{
+    return n + (n + 7) / 8;
+}

@@ -20,17 +20,17 @@ constexpr long PAL_AT = 10;
 constexpr long DATA_AT = 778;
 
 struct rixfile_state {
-    FILE *file;          // the open picture, null when closed
-    uint8_t header[10];  // its first 10 bytes
-    uint16_t width;      // from header bytes 4..5
-    uint16_t height;     // from header bytes 6..7
-    uint8_t compressed;  // the file starts with "LCR"
-    int32_t *llutable;   // height + 1 row offsets (LCR)
-    uint8_t *oneline;    // the last row unpacked (LCR), width bytes
-    int16_t cached;      // the row in oneline, -1 after opening
-    long size;           // file size
-    uint8_t *input;      // a packed row being unpacked (freed on failure)
-    char name[200];      // for the clues
+    FILE *file;         // the open picture, null when closed
+    uint8_t header[10]; // its first 10 bytes
+    uint16_t width;     // from header bytes 4..5
+    uint16_t height;    // from header bytes 6..7
+    uint8_t compressed; // the file starts with "LCR"
+    int32_t *llutable;  // height + 1 row offsets (LCR)
+    uint8_t *oneline;   // the last row unpacked (LCR), width bytes
+    int16_t cached;     // the row in oneline, -1 after opening
+    long size;          // file size
+    uint8_t *input;     // a packed row being unpacked (freed on failure)
+    char name[200];     // for the clues
 };
 
 rixfile_state R;
@@ -219,8 +219,7 @@ int16_t getpixel(int16_t x, int16_t y)
 
 // ---------------------------------------------------------------- writing
 
-static int write_picture(const char *path, uint16_t w, uint16_t h, const uint8_t *pixels, const uint8_t *pal6,
-                         bool lcr)
+static int write_picture(const char *path, uint16_t w, uint16_t h, const uint8_t *pixels, const uint8_t *pal6, bool lcr)
 {
     FILE *f = pc_fopen(path, "wb");
     if (!f) {

@@ -18,8 +18,8 @@ namespace {
 
 constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 200;
-constexpr int MEM_HEAD = 777;      // kind, x, y, w, h, palette
-constexpr size_t SPARE = 32000;    // memory that must stay free after a snapshot
+constexpr int MEM_HEAD = 777;   // kind, x, y, w, h, palette
+constexpr size_t SPARE = 32000; // memory that must stay free after a snapshot
 // The DOS block had 49 bytes of name; a host path needs more.
 constexpr size_t NAME_MAX = 259;
 

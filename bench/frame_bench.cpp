@@ -46,15 +46,20 @@ std::vector<SHAPE *> fake_slots;
 
 // Without the game's data files: sprites of the sizes the game's art has
 // (vehicles 24..40 wide, logs 48..96, everything else 16 x 16).
-void fake_art() {
+void fake_art()
+{
     fake_slots.assign(900, nullptr);
     fake_blocks.reserve(900);
     for (int n = 0; n < 900; n++) {
         uint16_t w = 16, h = 16;
-        if (n >= 200 && n < 264) w = (uint16_t)(24 + (n % 9) * 2), h = 14;
-        if (n >= 400 && n < 404) w = (uint16_t)(96 - 16 * (n - 400)), h = 14;
-        if (n == 700 || n == 710) w = 48, h = 14;
-        if (n == 300) w = 24, h = 20;
+        if (n >= 200 && n < 264)
+            w = (uint16_t)(24 + (n % 9) * 2), h = 14;
+        if (n >= 400 && n < 404)
+            w = (uint16_t)(96 - 16 * (n - 400)), h = 14;
+        if (n == 700 || n == 710)
+            w = 48, h = 14;
+        if (n == 300)
+            w = 24, h = 20;
         std::vector<uint8_t> b(8u + (size_t)w * h, (uint8_t)(n % 200 + 20));
         SHAPE *s = reinterpret_cast<SHAPE *>(b.data());
         s->hx = (int16_t)(w / 2);
@@ -70,27 +75,35 @@ void fake_art() {
     gbl_art.shapes = fake_slots.data();
 }
 
-void fill_road() {
+void fill_road()
+{
     for (int16_t r = 8; r <= 11; r++) {
         for (int tries = 0; tries < 10; tries++) {
             int n = 0;
-            for (int i = 0; i < MAX_ALIENS; i++) n += gbl_aliens[i].active && gbl_aliens[i].lane == r;
-            if (n >= 4) break;
+            for (int i = 0; i < MAX_ALIENS; i++)
+                n += gbl_aliens[i].active && gbl_aliens[i].lane == r;
+            if (n >= 4)
+                break;
             fabricate_vehicle_lane(&gbl_lanes[r], r);
         }
     }
 }
 
 // The keys held in frame f: up most of the time, sideways now and then.
-void keys(long f) {
+void keys(long f)
+{
     memset((void *)kbd_table, 0, 128);
     long p = f % 64;
-    if (p < 40) kbd_table[SC_UP] = KBD_DOWN;
-    else if (p < 48) kbd_table[SC_LEFT] = KBD_DOWN;
-    else if (p < 56) kbd_table[SC_RIGHT] = KBD_DOWN;
+    if (p < 40)
+        kbd_table[SC_UP] = KBD_DOWN;
+    else if (p < 48)
+        kbd_table[SC_LEFT] = KBD_DOWN;
+    else if (p < 56)
+        kbd_table[SC_RIGHT] = KBD_DOWN;
 }
 
-void start_wave(int16_t wave) {
+void start_wave(int16_t wave)
+{
     gbl_level = (int16_t)(wave - 1);
     gbl_wavestate = 0;
     gbl_lives = 50;
@@ -102,59 +115,71 @@ void start_wave(int16_t wave) {
     player.mode = 0;
 }
 
-void run_wave(int16_t wave, long frames) {
+void run_wave(int16_t wave, long frames)
+{
     start_wave(wave);
     long tiles = 0, deaths = 0;
     double own = 0;
     for (long f = 0; f < frames; f++) {
         keys(f);
-        if (gbl_lives < 10) gbl_lives = 50;
-        if (gbl_wavestate != 1) start_wave(wave); // stay in the wave measured
+        if (gbl_lives < 10)
+            gbl_lives = 50;
+        if (gbl_wavestate != 1)
+            start_wave(wave); // stay in the wave measured
         int16_t lives = gbl_lives;
         auto t0 = clk::now();
         game_frame();
         tiles += vdr_shown;
         own += std::chrono::duration<double>(clk::now() - t0).count();
-        if (gbl_lives < lives) deaths++;
-        if (player.mode == 2) player.count = 3; // skip the idle seconds at a pass start
+        if (gbl_lives < lives)
+            deaths++;
+        if (player.mode == 2)
+            player.count = 3; // skip the idle seconds at a pass start
     }
     int alive = 0;
-    for (int i = 0; i < MAX_ALIENS; i++) alive += gbl_aliens[i].active;
+    for (int i = 0; i < MAX_ALIENS; i++)
+        alive += gbl_aliens[i].active;
 
     start_wave(wave);
     auto t0 = clk::now();
     for (long f = 0; f < frames; f++) {
         keys(f);
-        if (gbl_lives < 10) gbl_lives = 50;
-        if (gbl_wavestate != 1) start_wave(wave);
+        if (gbl_lives < 10)
+            gbl_lives = 50;
+        if (gbl_wavestate != 1)
+            start_wave(wave);
         game_frame();
         tick_wait();
-        if (player.mode == 2) player.count = 3;
+        if (player.mode == 2)
+            player.count = 3;
     }
     double whole = std::chrono::duration<double>(clk::now() - t0).count();
 
     double us = own / frames * 1e6;
     double per_tiles = (double)tiles / frames;
     printf("wave %d: %d objects, %ld frames, %ld lives lost\n", wave, alive, frames, deaths);
-    printf("  own work: %.1f us a frame (%.3f%% of the 54.9 ms budget), %.0f frames/s\n", us,
-           us / 54925.0 * 100.0, 1e6 / us);
+    printf("  own work: %.1f us a frame (%.3f%% of the 54.9 ms budget), %.0f frames/s\n", us, us / 54925.0 * 100.0,
+           1e6 / us);
     printf("  with the headless tick wait: %.0f frames/s\n", frames / whole);
-    printf("  vdr_show: %.1f tiles, %.0f bytes a frame (%.1f%% of a 64000-byte copy)\n", per_tiles,
-           per_tiles * 128, per_tiles * 128 / 640.0);
+    printf("  vdr_show: %.1f tiles, %.0f bytes a frame (%.1f%% of a 64000-byte copy)\n", per_tiles, per_tiles * 128,
+           per_tiles * 128 / 640.0);
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     long frames = argc > 1 ? atol(argv[1]) : 5000;
-    if (frames < 1) frames = 1;
+    if (frames < 1)
+        frames = 1;
     setenv("ZEP_VIDEO", "headless", 0);
     // The build puts the game's data beside build/zep, one level above this
     // program: use it as the home unless a home is given.
     if (!getenv("ZEP_HOME")) {
         std::error_code ec;
         auto up = std::filesystem::absolute(argv[0], ec).parent_path().parent_path();
-        if (!ec && std::filesystem::exists(up / "zep.gsk", ec)) setenv("ZEP_HOME", up.c_str(), 1);
+        if (!ec && std::filesystem::exists(up / "zep.gsk", ec))
+            setenv("ZEP_HOME", up.c_str(), 1);
     }
     pc_start(1, argv);
     pc_keep_running(); // no script: the run must not close at the first wait
@@ -175,7 +200,8 @@ int main(int argc, char **argv) {
     }
     vdr_init();
     vdr_background_new();
-    for (int i = 0; i < VDR_SIZE; i++) vdr_background[i] = (uint8_t)(i / 320 / 16 + 1);
+    for (int i = 0; i < VDR_SIZE; i++)
+        vdr_background[i] = (uint8_t)(i / 320 / 16 + 1);
     vdr_clear(0);
     vgaprn_font_builtin(vgaprn_font_rozez);
     gbl_life_next = gbl_life_step = 10000;

@@ -52,8 +52,8 @@ static std::vector<uint8_t> build_corpus(std::string *what)
     // Text: 1.5 MB of words and lines.
     {
         uint32_t s = 1;
-        static const char *const words[] = {"the ", "hopper ", "crosses ", "road ", "and ", "river ", "on ",
-                                            "logs ", "into ", "a ", "goal ", "slot; ", "waves ", "faster.\n"};
+        static const char *const words[] = {"the ",  "hopper ", "crosses ", "road ", "and ",   "river ", "on ",
+                                            "logs ", "into ",   "a ",       "goal ", "slot; ", "waves ", "faster.\n"};
         size_t start = v.size();
         while (v.size() - start < 1500000) {
             s = s * 1103515245u + 12345u;
@@ -90,8 +90,8 @@ static std::vector<uint8_t> build_corpus(std::string *what)
         s = s * 1664525u + 1013904223u;
         v.push_back((uint8_t)(s >> 24));
     }
-    snprintf(line, sizeof line, "%.2f MB (text 1.5, pictures %s, sprites %s, mixed 0.5, noise 1.0)",
-             v.size() / 1e6, have("w1.lcr") ? "of the game" : "synthetic", have("zep.gso") ? "of the game" : "synthetic");
+    snprintf(line, sizeof line, "%.2f MB (text 1.5, pictures %s, sprites %s, mixed 0.5, noise 1.0)", v.size() / 1e6,
+             have("w1.lcr") ? "of the game" : "synthetic", have("zep.gso") ? "of the game" : "synthetic");
     *what = line;
     return v;
 }
@@ -135,7 +135,8 @@ int main(int argc, char **argv)
 
     std::vector<uint8_t> z((size_t)lzss_worst((int32_t)in.size()));
     int32_t zn = 0;
-    double enc = seconds_per_run([&] { lzss_encode_mem(in.data(), (int32_t)in.size(), z.data(), (int32_t)z.size(), &zn); }, 3.0);
+    double enc =
+        seconds_per_run([&] { lzss_encode_mem(in.data(), (int32_t)in.size(), z.data(), (int32_t)z.size(), &zn); }, 3.0);
     std::vector<uint8_t> out(in.size());
     int32_t on = 0;
     double dec = seconds_per_run([&] { lzss_decode_mem(z.data(), zn, out.data(), (int32_t)out.size(), &on); }, 2.0);

@@ -16,57 +16,78 @@
 #include "platform/pc.h"
 #include "services/ab.h"
 
-const SHAPE *game_shape(int16_t n) { return artlist_shape(&gbl_art, n); }
+const SHAPE *game_shape(int16_t n)
+{
+    return artlist_shape(&gbl_art, n);
+}
 
-int16_t game_shape_width(int16_t n) {
+int16_t game_shape_width(int16_t n)
+{
     const SHAPE *s = game_shape(n);
     return s ? (int16_t)s->w : 0;
 }
 
-int16_t game_shape_height(int16_t n) {
+int16_t game_shape_height(int16_t n)
+{
     const SHAPE *s = game_shape(n);
     return s ? (int16_t)s->h : 0;
 }
 
-void lane_draw(int16_t x, int16_t y, int16_t shape) {
+void lane_draw(int16_t x, int16_t y, int16_t shape)
+{
     const SHAPE *s = game_shape(shape);
-    if (!s) return;
+    if (!s)
+        return;
     uint16_t half = (uint16_t)(s->w / 2u);
     vdr_drawshape(x, y, s);
-    if ((uint16_t)x < half) vdr_drawshape((int16_t)(x + 320), y, s);
-    if ((uint16_t)x >= (uint16_t)(319 - half)) vdr_drawshape((int16_t)(x - 320), y, s);
+    if ((uint16_t)x < half)
+        vdr_drawshape((int16_t)(x + 320), y, s);
+    if ((uint16_t)x >= (uint16_t)(319 - half))
+        vdr_drawshape((int16_t)(x - 320), y, s);
 }
 
-void lane_erase(int16_t x, int16_t y, int16_t shape) {
+void lane_erase(int16_t x, int16_t y, int16_t shape)
+{
     const SHAPE *s = game_shape(shape);
-    if (!s) return;
+    if (!s)
+        return;
     uint16_t half = (uint16_t)(s->w / 2u);
     vdr_erase_shape(x, y, s);
-    if ((uint16_t)x < half) vdr_erase_shape((int16_t)(x + 320), y, s);
-    if ((uint16_t)x >= (uint16_t)(319 - half)) vdr_erase_shape((int16_t)(x - 320), y, s);
+    if ((uint16_t)x < half)
+        vdr_erase_shape((int16_t)(x + 320), y, s);
+    if ((uint16_t)x >= (uint16_t)(319 - half))
+        vdr_erase_shape((int16_t)(x - 320), y, s);
 }
 
-void game_erase() {
+void game_erase()
+{
     // The head-up strip is rebuilt every frame; restoring it without
     // marking leaves unchanged tiles out of the copy to the screen.
-    if (vdr_background && vdr_frame) memcpy(vdr_frame, vdr_background, 3200);
+    if (vdr_background && vdr_frame)
+        memcpy(vdr_frame, vdr_background, 3200);
     for (int i = 0; i < MAX_ALIENS; i++) {
         const OBJ &a = gbl_aliens[i];
         lane_erase(a.x, a.y, a.shape);
     }
     for (int i = 0; i < MAX_SCORES; i++) {
         const OBJ &p = gbl_scores[i];
-        if (p.active) vdr_erase_shape((int16_t)(p.x / 16), (int16_t)(p.y / 16), game_shape(p.shape));
+        if (p.active)
+            vdr_erase_shape((int16_t)(p.x / 16), (int16_t)(p.y / 16), game_shape(p.shape));
     }
     vdr_erase_shape(player.x, player.y, game_shape(player.shape));
-    if (gbl_passenger.active) lane_erase(gbl_passenger.x, gbl_passenger.y, gbl_passenger.shape);
+    if (gbl_passenger.active)
+        lane_erase(gbl_passenger.x, gbl_passenger.y, gbl_passenger.shape);
 }
 
 namespace {
 
-int16_t sign16(int16_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+int16_t sign16(int16_t v)
+{
+    return v < 0 ? -1 : v > 0 ? 1 : 0;
+}
 
-void draw_store(OBJ &a, int16_t x16, int16_t shape) {
+void draw_store(OBJ &a, int16_t x16, int16_t shape)
+{
     int16_t x = (int16_t)(x16 >> 4);
     lane_draw(x, a.y, shape);
     a.x16 = x16;
@@ -74,14 +95,16 @@ void draw_store(OBJ &a, int16_t x16, int16_t shape) {
     a.shape = shape;
 }
 
-void vehicle_step(OBJ &a) {
+void vehicle_step(OBJ &a)
+{
     a.speed = gbl_lanes[a.lane].speed;
     int16_t x16 = obj_wrap16((int16_t)(a.x16 + a.speed));
     int16_t shape = (int16_t)(200 + a.variant + (a.speed < 0 ? 1 : 0));
     draw_store(a, x16, shape);
 }
 
-void river_step(OBJ &a) {
+void river_step(OBJ &a)
+{
     const OBJ &lane = gbl_lanes[a.lane];
     a.speed = lane.speed;
     int16_t x16 = (int16_t)((uint16_t)(a.x16 + a.speed) & 0xFFF0u);
@@ -95,12 +118,15 @@ void river_step(OBJ &a) {
     draw_store(a, x16, shape);
 }
 
-void walker_step(OBJ &a) {
+void walker_step(OBJ &a)
+{
     int16_t diff = (int16_t)(player.x - a.x);
     int16_t t = sign16(diff);
     int16_t dist = diff < 0 ? (int16_t)-diff : diff;
-    if (dist > gbl_width / 2) t = (int16_t)-t;
-    if (t == 0) t = 1;
+    if (dist > gbl_width / 2)
+        t = (int16_t)-t;
+    if (t == 0)
+        t = 1;
     if (a.count > 0) {
         a.count--;
     } else {
@@ -115,18 +141,22 @@ void walker_step(OBJ &a) {
 
 } // namespace
 
-void lanes_speedup() {
+void lanes_speedup()
+{
     gbl_speedup_acc = (int16_t)(gbl_speedup_acc + gbl_level);
-    if (gbl_speedup_acc < 250) return;
+    if (gbl_speedup_acc < 250)
+        return;
     gbl_speedup_acc = 0;
     int16_t r = (int16_t)(pc_random(2) * 5);
     r = (int16_t)(r + pc_random(4) + 3);
     OBJ &lane = gbl_lanes[r];
     int16_t mag = lane.speed < 0 ? (int16_t)-lane.speed : lane.speed;
-    if (mag < 112) lane.speed = (int16_t)(lane.speed + pc_random(3) * sign16(lane.speed));
+    if (mag < 112)
+        lane.speed = (int16_t)(lane.speed + pc_random(3) * sign16(lane.speed));
 }
 
-void aliens_doaliens(int16_t flag) {
+void aliens_doaliens(int16_t flag)
+{
     lanes_speedup();
     for (int i = 0; i < MAX_LANES; i++) {
         OBJ &lane = gbl_lanes[i];
@@ -135,17 +165,21 @@ void aliens_doaliens(int16_t flag) {
     }
     for (int i = 0; i < MAX_ALIENS; i++) {
         OBJ &a = gbl_aliens[i];
-        if (!a.active) continue;
+        if (!a.active)
+            continue;
         switch (a.type) {
         case OBJ_ROAD:
-            if (flag == 0) vehicle_step(a);
+            if (flag == 0)
+                vehicle_step(a);
             break;
         case OBJ_LOG:
         case OBJ_LOG2:
-            if (flag != 0) river_step(a);
+            if (flag != 0)
+                river_step(a);
             break;
         case OBJ_WALKER:
-            if (flag != 0) walker_step(a);
+            if (flag != 0)
+                walker_step(a);
             break;
         default:
             ab_cluef("aliens_doaliens:  unknown type (%u) has nonzero flag", (unsigned)(uint16_t)a.type);

@@ -17,7 +17,8 @@
 void game_help() {}
 void game_shell() {}
 
-void game_pause() {
+void game_pause()
+{
     dbg_printf("game_pause(): paused\n");
     kbd_remove();
     for (bool paused = true; paused;) {
@@ -25,40 +26,35 @@ void game_pause() {
         case 13:
         case 32:
         case 'P':
-        case 'p':
-            paused = false;
-            break;
-        case 27:
-            ab_exit(AB_OK);
-        case KEY_F1:
-            game_help();
-            break;
+        case 'p': paused = false; break;
+        case 27: ab_exit(AB_OK);
+        case KEY_F1: game_help(); break;
         case KEY_F2:
             vdr_to_screen();
             hisc_hall(40);
             break;
-        case KEY_F5:
-            snd_toggle();
-            break;
+        case KEY_F5: snd_toggle(); break;
         case KEY_F10:
             dbg_printf("game_pause(): F10 ends the game\n");
             gbl_gameover = 1;
             paused = false;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     dbg_printf("game_pause(): going on\n");
     kbd_install();
 }
 
-void game_commands() {
+void game_commands()
+{
     if (kbd_hit()) {
-        if (kbd_getkey() == 27) ab_exit(AB_QUIT);
+        if (kbd_getkey() == 27)
+            ab_exit(AB_QUIT);
         kbd_install();
     }
-    if (kbd_table[SC_ESC]) ab_exit(AB_QUIT);
+    if (kbd_table[SC_ESC])
+        ab_exit(AB_QUIT);
     if (kbd_table[SC_F1]) {
         kbd_table[SC_F1] = 0;
         kbd_remove();
@@ -86,5 +82,6 @@ void game_commands() {
         dbg_printf("game_commands(): F10 ends the game\n");
         gbl_gameover = 1;
     }
-    if (kbd_table[SC_P]) game_pause();
+    if (kbd_table[SC_P])
+        game_pause();
 }

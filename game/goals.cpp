@@ -15,7 +15,8 @@
 #include "platform/pc.h"
 #include "services/dbg.h"
 
-void score_add(int32_t points) {
+void score_add(int32_t points)
+{
     // Points and multiplier are both small; the 32-bit wrap only matters
     // for a score no one will reach, but it must not be undefined.
     gbl_score = (int32_t)((uint32_t)gbl_score + (uint32_t)points * (uint32_t)(int32_t)gbl_mult);
@@ -29,7 +30,8 @@ void score_add(int32_t points) {
     }
 }
 
-void goals_flyclock() {
+void goals_flyclock()
+{
     gbl_fly_secs++;
     int16_t t = (int16_t)(pc_random(25) + 30);
     if (gbl_fly_secs >= t) {
@@ -38,32 +40,39 @@ void goals_flyclock() {
     }
 }
 
-int16_t goal_creature_frame(OBJ &g) {
+int16_t goal_creature_frame(OBJ &g)
+{
     g.count++;
     int16_t f = (int16_t)(g.count / 4);
-    if (f < 8) return (int16_t)(600 + f);
-    if (f < 20) return 607;
-    if (f < 28) return (int16_t)(627 - f);
+    if (f < 8)
+        return (int16_t)(600 + f);
+    if (f < 20)
+        return 607;
+    if (f < 28)
+        return (int16_t)(627 - f);
     g.count = 0;
     return 600;
 }
 
-void goals_doframe() {
+void goals_doframe()
+{
     gbl_goal_clock++;
     for (int i = 0; i < MAX_GOALS; i++) {
         OBJ &g = gbl_goals[i];
-        if (!g.active) continue;
+        if (!g.active)
+            continue;
         int16_t nx = (int16_t)(g.x + g.speed);
         int16_t ny = (int16_t)(g.y + g.dy);
-        if (nx < 0) nx = (int16_t)(nx + gbl_width);
-        if (nx > 319) nx = (int16_t)(nx - gbl_width);
+        if (nx < 0)
+            nx = (int16_t)(nx + gbl_width);
+        if (nx > 319)
+            nx = (int16_t)(nx - gbl_width);
 
         if (g.filled) {
             g.count = 0;
             g.fly = 0;
         }
-        if (!g.count && !g.filled && !g.fly && gbl_goal_clock >= gbl_goal_interval &&
-            pc_random(20) == 0) {
+        if (!g.count && !g.filled && !g.fly && gbl_goal_clock >= gbl_goal_interval && pc_random(20) == 0) {
             g.count = 1;
             gbl_goal_clock = 0;
         }
@@ -73,12 +82,14 @@ void goals_doframe() {
         }
 
         vdr_drawshape(nx, ny, game_shape(300));
-        if (g.filled) vdr_drawshape(nx, (int16_t)(ny + 2), game_shape(280));
+        if (g.filled)
+            vdr_drawshape(nx, (int16_t)(ny + 2), game_shape(280));
         g.state = 0;
 
         if (g.count) {
             int16_t frame = goal_creature_frame(g);
-            if (frame >= 603) g.state = 1;
+            if (frame >= 603)
+                g.state = 1;
             vdr_drawshape(nx, ny, game_shape(frame));
             gbl_goal_clock = 0;
             g.fly = 0;
@@ -98,14 +109,19 @@ void goals_doframe() {
     }
 }
 
-int16_t goal_arrive(int16_t x, int16_t y) {
+int16_t goal_arrive(int16_t x, int16_t y)
+{
     for (int i = 0; i < MAX_GOALS; i++) {
         OBJ &g = gbl_goals[i];
-        if (!g.active || g.filled || g.state) continue;
+        if (!g.active || g.filled || g.state)
+            continue;
         int16_t d = (int16_t)(g.x - x);
-        if (d < 0) d = (int16_t)-d;
-        if (d >= 6) continue;
-        if (y > 32) return 2;
+        if (d < 0)
+            d = (int16_t)-d;
+        if (d >= 6)
+            continue;
+        if (y > 32)
+            return 2;
         if (g.fly) {
             score_add(500);
             snd_play(SND_FLY);
@@ -118,12 +134,14 @@ int16_t goal_arrive(int16_t x, int16_t y) {
     return 3;
 }
 
-void goal_reached() {
+void goal_reached()
+{
     score_add(410);
     gbl_pass = 0;
     bool open = false;
     for (int i = 0; i < MAX_GOALS; i++)
-        if (gbl_goals[i].active && !gbl_goals[i].filled) open = true;
+        if (gbl_goals[i].active && !gbl_goals[i].filled)
+            open = true;
     gbl_bonus_secs = (int16_t)(gbl_bonus_secs + gbl_timer);
     snd_play(SND_GOAL);
     if (gbl_passenger.active && gbl_passenger.carrier == &player) {
@@ -137,8 +155,7 @@ void goal_reached() {
         // as the number of points it really takes off, not as 65000-odd.
         int16_t shown = (int16_t)(gbl_mult * 2 * gbl_bonus_secs);
         snprintf(gbl_message, sizeof gbl_message, "Level Complete!!  Time Bonus: %4d", (int)shown);
-        dbg_printf("goal_reached(): wave %d complete, bonus seconds %d: %s\n", gbl_level, gbl_bonus_secs,
-                   gbl_message);
+        dbg_printf("goal_reached(): wave %d complete, bonus seconds %d: %s\n", gbl_level, gbl_bonus_secs, gbl_message);
         score_add(2 * (int32_t)gbl_bonus_secs);
         snd_play(SND_DONE);
     }

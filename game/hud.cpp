@@ -14,14 +14,18 @@
 #include "gfx/vgaprn.h"
 #include "services/dbg.h"
 
-void popups_clear() {
-    for (int i = 0; i < MAX_SCORES; i++) gbl_scores[i] = OBJ{};
+void popups_clear()
+{
+    for (int i = 0; i < MAX_SCORES; i++)
+        gbl_scores[i] = OBJ{};
 }
 
-void popup_new(int16_t x, int16_t y, int16_t shape) {
+void popup_new(int16_t x, int16_t y, int16_t shape)
+{
     for (int i = 0; i < MAX_SCORES; i++) {
         OBJ &p = gbl_scores[i];
-        if (p.active) continue;
+        if (p.active)
+            continue;
         int16_t row = (int16_t)((y & ~15) - 8);
         p.active = 1;
         p.count = 25;
@@ -36,29 +40,36 @@ void popup_new(int16_t x, int16_t y, int16_t shape) {
     dbg_printf("no more scores\n");
 }
 
-void popups_doframe() {
+void popups_doframe()
+{
     for (int i = 0; i < MAX_SCORES; i++) {
         OBJ &p = gbl_scores[i];
-        if (!p.active) continue;
+        if (!p.active)
+            continue;
         if (p.count > 0)
             p.count--;
         else
             p.active = 0;
         int16_t nx = (int16_t)(p.x + p.speed);
-        if (nx < 80) nx = 80;
-        if (nx > 5024) nx = 5024;
+        if (nx < 80)
+            nx = 80;
+        if (nx > 5024)
+            nx = 5024;
         int16_t ny = (int16_t)(p.y + p.dy);
-        if (p.active) vdr_drawshape((int16_t)(nx >> 4), (int16_t)(ny >> 4), game_shape(p.shape));
+        if (p.active)
+            vdr_drawshape((int16_t)(nx >> 4), (int16_t)(ny >> 4), game_shape(p.shape));
         p.x = nx;
         p.y = ny;
     }
 }
 
-void hud_mark(int16_t n) {
+void hud_mark(int16_t n)
+{
     vdr_dirty_rect(vgaprn_x, vgaprn_y, (int16_t)(vgaprn_x + 8 * n), (int16_t)(vgaprn_y + 7));
 }
 
-void hud_draw() {
+void hud_draw()
+{
     vdr_to_buffer();
 
     int16_t t = gbl_timer < 0 ? 0 : gbl_timer;

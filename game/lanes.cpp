@@ -15,10 +15,8 @@
 #include "services/dbg.h"
 
 const LaneDef lanedefs[LANEDEF_COUNT] = {
-    {"2C1O", 1}, {"2C1F", 1}, {"2C1C", 2}, {"2C1T", 2}, {"3C2C", 3},
-    {"3C2F", 2}, {"1T1 ", 1}, {"1T3 ", 2}, {"2T2O", 2}, {"2T3T", 3},
-    {"1B3 ", 2}, {"1B4 ", 4}, {"2B2O", 2}, {"4B1O", 3}, {"1U3 ", 3},
-    {"2U2C", 2}, {"3U1T", 4}, {"2U2T", 4},
+    {"2C1O", 1}, {"2C1F", 1}, {"2C1C", 2}, {"2C1T", 2}, {"3C2C", 3}, {"3C2F", 2}, {"1T1 ", 1}, {"1T3 ", 2}, {"2T2O", 2},
+    {"2T3T", 3}, {"1B3 ", 2}, {"1B4 ", 4}, {"2B2O", 2}, {"4B1O", 3}, {"1U3 ", 3}, {"2U2C", 2}, {"3U1T", 4}, {"2U2T", 4},
 };
 
 namespace {
@@ -26,9 +24,13 @@ namespace {
 // Speeds of the road, tenths of a pixel per frame, by the code's digit.
 const int16_t road_speed[5] = {15, 20, 25, 30, 35};
 
-int16_t sign16(int16_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+int16_t sign16(int16_t v)
+{
+    return v < 0 ? -1 : v > 0 ? 1 : 0;
+}
 
-int16_t pass_seconds(int16_t level) {
+int16_t pass_seconds(int16_t level)
+{
     int16_t t = (int16_t)(45 - 5 * level);
     return t < 20 ? 20 : t;
 }
@@ -36,24 +38,39 @@ int16_t pass_seconds(int16_t level) {
 } // namespace
 
 // code holds at least four characters (the table's field is zero-filled).
-LaneCode lanedef_decode(const char *code) {
+LaneCode lanedef_decode(const char *code)
+{
     LaneCode c;
     int16_t n = (int16_t)(code[0] - '0');
     c.count = n < 1 ? 1 : n > 5 ? 5 : n;
     switch (code[1]) {
-    case 'T': c.first = 16; c.kinds = 8; break;
-    case 'B': c.first = 24; c.kinds = 4; break;
-    case 'U': c.first = 28; c.kinds = 4; break;
-    default: c.first = 0; c.kinds = 16; break;
+    case 'T':
+        c.first = 16;
+        c.kinds = 8;
+        break;
+    case 'B':
+        c.first = 24;
+        c.kinds = 4;
+        break;
+    case 'U':
+        c.first = 28;
+        c.kinds = 4;
+        break;
+    default:
+        c.first = 0;
+        c.kinds = 16;
+        break;
     }
     int16_t s = (int16_t)(code[2] - '0');
     c.speed = s < 0 ? 0 : s > 4 ? 4 : s;
     c.spacing = code[3];
-    if (c.spacing != 'C' && c.spacing != 'F' && c.spacing != 'T') c.spacing = 'O';
+    if (c.spacing != 'C' && c.spacing != 'F' && c.spacing != 'T')
+        c.spacing = 'O';
     return c;
 }
 
-int16_t lanedef_distance(const LaneCode &c, int16_t w) {
+int16_t lanedef_distance(const LaneCode &c, int16_t w)
+{
     switch (c.spacing) {
     case 'C': return (int16_t)(2 * w);
     case 'F': return (int16_t)(3 * w);
@@ -62,12 +79,14 @@ int16_t lanedef_distance(const LaneCode &c, int16_t w) {
     }
 }
 
-int16_t road_lane_speed(int16_t dirspeed, int16_t digit) {
+int16_t road_lane_speed(int16_t dirspeed, int16_t digit)
+{
     int16_t base = (int16_t)(road_speed[digit] * 16 / 10);
     return (int16_t)(sign16(dirspeed) * base);
 }
 
-void wave_params(int16_t level) {
+void wave_params(int16_t level)
+{
     int16_t m = (int16_t)((level + 1) / 2);
     gbl_mult = m > 4 ? 4 : m;
     gbl_speed_min = (int16_t)(level / 4 + 1);
@@ -80,9 +99,11 @@ void wave_params(int16_t level) {
     gbl_fly_due = 0;
 }
 
-void initwave() {
+void initwave()
+{
     gbl_width = 320;
-    if (gbl_wavestate != 0) return;
+    if (gbl_wavestate != 0)
+        return;
 
     gbl_wavestate = 1;
     gbl_bonus_secs = 0;
@@ -93,11 +114,13 @@ void initwave() {
                "initwave(); wave %u starting, points multiplier = %u\n",
                (unsigned)(uint16_t)gbl_level, (unsigned)(uint16_t)gbl_mult);
 
-    for (int i = 0; i < MAX_GOALS; i++) gbl_goals[i] = OBJ{};
+    for (int i = 0; i < MAX_GOALS; i++)
+        gbl_goals[i] = OBJ{};
     int16_t slots = cfg_mode ? 7 : 5;
     for (int16_t i = 0; i < slots; i++) {
         OBJ *g = goal_new();
-        if (!g) break;
+        if (!g)
+            break;
         g->active = 1;
         g->x = cfg_mode ? (int16_t)((i - 3) * 42 + 160) : (int16_t)((i - 2) * 66 + 160);
         g->y = 28;
@@ -105,8 +128,10 @@ void initwave() {
         g->dy = 0;
     }
 
-    for (int i = 0; i < MAX_ALIENS; i++) gbl_aliens[i] = OBJ{};
-    for (int i = 0; i < MAX_LANES; i++) gbl_lanes[i] = OBJ{};
+    for (int i = 0; i < MAX_ALIENS; i++)
+        gbl_aliens[i] = OBJ{};
+    for (int i = 0; i < MAX_LANES; i++)
+        gbl_lanes[i] = OBJ{};
 
     int16_t d = (int16_t)(pc_random(2) * 2 - 1);
     const int16_t span = (int16_t)(gbl_width * 16);
@@ -163,7 +188,8 @@ void initwave() {
             lane->type = OBJ_ROAD;
             fabricate_vehicle_lane(lane, i);
         }
-        if (pc_random(4) != 0) d = (int16_t)-d;
+        if (pc_random(4) != 0)
+            d = (int16_t)-d;
     }
 
     vdr_clear(0);
@@ -171,7 +197,8 @@ void initwave() {
     snd_play(SND_WAVE);
 }
 
-void fabricate_vehicle_lane(OBJ *lane, int16_t laneno) {
+void fabricate_vehicle_lane(OBJ *lane, int16_t laneno)
+{
     int16_t idx = 0;
     int16_t tries = 100;
     for (;;) {
@@ -180,7 +207,8 @@ void fabricate_vehicle_lane(OBJ *lane, int16_t laneno) {
             dbg_printf("fabricate_vehicle_lane(): retries expired.  No big deal.\n");
             break;
         }
-        if (lanedefs[idx].minlevel <= gbl_level) break;
+        if (lanedefs[idx].minlevel <= gbl_level)
+            break;
     }
     const LaneDef &def = lanedefs[idx];
     dbg_printf("For laneno=%u, I chose the '%s' lanedef\n", (unsigned)(uint16_t)laneno, def.code);
@@ -213,8 +241,10 @@ void fabricate_vehicle_lane(OBJ *lane, int16_t laneno) {
     }
 }
 
-void init_initpass() {
-    if (gbl_pass != 0) return;
+void init_initpass()
+{
+    if (gbl_pass != 0)
+        return;
     gbl_pass = 1;
 
     player.active = 1;
@@ -246,7 +276,8 @@ void init_initpass() {
     auto one_way = [](int first) {
         int neg = 0;
         for (int i = first; i < first + 4; i++)
-            if (gbl_lanes[i].speed < 0) neg++;
+            if (gbl_lanes[i].speed < 0)
+                neg++;
         return neg == 0 || neg == 4;
     };
     if (one_way(3)) {
@@ -266,7 +297,8 @@ void init_initpass() {
     gbl_passenger = OBJ{};
     for (int i = 0; i < MAX_ALIENS; i++) {
         OBJ *a = &gbl_aliens[i];
-        if (!a->active || (a->type != OBJ_LOG && a->type != OBJ_LOG2) || a->lane != row) continue;
+        if (!a->active || (a->type != OBJ_LOG && a->type != OBJ_LOG2) || a->lane != row)
+            continue;
         gbl_passenger.active = 1;
         gbl_passenger.carrier = a;
         gbl_passenger.x16 = a->x16;

@@ -21,11 +21,11 @@ extern const LaneDef lanedefs[LANEDEF_COUNT];
 
 // A lane definition's code taken apart (clamped as the game reads it).
 struct LaneCode {
-    int16_t count;   // vehicles in the lane, 1..5
-    int16_t first;   // first vehicle kind of the class
-    int16_t kinds;   // number of kinds in the class
-    int16_t speed;   // speed digit, 0..4
-    char spacing;    // 'C', 'F', 'T' or 'O'
+    int16_t count; // vehicles in the lane, 1..5
+    int16_t first; // first vehicle kind of the class
+    int16_t kinds; // number of kinds in the class
+    int16_t speed; // speed digit, 0..4
+    char spacing;  // 'C', 'F', 'T' or 'O'
 };
 LaneCode lanedef_decode(const char *code);
 // Pixels from one vehicle's start to the next, for vehicles w pixels wide.

@@ -25,33 +25,44 @@ namespace {
 const int16_t dxs[4] = {0, 1, 0, -1};
 const int16_t dys[4] = {-1, 0, 1, 0};
 
-bool is_river(int16_t type) { return type == OBJ_LOG || type == OBJ_LOG2; }
+bool is_river(int16_t type)
+{
+    return type == OBJ_LOG || type == OBJ_LOG2;
+}
 
 // The lane of the row a whole-row y stands on, or null off the playfield.
-OBJ *row_lane(int16_t y) {
-    if ((y & 15) != 0 || y < 0) return nullptr;
+OBJ *row_lane(int16_t y)
+{
+    if ((y & 15) != 0 || y < 0)
+        return nullptr;
     int16_t row = (int16_t)(y / 16);
     return row < MAX_LANES ? &gbl_lanes[row] : nullptr;
 }
 
 // Every death of the player's own making; the cause goes to the debug log
 // (the timer's death comes from the per-second tick through player_kill).
-void die(const char *why, int16_t x, int16_t y) {
-    if (player.state == 0) dbg_printf("player_doframe(): %s at %d,%d\n", why, x, y);
+void die(const char *why, int16_t x, int16_t y)
+{
+    if (player.state == 0)
+        dbg_printf("player_doframe(): %s at %d,%d\n", why, x, y);
     snd_play(SND_DEATH);
     player_kill();
 }
 
 } // namespace
 
-void player_kill() {
-    if (player.state != 0) return;
+void player_kill()
+{
+    if (player.state != 0)
+        return;
     player.state = 1;
     dbg_printf("player_kill(): dying, timer %d\n", gbl_timer);
 }
 
-int16_t player_doframe() {
-    if (gbl_wavestate != 1 || gbl_pass != 1) return player.shape;
+int16_t player_doframe()
+{
+    if (gbl_wavestate != 1 || gbl_pass != 1)
+        return player.shape;
     int16_t x16 = player.x16, x = player.x, y = player.y;
 
     if (player.state != 0) {
@@ -82,8 +93,10 @@ int16_t player_doframe() {
             dbg_printf("player_doframe(): new row at %d,%d\n", x, y);
             score_add(10);
         }
-        static const struct { uint8_t sc; int16_t dir; } arrows[4] = {
-            {SC_UP, 0}, {SC_RIGHT, 1}, {SC_DOWN, 2}, {SC_LEFT, 3}};
+        static const struct {
+            uint8_t sc;
+            int16_t dir;
+        } arrows[4] = {{SC_UP, 0}, {SC_RIGHT, 1}, {SC_DOWN, 2}, {SC_LEFT, 3}};
         for (const auto &k : arrows) {
             if (kbd_table[k.sc] & KBD_DOWN) {
                 player.mode = 1;
@@ -94,7 +107,8 @@ int16_t player_doframe() {
     }
 
     if (player.mode == 1) {
-        if (player.count == 0) snd_play(SND_HOP);
+        if (player.count == 0)
+            snd_play(SND_HOP);
         int16_t d = (int16_t)(player.dir & 3);
         x16 = (int16_t)(x16 + dxs[d] * 64);
         y = (int16_t)(y + dys[d] * 4);
@@ -115,10 +129,13 @@ int16_t player_doframe() {
     }
 
     if (y >= 104) {
-        if (x16 < 128) x16 = 128;
-        if (x16 > 4976) x16 = 4976;
+        if (x16 < 128)
+            x16 = 128;
+        if (x16 > 4976)
+            x16 = 4976;
     }
-    if (x16 <= 64 || x16 >= 5040) die("carried off the edge", (int16_t)(x16 >> 4), y);
+    if (x16 <= 64 || x16 >= 5040)
+        die("carried off the edge", (int16_t)(x16 >> 4), y);
 
     x = (int16_t)(x16 >> 4);
 
@@ -130,7 +147,8 @@ int16_t player_doframe() {
             die("no free goal", x, y);
     }
 
-    if (y > 192) y = player.y;
+    if (y > 192)
+        y = player.y;
 
     int16_t shape = (int16_t)(120 + (player.count & 15) + 20 * (player.dir & 3));
     if (player.mode == 2)
@@ -150,14 +168,17 @@ int16_t player_doframe() {
     return shape;
 }
 
-int16_t aliens_checkaliens(int16_t x, int16_t y) {
+int16_t aliens_checkaliens(int16_t x, int16_t y)
+{
     int16_t r = 0;
     if (OBJ *lane = row_lane(y))
-        if (is_river(lane->type)) r = 1;
+        if (is_river(lane->type))
+            r = 1;
 
     for (int i = 0; i < MAX_ALIENS; i++) {
         const OBJ &a = gbl_aliens[i];
-        if (!a.active) continue;
+        if (!a.active)
+            continue;
         if (a.type != OBJ_ROAD && a.type != OBJ_WALKER && !is_river(a.type)) {
             ab_cluef("aliens_checkaliens; unkn atype has nonzero flag (%u)", (unsigned)(uint16_t)a.type);
             ab_exit(AB_GENERIC);
@@ -169,15 +190,18 @@ int16_t aliens_checkaliens(int16_t x, int16_t y) {
             close = pt_near((int16_t)(a.x + gbl_width), a.y, x, y, lim, 12);
         if (!close && (uint16_t)a.x >= (uint16_t)(gbl_width - w))
             close = pt_near((int16_t)(a.x - gbl_width), a.y, x, y, lim, 12);
-        if (!close) continue;
+        if (!close)
+            continue;
         return is_river(a.type) ? 0 : 1;
     }
     return r;
 }
 
-void passenger_doframe() {
+void passenger_doframe()
+{
     OBJ &p = gbl_passenger;
-    if (!p.active || !p.carrier) return;
+    if (!p.active || !p.carrier)
+        return;
     OBJ *carrier = p.carrier;
     bool was_on_player = carrier == &player;
     int16_t x16, y, shape;
@@ -197,7 +221,8 @@ void passenger_doframe() {
             return;
         }
         p.pdir &= 3;
-        if (!cfg_mode) p.pdir |= 1;
+        if (!cfg_mode)
+            p.pdir |= 1;
         int16_t nx = (int16_t)(p.ox + dxs[p.pdir]);
         int16_t ny = cfg_mode ? (int16_t)(p.oy + dys[p.pdir]) : 0;
         uint16_t hw = (uint16_t)game_shape_width(carrier->shape) / 2u;
@@ -208,7 +233,8 @@ void passenger_doframe() {
             ny = p.oy;
             p.pdir = (int16_t)((p.pdir + pc_random(2) * 2 - 1) & 3);
         }
-        if (pc_random(20) == 0) p.pdir = (int16_t)((p.pdir + pc_random(2) * 2 - 1) & 3);
+        if (pc_random(20) == 0)
+            p.pdir = (int16_t)((p.pdir + pc_random(2) * 2 - 1) & 3);
         x16 = (int16_t)(carrier->x16 + nx * 16);
         y = (int16_t)(carrier->y + ny);
         shape = (int16_t)(800 + p.pdir);
@@ -226,10 +252,13 @@ void passenger_doframe() {
     int16_t x = (int16_t)(x16 >> 4);
     if (!was_on_player) {
         int16_t moved = (int16_t)(x - p.x);
-        if (moved < 0) moved = (int16_t)-moved;
-        if (moved > gbl_width / 2) p.mode = p.mode ? 0 : 1;
+        if (moved < 0)
+            moved = (int16_t)-moved;
+        if (moved > gbl_width / 2)
+            p.mode = p.mode ? 0 : 1;
     }
-    if (p.active && p.mode != 1) vdr_drawshape(x, y, game_shape(shape));
+    if (p.active && p.mode != 1)
+        vdr_drawshape(x, y, game_shape(shape));
     p.x16 = x16;
     p.x = x;
     p.y = y;

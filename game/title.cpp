@@ -15,9 +15,9 @@ namespace {
 
 // What a mode brings: its score file and the default table of that file.
 struct game_mode {
-    uint8_t flag;          // cfg_mode
+    uint8_t flag;           // cfg_mode
     int32_t top, step, min; // default table: best score, step, lowest
-    const char *file;      // score file
+    const char *file;       // score file
 };
 const game_mode mode_table[2] = {{0, 10000, 1000, 100, "zepc.dat"}, {1, 5000, 1000, 100, "zep.dat"}};
 

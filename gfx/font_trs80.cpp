@@ -7,6 +7,7 @@
 #include "gfx/vgaprn.h"
 
 // One string per character, 8 rows of 6 cells: "*" ink, " " paper.
+// clang-format off
 static char art[VGAPRN_BUILTIN_GLYPHS][6 * 8 + 1] = {
     // 32 blank
     "      "
@@ -892,3 +893,4 @@ char *vgaprn_font_trs80[VGAPRN_BUILTIN_HEAD + VGAPRN_BUILTIN_GLYPHS] = {
     art[80], art[81], art[82], art[83], art[84], art[85], art[86], art[87],
     art[88], art[89], art[90], art[91], art[92], art[93], art[94], art[95],
 };
+// clang-format on

@@ -10,8 +10,8 @@
 #include <cstring>
 
 enum {
-    CELL_SAVE = 64 * 64,  // largest cell whose pixels the block cursor keeps
-    FIELD_MAX = 58,       // longest text the editor shows (a 60-character line)
+    CELL_SAVE = 64 * 64, // largest cell whose pixels the block cursor keeps
+    FIELD_MAX = 58,      // longest text the editor shows (a 60-character line)
 };
 
 int16_t vgaprn_cursor_wait(int16_t c, int16_t on, int16_t off, vgaprn_keyfn poll)
@@ -166,8 +166,21 @@ int16_t vgaprn_input(char *buf, int16_t len, uint16_t flags, vgaprn_keyfn hit, v
                 draw_field(buf, len, password, x0, y0);
             }
             break;
-        case 13: case 315: case 316: case 317: case 318: case 319: case 320: case 321:
-        case 322: case 323: case 324: case 328: case 329: case 336: case 337:
+        case 13:
+        case 315:
+        case 316:
+        case 317:
+        case 318:
+        case 319:
+        case 320:
+        case 321:
+        case 322:
+        case 323:
+        case 324:
+        case 328:
+        case 329:
+        case 336:
+        case 337:
             result = 13;
             done = true;
             break;
@@ -176,8 +189,14 @@ int16_t vgaprn_input(char *buf, int16_t len, uint16_t flags, vgaprn_keyfn hit, v
             done = true;
             break;
         case 327: p = 0; break;
-        case 331: if (p > 0) p--; break;
-        case 333: if (p < n) p++; break;
+        case 331:
+            if (p > 0)
+                p--;
+            break;
+        case 333:
+            if (p < n)
+                p++;
+            break;
         case 335: p = n; break;
         case 338: insert = !insert; break;
         case 339:

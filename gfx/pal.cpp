@@ -22,10 +22,8 @@ pal_stack_state PS;
 
 void retrace_start()
 {
-    while (pc_inp(0x3DA) & 8) {
-    }
-    while (!(pc_inp(0x3DA) & 8)) {
-    }
+    while (pc_inp(0x3DA) & 8) {}
+    while (!(pc_inp(0x3DA) & 8)) {}
 }
 
 } // namespace

@@ -23,7 +23,7 @@ void pal_stack(int16_t op);
 void pal_fade(const uint8_t *from, const uint8_t *to, int16_t steps, uint16_t wait);
 void pal_8to6(uint8_t *p);
 
-uint16_t tick_wait();            // waits for the tick count to change
-void tick_delay(uint16_t n);     // n tick_waits
+uint16_t tick_wait();        // waits for the tick count to change
+void tick_delay(uint16_t n); // n tick_waits
 uint16_t tick_get();
 uint32_t tick_get32();

@@ -150,8 +150,8 @@ void vgashap_trim(const VGASHAP *src, VGASHAP *dst, int16_t left, int16_t top, i
     int nw = src->w - l - r, nh = src->h - t - b;
     if (nw <= 0 || nh <= 0) {
         static char clue[118];
-        snprintf(clue, sizeof clue, "vgashap_trim: shape trimmed below 1 pixel: %u/%u",
-                 (unsigned)(uint16_t)nw, (unsigned)(uint16_t)nh);
+        snprintf(clue, sizeof clue, "vgashap_trim: shape trimmed below 1 pixel: %u/%u", (unsigned)(uint16_t)nw,
+                 (unsigned)(uint16_t)nh);
         ab_clue_text = clue;
         pc_getch();
         ab_exit(AB_GENERIC);
@@ -202,17 +202,35 @@ static void plain(int x, int y, const VGASHAP *v, plain_op op)
         for (int j = j0; j < j1; j++) {
             switch (op) {
             case P_PUT: d[j] = s[j]; break;
-            case P_MASKED: if (s[j]) d[j] = s[j]; break;
-            case P_PUNCH: if (s[j]) d[j] = 0; break;
+            case P_MASKED:
+                if (s[j])
+                    d[j] = s[j];
+                break;
+            case P_PUNCH:
+                if (s[j])
+                    d[j] = 0;
+                break;
             }
         }
     }
 }
 
-void vgashap_put(int16_t x, int16_t y, const VGASHAP *v) { plain(x, y, v, P_PUT); }
-void vgashap_put_fast(int16_t x, int16_t y, const VGASHAP *v) { plain(x, y, v, P_PUT); }
-void vgashap_put_masked(int16_t x, int16_t y, const VGASHAP *v) { plain(x, y, v, P_MASKED); }
-void vgashap_punch(int16_t x, int16_t y, const VGASHAP *v) { plain(x, y, v, P_PUNCH); }
+void vgashap_put(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_PUT);
+}
+void vgashap_put_fast(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_PUT);
+}
+void vgashap_put_masked(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_MASKED);
+}
+void vgashap_punch(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_PUNCH);
+}
 
 void vgashap_get(int16_t x, int16_t y, int16_t w, int16_t h, VGASHAP *dst)
 {

@@ -13,16 +13,16 @@
 #include <cstdint>
 
 struct SHAPE {
-    int16_t hx;  // hot spot column: a drawing position refers to it
-    int16_t hy;  // hot spot row
-    uint16_t w;  // pixels a row
-    uint16_t h;  // rows
+    int16_t hx; // hot spot column: a drawing position refers to it
+    int16_t hy; // hot spot row
+    uint16_t w; // pixels a row
+    uint16_t h; // rows
     // w * h pixel bytes follow
 };
 
 struct VGASHAP {
-    uint16_t w;  // pixels a row
-    uint16_t h;  // rows
+    uint16_t w; // pixels a row
+    uint16_t h; // rows
     // w * h pixel bytes follow
 };
 
@@ -30,13 +30,31 @@ static_assert(sizeof(SHAPE) == 8 && offsetof(SHAPE, w) == 4, "SHAPE header is 8 
 static_assert(sizeof(VGASHAP) == 4, "VGASHAP header is 4 bytes");
 static_assert(std::endian::native == std::endian::little, "the shape blocks are little-endian");
 
-inline uint8_t *shape_pixels(SHAPE *s) { return reinterpret_cast<uint8_t *>(s) + 8; }
-inline const uint8_t *shape_pixels(const SHAPE *s) { return reinterpret_cast<const uint8_t *>(s) + 8; }
-inline uint8_t *vgashap_pixels(VGASHAP *v) { return reinterpret_cast<uint8_t *>(v) + 4; }
-inline const uint8_t *vgashap_pixels(const VGASHAP *v) { return reinterpret_cast<const uint8_t *>(v) + 4; }
+inline uint8_t *shape_pixels(SHAPE *s)
+{
+    return reinterpret_cast<uint8_t *>(s) + 8;
+}
+inline const uint8_t *shape_pixels(const SHAPE *s)
+{
+    return reinterpret_cast<const uint8_t *>(s) + 8;
+}
+inline uint8_t *vgashap_pixels(VGASHAP *v)
+{
+    return reinterpret_cast<uint8_t *>(v) + 4;
+}
+inline const uint8_t *vgashap_pixels(const VGASHAP *v)
+{
+    return reinterpret_cast<const uint8_t *>(v) + 4;
+}
 // The plain shape inside a SHAPE (4 bytes past its start).
-inline VGASHAP *shape_plain(SHAPE *s) { return reinterpret_cast<VGASHAP *>(reinterpret_cast<uint8_t *>(s) + 4); }
-inline const VGASHAP *shape_plain(const SHAPE *s) { return reinterpret_cast<const VGASHAP *>(reinterpret_cast<const uint8_t *>(s) + 4); }
+inline VGASHAP *shape_plain(SHAPE *s)
+{
+    return reinterpret_cast<VGASHAP *>(reinterpret_cast<uint8_t *>(s) + 4);
+}
+inline const VGASHAP *shape_plain(const SHAPE *s)
+{
+    return reinterpret_cast<const VGASHAP *>(reinterpret_cast<const uint8_t *>(s) + 4);
+}
 
 // A set of numbered sprites; filled by the art-list loader, which owns the
 // shapes in its table.

@@ -147,9 +147,7 @@ static void blit(int x, int y, const SHAPE *s, blit_op op, uint8_t color)
             for (int i = 0; i < n; i++)
                 d[i] = src[i];
             break;
-        case B_PUT_ROWS:
-            memcpy(d, src, n);
-            break;
+        case B_PUT_ROWS: memcpy(d, src, n); break;
         case B_COLOR:
             for (int i = 0; i < n; i++)
                 if (src[i])
@@ -170,16 +168,34 @@ static void blit(int x, int y, const SHAPE *s, blit_op op, uint8_t color)
     }
 }
 
-void vdr_drawshape(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_DRAW, 0); }
-void vdr_drawshape_hits(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_HITS, 0); }
-void vdr_putshape(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_PUT, 0); }
-void vdr_putshape_rows(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_PUT_ROWS, 0); }
+void vdr_drawshape(int16_t x, int16_t y, const SHAPE *s)
+{
+    blit(x, y, s, B_DRAW, 0);
+}
+void vdr_drawshape_hits(int16_t x, int16_t y, const SHAPE *s)
+{
+    blit(x, y, s, B_HITS, 0);
+}
+void vdr_putshape(int16_t x, int16_t y, const SHAPE *s)
+{
+    blit(x, y, s, B_PUT, 0);
+}
+void vdr_putshape_rows(int16_t x, int16_t y, const SHAPE *s)
+{
+    blit(x, y, s, B_PUT_ROWS, 0);
+}
 void vdr_drawshape_color(int16_t x, int16_t y, const SHAPE *s, uint16_t color)
 {
     blit(x, y, s, B_COLOR, (uint8_t)color);
 }
-void vdr_erase_mask(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_ERASE_MASK, 0); }
-void vdr_erase_shape(int16_t x, int16_t y, const SHAPE *s) { blit(x, y, s, B_ERASE, 0); }
+void vdr_erase_mask(int16_t x, int16_t y, const SHAPE *s)
+{
+    blit(x, y, s, B_ERASE_MASK, 0);
+}
+void vdr_erase_shape(int16_t x, int16_t y, const SHAPE *s)
+{
+    blit(x, y, s, B_ERASE, 0);
+}
 
 void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
 {
@@ -217,19 +233,24 @@ void vdr_moveshape(int16_t nx, int16_t ny, const SHAPE *ns, int16_t ox, int16_t 
         vdr_drawshape(nx, ny, ns);
 }
 
-static int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+static int clampi(int v, int lo, int hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
 void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
 {
     vdr_init();
-    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) ||
-        (x1 >= VDR_WIDTH && x2 >= VDR_WIDTH) || (y1 >= VDR_HEIGHT && y2 >= VDR_HEIGHT))
+    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= VDR_WIDTH && x2 >= VDR_WIDTH) ||
+        (y1 >= VDR_HEIGHT && y2 >= VDR_HEIGHT))
         return;
     {
         int ta = clampi(x1 >> 4, 0, VDR_TILES_X - 1), tb = clampi(x2 >> 4, 0, VDR_TILES_X - 1);
         int ra = clampi(y1 >> 3, 0, VDR_TILES_Y - 1), rb = clampi(y2 >> 3, 0, VDR_TILES_Y - 1);
-        if (ta > tb) std::swap(ta, tb);
-        if (ra > rb) std::swap(ra, rb);
+        if (ta > tb)
+            std::swap(ta, tb);
+        if (ra > rb)
+            std::swap(ra, rb);
         for (int ty = ra; ty <= rb; ty++)
             for (int tx = ta; tx <= tb; tx++)
                 vdr_dirty[ty * VDR_TILES_X + tx] = 1;
@@ -284,10 +305,14 @@ void vdr_clip_reset()
 void vdr_clip_set(int16_t left, int16_t top, int16_t right, int16_t bottom)
 {
     vdr_init();
-    if (left < 0) left = 0;
-    if (top < 0) top = 0;
-    if (right >= VDR_WIDTH) right = VDR_WIDTH - 1;
-    if (bottom >= VDR_HEIGHT) bottom = VDR_HEIGHT - 1;
+    if (left < 0)
+        left = 0;
+    if (top < 0)
+        top = 0;
+    if (right >= VDR_WIDTH)
+        right = VDR_WIDTH - 1;
+    if (bottom >= VDR_HEIGHT)
+        bottom = VDR_HEIGHT - 1;
     if (right >= left && bottom >= top)
         vdr_clip = RECT{left, top, right, bottom};
 }
@@ -328,10 +353,14 @@ static void mark_rect(int left, int top, int right, int bottom, uint8_t v)
 {
     if (!vdr_dirty)
         return;
-    if (left < 0) left = 0;
-    if (right >= VDR_WIDTH) right = VDR_WIDTH - 1;
-    if (top < 0) top = 0;
-    if (bottom >= VDR_HEIGHT) bottom = VDR_HEIGHT - 1;
+    if (left < 0)
+        left = 0;
+    if (right >= VDR_WIDTH)
+        right = VDR_WIDTH - 1;
+    if (top < 0)
+        top = 0;
+    if (bottom >= VDR_HEIGHT)
+        bottom = VDR_HEIGHT - 1;
     // A rectangle wholly off one side clamps to an inverted one: nothing.
     if (left > right || top > bottom)
         return;

@@ -22,12 +22,12 @@ struct RECT {
 
 constexpr int VDR_WIDTH = 320;
 constexpr int VDR_HEIGHT = 200;
-constexpr int VDR_SIZE = VDR_WIDTH * VDR_HEIGHT;         // 64000
+constexpr int VDR_SIZE = VDR_WIDTH * VDR_HEIGHT; // 64000
 constexpr int VDR_TILE_W = 16;
 constexpr int VDR_TILE_H = 8;
-constexpr int VDR_TILES_X = VDR_WIDTH / VDR_TILE_W;      // 20
-constexpr int VDR_TILES_Y = VDR_HEIGHT / VDR_TILE_H;     // 25
-constexpr int VDR_TILES = VDR_TILES_X * VDR_TILES_Y;     // 500
+constexpr int VDR_TILES_X = VDR_WIDTH / VDR_TILE_W;  // 20
+constexpr int VDR_TILES_Y = VDR_HEIGHT / VDR_TILE_H; // 25
+constexpr int VDR_TILES = VDR_TILES_X * VDR_TILES_Y; // 500
 
 // Where the text printer, the plain-shape routines and the mouse pointer
 // write: the frame or video memory.  Only pix ever changes.
@@ -57,13 +57,13 @@ void vdr_show(uint16_t flag);
 void vdr_clear(uint16_t color);
 
 // Blits of hot-spot shapes into the frame, clipped to vdr_clip, marking tiles.
-void vdr_drawshape(int16_t x, int16_t y, const SHAPE *s);      // transparent
-void vdr_drawshape_hits(int16_t x, int16_t y, const SHAPE *s); // transparent, counts overlaps
-void vdr_putshape(int16_t x, int16_t y, const SHAPE *s);       // opaque
-void vdr_putshape_rows(int16_t x, int16_t y, const SHAPE *s);  // opaque, row copies
+void vdr_drawshape(int16_t x, int16_t y, const SHAPE *s);                       // transparent
+void vdr_drawshape_hits(int16_t x, int16_t y, const SHAPE *s);                  // transparent, counts overlaps
+void vdr_putshape(int16_t x, int16_t y, const SHAPE *s);                        // opaque
+void vdr_putshape_rows(int16_t x, int16_t y, const SHAPE *s);                   // opaque, row copies
 void vdr_drawshape_color(int16_t x, int16_t y, const SHAPE *s, uint16_t color); // silhouette
-void vdr_erase_mask(int16_t x, int16_t y, const SHAPE *s);     // background under non-zero pixels
-void vdr_erase_shape(int16_t x, int16_t y, const SHAPE *s);    // background over the rectangle
+void vdr_erase_mask(int16_t x, int16_t y, const SHAPE *s);                      // background under non-zero pixels
+void vdr_erase_shape(int16_t x, int16_t y, const SHAPE *s);                     // background over the rectangle
 void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void vdr_erase_rectp(const RECT *r);
 // Erases the old image (if any) with its mask, then draws the new one (if any).
@@ -78,8 +78,8 @@ void vdr_clip_set(int16_t left, int16_t top, int16_t right, int16_t bottom);
 // The background picture: a screen that loads a picture makes a new one.
 void vdr_background_new();
 void vdr_background_free();
-void vdr_background_grab();                // frame -> picture (no lazy set-up)
-void vdr_background_fill(uint16_t color);  // no lazy set-up, marks nothing
+void vdr_background_grab();               // frame -> picture (no lazy set-up)
+void vdr_background_fill(uint16_t color); // no lazy set-up, marks nothing
 
 // Tile marking, clamped to the frame; the clip plays no part (no lazy set-up).
 void vdr_dirty_rect(int16_t left, int16_t top, int16_t right, int16_t bottom);

@@ -50,11 +50,17 @@ static struct {
     int16_t pending;             // command waiting for its argument, 0 none
     int16_t last = 32;           // character vgaprn_puts handled last
     saved_state stack[STACK_SLOTS];
-    int depth;                   // states pushed (may exceed the slots: see vgaprn_push)
+    int depth; // states pushed (may exceed the slots: see vgaprn_push)
 } prn;
 
-int16_t vgaprn_cell_width() { return prn.gw; }
-int16_t vgaprn_cell_height() { return prn.gh; }
+int16_t vgaprn_cell_width()
+{
+    return prn.gw;
+}
+int16_t vgaprn_cell_height()
+{
+    return prn.gh;
+}
 
 // One pixel of a cell into the target; places outside it are dropped.
 static inline void put_pixel(int col, int row, uint8_t v)
@@ -319,7 +325,10 @@ static int16_t fnt_fail(vgaprn_font *f, int16_t code)
     return code;
 }
 
-static uint16_t rd16(const uint8_t *b) { return (uint16_t)(b[0] | b[1] << 8); }
+static uint16_t rd16(const uint8_t *b)
+{
+    return (uint16_t)(b[0] | b[1] << 8);
+}
 
 int16_t vgaprn_fnt_read(vgaprn_font *f, FILE *fnt, FILE *gsk, FILE *gso, const char *stem)
 {
@@ -333,17 +342,20 @@ int16_t vgaprn_fnt_read(vgaprn_font *f, FILE *fnt, FILE *gsk, FILE *gso, const c
     while (pc_fgets(line, sizeof line, fnt)) {
         long v = strtol(line + 1, nullptr, 10);
         switch (line[0]) {
-        case 'F': case 'f': f->first = (int16_t)v; break;
-        case 'H': case 'h': f->height = (int16_t)v; break;
-        case 'N': case 'n': f->count = (int16_t)v; break;
-        case 'W': case 'w': f->width = (int16_t)v; break;
+        case 'F':
+        case 'f': f->first = (int16_t)v; break;
+        case 'H':
+        case 'h': f->height = (int16_t)v; break;
+        case 'N':
+        case 'n': f->count = (int16_t)v; break;
+        case 'W':
+        case 'w': f->width = (int16_t)v; break;
         default: break;
         }
     }
-    if (f->width <= 0 || f->height <= 0 || f->count <= 0 || f->first < 0 ||
-        f->first + f->count > 32768) {
-        ab_cluef("vgaprn_font_load: %s.fnt: bad cell %dx%d or codes %d+%d", stem, f->width,
-                 f->height, f->first, f->count);
+    if (f->width <= 0 || f->height <= 0 || f->count <= 0 || f->first < 0 || f->first + f->count > 32768) {
+        ab_cluef("vgaprn_font_load: %s.fnt: bad cell %dx%d or codes %d+%d", stem, f->width, f->height, f->first,
+                 f->count);
         return AB_GENERIC;
     }
     f->loaded = 1;
@@ -443,13 +455,19 @@ void vgaprn_font_load(vgaprn_font *f, const char *name)
 // A reader over the font file, one character at a time.
 struct ktf_in {
     FILE *fp;
-    int get() { return getc(fp); }
-    void unget(int c) { if (c != EOF) ungetc(c, fp); }
+    int get()
+    {
+        return getc(fp);
+    }
+    void unget(int c)
+    {
+        if (c != EOF)
+            ungetc(c, fp);
+    }
     void skip_line()
     {
         int c;
-        while ((c = get()) != EOF && c != '\n') {
-        }
+        while ((c = get()) != EOF && c != '\n') {}
     }
     // A decimal field, atoi rules, ending at "," or the line end (consumed).
     long field()
@@ -533,14 +551,9 @@ int16_t vgaprn_ktf_read(vgaprn_font *f, FILE *fp, const char *fname)
                 f->height = (int16_t)h;
                 break;
             }
-            case 'U':
-                f->upper = (int16_t)in.field();
-                break;
-            case 'P':
-                vgaprn_prop = (uint8_t)in.field();
-                break;
-            case '\n':
-                break;
+            case 'U': f->upper = (int16_t)in.field(); break;
+            case 'P': vgaprn_prop = (uint8_t)in.field(); break;
+            case '\n': break;
             default: // "E" and anything else: the rest of the line goes
                 in.skip_line();
                 break;

@@ -20,18 +20,18 @@
 struct VGASHAP;
 
 // The text state.
-extern int16_t vgaprn_x;       // left edge of the next cell, in pixels
-extern int16_t vgaprn_y;       // top edge of the next cell
-extern int16_t vgaprn_fg;      // foreground; -1 = a random colour per character
-extern int16_t vgaprn_bg;      // background of opaque printing
-extern int16_t vgaprn_fg2;     // colour of the "." cells of built-in fonts
-extern uint8_t vgaprn_opaque;  // 0 transparent background
-extern uint16_t vgaprn_ctrl;   // non-zero: codes below 9 are commands
-extern int16_t vgaprn_rnd_lo;  // range of the random foreground
+extern int16_t vgaprn_x;      // left edge of the next cell, in pixels
+extern int16_t vgaprn_y;      // top edge of the next cell
+extern int16_t vgaprn_fg;     // foreground; -1 = a random colour per character
+extern int16_t vgaprn_bg;     // background of opaque printing
+extern int16_t vgaprn_fg2;    // colour of the "." cells of built-in fonts
+extern uint8_t vgaprn_opaque; // 0 transparent background
+extern uint16_t vgaprn_ctrl;  // non-zero: codes below 9 are commands
+extern int16_t vgaprn_rnd_lo; // range of the random foreground
 extern int16_t vgaprn_rnd_hi;
-extern uint16_t vgaprn_upper;  // non-zero: a..z print as A..Z
-extern uint8_t vgaprn_prop;    // loaded fonts advance by each glyph's width
-extern uint8_t *vgaprn_picture; // 320-wide picture shown behind opaque text, or null
+extern uint16_t vgaprn_upper;       // non-zero: a..z print as A..Z
+extern uint8_t vgaprn_prop;         // loaded fonts advance by each glyph's width
+extern uint8_t *vgaprn_picture;     // 320-wide picture shown behind opaque text, or null
 extern uint8_t vgaprn_colormap[16]; // colour of each pixel value of loaded glyphs
 
 // A built-in font: entries 0 state marker ("." text art, "I" converted),
@@ -59,8 +59,8 @@ void vgaprn_puts(const char *s);
 void vgaprn_printf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // Cursor to the cell at column, row (from 1; below 1 counts as 1).
 void vgaprn_locate(int16_t col, int16_t row);
-void vgaprn_center(const char *s);  // centred on vgaprn_x
-void vgaprn_cls(int16_t color);     // clears video memory, homes the cursor
+void vgaprn_center(const char *s); // centred on vgaprn_x
+void vgaprn_cls(int16_t color);    // clears video memory, homes the cursor
 void vgaprn_fill(int16_t col, int16_t row, int16_t cols, int16_t rows, int16_t ch);
 
 // Cell size of the current font (line input and screen layouts need it).

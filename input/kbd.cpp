@@ -10,11 +10,11 @@ volatile uint8_t kbd_table[128];
 namespace {
 
 struct kbd_state {
-    bool installed;     // kbd_isr is in vector 9
-    pc_isr old9;        // the vector it replaced
-    bool xt_ack;        // "KBDXT": pulse port 61h after each byte
-    int16_t pending;    // key for the next kbd_getkey, -1 none
-    bool at_exit;       // kbd_remove is on the exit list
+    bool installed;  // kbd_isr is in vector 9
+    pc_isr old9;     // the vector it replaced
+    bool xt_ack;     // "KBDXT": pulse port 61h after each byte
+    int16_t pending; // key for the next kbd_getkey, -1 none
+    bool at_exit;    // kbd_remove is on the exit list
 };
 
 kbd_state K = {false, nullptr, false, -1, false};

@@ -9,9 +9,18 @@
 
 // Scan codes (set 1) the game reads.
 enum {
-    SC_ESC = 0x01, SC_P = 0x19, SC_F1 = 0x3B, SC_F2 = 0x3C, SC_F5 = 0x3F,
-    SC_F9 = 0x43, SC_F10 = 0x44, SC_SCROLL = 0x46, SC_UP = 0x48,
-    SC_LEFT = 0x4B, SC_RIGHT = 0x4D, SC_DOWN = 0x50,
+    SC_ESC = 0x01,
+    SC_P = 0x19,
+    SC_F1 = 0x3B,
+    SC_F2 = 0x3C,
+    SC_F5 = 0x3F,
+    SC_F9 = 0x43,
+    SC_F10 = 0x44,
+    SC_SCROLL = 0x46,
+    SC_UP = 0x48,
+    SC_LEFT = 0x4B,
+    SC_RIGHT = 0x4D,
+    SC_DOWN = 0x50,
 };
 enum { KBD_DOWN = 1, KBD_PRESSED = 2 }; // bits of a kbd_table entry
 

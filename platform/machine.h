@@ -1,13 +1,13 @@
 // machine.h - what the virtual PC's core and its two host backends share.
 // Nothing outside platform/ includes this.
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 // Timing of the machine.
-constexpr double PC_TICK_HZ = 1193182.0 / 65536.0;   // BIOS tick, ~18.2 Hz
-constexpr uint64_t PC_RETRACE_US = 14268;           // mode 13h's 70.086 Hz
-constexpr uint64_t PC_RETRACE_ON_US = 1100;         // length of the retrace pulse
+constexpr double PC_TICK_HZ = 1193182.0 / 65536.0; // BIOS tick, ~18.2 Hz
+constexpr uint64_t PC_RETRACE_US = 14268;          // mode 13h's 70.086 Hz
+constexpr uint64_t PC_RETRACE_ON_US = 1100;        // length of the retrace pulse
 
 // Microseconds of machine time at which BIOS tick n begins.
 uint64_t pc_tick_start_us(uint64_t n);
@@ -15,11 +15,11 @@ uint64_t pc_tick_start_us(uint64_t n);
 // Host input, queued by the backend or the script and delivered to the
 // program at its next poll point.
 enum pc_evkind : uint8_t {
-    EV_SCAN,    // a scan byte for port 60h, raising IRQ 1
-    EV_TEXT,    // a character typed (host text input), for the BIOS buffer
-    EV_MOUSE,   // mouse moved: a = x pixel, b = y pixel of the 320 x 200 screen
-    EV_BUTTON,  // a = button (0 left, 1 right), b = down
-    EV_CLOSE,   // the window closed
+    EV_SCAN,   // a scan byte for port 60h, raising IRQ 1
+    EV_TEXT,   // a character typed (host text input), for the BIOS buffer
+    EV_MOUSE,  // mouse moved: a = x pixel, b = y pixel of the 320 x 200 screen
+    EV_BUTTON, // a = button (0 left, 1 right), b = down
+    EV_CLOSE,  // the window closed
 };
 void pc_queue(pc_evkind kind, int a = 0, int b = 0);
 // Queues the make (and prefix) bytes of a key given by its set-1 code
@@ -28,11 +28,11 @@ void pc_queue_key(uint16_t code, bool down);
 
 // State the backends read to draw and sound.
 struct pc_view {
-    uint8_t mode;               // 13h or 03h
-    const uint8_t *vram;        // 64000 bytes of mode 13h
-    const uint8_t *text;        // 4000 bytes, the colour text screen
-    const uint8_t *dac;         // 768 bytes, 6-bit
-    int cur_col, cur_row;       // text cursor, 0-based
+    uint8_t mode;         // 13h or 03h
+    const uint8_t *vram;  // 64000 bytes of mode 13h
+    const uint8_t *text;  // 4000 bytes, the colour text screen
+    const uint8_t *dac;   // 768 bytes, 6-bit
+    int cur_col, cur_row; // text cursor, 0-based
     bool cur_visible;
 };
 pc_view pc_get_view();

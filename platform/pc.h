@@ -35,7 +35,10 @@ void pc_keep_running();
 // each, the 80 x 25 text screens in their first 4000 bytes).  Any other
 // segment gives null.
 uint8_t *pc_segment(uint16_t seg);
-inline uint8_t *pc_vram() { return pc_segment(0xA000); }
+inline uint8_t *pc_vram()
+{
+    return pc_segment(0xA000);
+}
 
 // The BIOS data area word at 0040h:off (only the COM port table 0..7 and
 // the printer table 8..13 are kept; other offsets read 0).
@@ -46,9 +49,9 @@ uint16_t pc_bda_word(uint16_t off);
 void *pc_malloc(size_t n);
 void *pc_calloc(size_t count, size_t size);
 void pc_free(void *p);
-uint32_t pc_coreleft();                  // bytes below the cap (or a large figure)
-void pc_mem_limit(size_t bytes);         // 0 = no cap
-void pc_mem_fail_after(long n);          // the allocation after n more fails; -1 off
+uint32_t pc_coreleft();          // bytes below the cap (or a large figure)
+void pc_mem_limit(size_t bytes); // 0 = no cap
+void pc_mem_fail_after(long n);  // the allocation after n more fails; -1 off
 
 // ---------------------------------------------------------------- ports
 uint8_t pc_inp(uint16_t port);
@@ -56,42 +59,42 @@ void pc_outp(uint16_t port, uint8_t value);
 
 // ---------------------------------------------------------------- interrupts
 typedef void (*pc_isr)();
-pc_isr pc_getvect(uint8_t n);            // INT 21h/35h
-void pc_setvect(uint8_t n, pc_isr f);    // INT 21h/25h
-void pc_disable();                       // cli
-void pc_enable();                        // sti
+pc_isr pc_getvect(uint8_t n);         // INT 21h/35h
+void pc_setvect(uint8_t n, pc_isr f); // INT 21h/25h
+void pc_disable();                    // cli
+void pc_enable();                     // sti
 // DOS break checking (INT 21h/33h).
 uint8_t pc_getcbrk();
 void pc_setcbrk(uint8_t on);
 
 // ---------------------------------------------------------------- video BIOS
-void pc_setmode(uint8_t mode);           // INT 10h/00h: 13h or 03h
-uint8_t pc_getmode();                    // INT 10h/0Fh
-void pc_cursor_shape(uint16_t cx);       // INT 10h/01h
+void pc_setmode(uint8_t mode);                                          // INT 10h/00h: 13h or 03h
+uint8_t pc_getmode();                                                   // INT 10h/0Fh
+void pc_cursor_shape(uint16_t cx);                                      // INT 10h/01h
 void pc_dac_setblock(const uint8_t *t, uint16_t first, uint16_t count); // 1012h
 void pc_dac_getblock(uint8_t *t, uint16_t first, uint16_t count);       // 1017h
-const uint8_t *pc_dac();                 // the 768 DAC bytes, read only
+const uint8_t *pc_dac();                                                // the 768 DAC bytes, read only
 
 // Console text output of the C library (conio): attribute and clear of the
 // colour text screen, and the cursor.
 void pc_textattr(uint8_t attr);
 void pc_clrscr();
-void pc_gotoxy(int col, int row);        // 1-based
-void pc_cputs(const char *s);            // writes at the cursor with the attribute
+void pc_gotoxy(int col, int row); // 1-based
+void pc_cputs(const char *s);     // writes at the cursor with the attribute
 
 // ---------------------------------------------------------------- time
 // INT 1Ah/00h, the BIOS tick count at 1193182/65536 Hz.  A read that gives
 // the same count as the read before it waits for the next tick, so a loop
 // polling the count sleeps.
 uint32_t pc_ticks();
-uint32_t pc_ticks_peek();                // the count, never waiting
-time_t pc_time();                        // calendar seconds
+uint32_t pc_ticks_peek(); // the count, never waiting
+time_t pc_time();         // calendar seconds
 struct tm pc_localtime(time_t t);
-void pc_sleep_ticks(uint32_t n);         // DOS delay without polling the game
+void pc_sleep_ticks(uint32_t n); // DOS delay without polling the game
 
 // ---------------------------------------------------------------- keyboard
-int pc_kbhit();                          // BIOS buffer not empty
-int pc_getch();                          // waits, no echo; 0 or 224 prefix extended keys
+int pc_kbhit(); // BIOS buffer not empty
+int pc_getch(); // waits, no echo; 0 or 224 prefix extended keys
 // Default vector 9: the BIOS keyboard handler that fills the key buffer.
 void pc_bios_kbd_isr();
 
@@ -103,14 +106,14 @@ void pc_mouse_state(int *x, int *y, int *buttons); // x in 0..639 on mode 13h
 void pc_mouse_move(int x, int y);
 
 // ---------------------------------------------------------------- speaker
-void pc_sound(unsigned hz);              // PIT channel 2, gate on
-void pc_nosound();                       // gate off
-unsigned pc_speaker_hz();                // what sounds now, 0 for silence
+void pc_sound(unsigned hz); // PIT channel 2, gate on
+void pc_nosound();          // gate off
+unsigned pc_speaker_hz();   // what sounds now, 0 for silence
 
 // ---------------------------------------------------------------- C library
 const char *pc_getenv(const char *name);
 void pc_srand(uint32_t seed);
-int pc_rand();                           // 0..32767
+int pc_rand(); // 0..32767
 // random(n): (rand() * n) / 32768, every random choice of the game.
 int16_t pc_random(int16_t n);
 
@@ -125,14 +128,14 @@ int pc_remove(const char *name);
 const char *pc_path(const char *name, int for_write, char *buf, size_t n);
 const char *pc_home();
 const char *pc_argv0();
-int pc_chdir(const char *dir);           // 0 on success
+int pc_chdir(const char *dir); // 0 on success
 // A fresh temporary file in the home, created exclusively; its name goes
 // into buf.  Null on failure.
 FILE *pc_tmpfile(char *buf, size_t n);
 
 // Exit list and exec.
 void pc_atexit(void (*fn)());
-[[noreturn]] void pc_exit(int status);   // exit list, flush, close the window
+[[noreturn]] void pc_exit(int status); // exit list, flush, close the window
 // Runs prog in place of this program (after the exit list has run); returns
 // only when it cannot be started.
 void pc_exec_chain(const char *prog);

@@ -7,8 +7,8 @@
 // can change (a tick, a retrace edge, an input event), so polling loops
 // sleep instead of spinning, and headless runs go as fast as the CPU allows
 // while staying deterministic.
-#include "platform/pc.h"
 #include "platform/machine.h"
+#include "platform/pc.h"
 
 #include <atomic>
 #include <cerrno>
@@ -19,9 +19,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -38,64 +38,64 @@ struct pc_event {
 
 // The whole machine.
 struct machine_state {
-    bool started;               // pc_start ran
-    bool headless;              // no window: virtual clock
-    bool keep_running;          // a finished script does not close
-    uint64_t vclock_us;         // headless machine time
-    time_t clock_base;          // calendar seconds at machine time 0
+    bool started;       // pc_start ran
+    bool headless;      // no window: virtual clock
+    bool keep_running;  // a finished script does not close
+    uint64_t vclock_us; // headless machine time
+    time_t clock_base;  // calendar seconds at machine time 0
 
-    uint8_t vram[65536];        // A000h
-    uint8_t text_color[32768];  // B800h
-    uint8_t text_mono[32768];   // B000h
-    uint8_t dac[768];           // 6-bit DAC entries
-    uint8_t mode;               // video mode, 03h at power-on
+    uint8_t vram[65536];          // A000h
+    uint8_t text_color[32768];    // B800h
+    uint8_t text_mono[32768];     // B000h
+    uint8_t dac[768];             // 6-bit DAC entries
+    uint8_t mode;                 // video mode, 03h at power-on
     uint8_t dac_windex, dac_wsub; // DAC write index and colour component
     uint8_t dac_rindex, dac_rsub; // DAC read index and colour component
-    uint16_t cursor_shape;      // INT 10h/01h start and end lines
-    int cur_col, cur_row;       // console cursor, 0-based
-    uint8_t textattr;           // console attribute
+    uint16_t cursor_shape;        // INT 10h/01h start and end lines
+    int cur_col, cur_row;         // console cursor, 0-based
+    uint8_t textattr;             // console attribute
 
-    pc_isr vectors[256];        // interrupt vector table
-    int irq_off;                // cli nesting
-    bool in_irq;                // an interrupt handler runs now
-    uint8_t cbrk;               // DOS break checking
-    uint8_t port60;             // last scan byte
-    uint8_t port61;             // speaker gate bits and the rest
-    uint16_t pit2_divisor;      // PIT channel 2 reload value
-    bool pit2_hi_next;          // next 42h write is the high byte
-    unsigned speaker_hz;        // what sounds now
-    unsigned sound_hz;          // frequency asked of pc_sound,
-    uint16_t sound_div;         //   and the divisor it gave
-    FILE *speaker_log;          // ZEP_SPEAKER_LOG, null when off
+    pc_isr vectors[256];   // interrupt vector table
+    int irq_off;           // cli nesting
+    bool in_irq;           // an interrupt handler runs now
+    uint8_t cbrk;          // DOS break checking
+    uint8_t port60;        // last scan byte
+    uint8_t port61;        // speaker gate bits and the rest
+    uint16_t pit2_divisor; // PIT channel 2 reload value
+    bool pit2_hi_next;     // next 42h write is the high byte
+    unsigned speaker_hz;   // what sounds now
+    unsigned sound_hz;     // frequency asked of pc_sound,
+    uint16_t sound_div;    //   and the divisor it gave
+    FILE *speaker_log;     // ZEP_SPEAKER_LOG, null when off
 
     uint16_t kbbuf[KBBUF_SIZE]; // BIOS key buffer: scan << 8 | char
     int kb_head, kb_tail;
-    int kb_second;              // scan code getch returns next, -1 none
+    int kb_second;                  // scan code getch returns next, -1 none
     bool sh_l, sh_r, ctrl, alt, e0; // what the BIOS handler knows
-    int last_bios_make;         // scan of the last make, so text can follow
+    int last_bios_make;             // scan of the last make, so text can follow
 
-    pc_event evq[EVQ_SIZE];     // input waiting for the next poll point
+    pc_event evq[EVQ_SIZE]; // input waiting for the next poll point
     int evq_head, evq_tail;
-    uint32_t sleep_gen;         // counts sleeps, for "nothing new" polls
-    uint32_t kbhit_gen;         // sleep_gen when kbhit last found nothing
-    uint32_t mouse_gen;         // the same for the mouse
-    uint32_t last_ticks;        // value pc_ticks returned last
-    bool ticks_read;            // pc_ticks has returned a value
-    int last_retrace;           // bit 3 of 3DAh as last read, -1 none
+    uint32_t sleep_gen;  // counts sleeps, for "nothing new" polls
+    uint32_t kbhit_gen;  // sleep_gen when kbhit last found nothing
+    uint32_t mouse_gen;  // the same for the mouse
+    uint32_t last_ticks; // value pc_ticks returned last
+    bool ticks_read;     // pc_ticks has returned a value
+    int last_retrace;    // bit 3 of 3DAh as last read, -1 none
 
-    int mouse_x, mouse_y;       // pixel of the 320 x 200 screen
-    int mouse_buttons;          // bit 0 left, bit 1 right
+    int mouse_x, mouse_y; // pixel of the 320 x 200 screen
+    int mouse_buttons;    // bit 0 left, bit 1 right
 
     void (*exit_fns[EXIT_SLOTS])(); // the exit list
     int exit_count;
-    void (*on_close)();         // what closing the window does
+    void (*on_close)(); // what closing the window does
 
     size_t mem_used, mem_limit; // heap in use, cap (0 none)
     long mem_fail_after;        // allocations left before one fails, -1 off
 
-    uint32_t rand_seed;         // the C library's generator
+    uint32_t rand_seed; // the C library's generator
     std::string home, exedir, argv0;
-    FILE *printer;              // PRN
+    FILE *printer; // PRN
 };
 
 machine_state M;
@@ -289,7 +289,7 @@ void default_palette()
 {
     // The 16 text colours, then a grey ramp; enough for a fresh mode.
     static const uint8_t ega[16][3] = {
-        {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
+        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
         {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     for (int i = 0; i < 256; i++)
         for (int c = 0; c < 3; c++)
@@ -504,10 +504,8 @@ void pc_mem_fail_after(long n)
 uint8_t pc_inp(uint16_t port)
 {
     switch (port) {
-    case 0x60:
-        return M.port60;
-    case 0x61:
-        return M.port61;
+    case 0x60: return M.port60;
+    case 0x61: return M.port61;
     case 0x3C9: {
         uint8_t v = M.dac[M.dac_rindex * 3 + M.dac_rsub];
         if (++M.dac_rsub == 3) {
@@ -531,8 +529,7 @@ uint8_t pc_inp(uint16_t port)
         M.last_retrace = bit;
         return (uint8_t)bit;
     }
-    default:
-        return 0xFF;
+    default: return 0xFF;
     }
 }
 
@@ -573,8 +570,7 @@ void pc_outp(uint16_t port, uint8_t v)
             M.dac_windex++;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

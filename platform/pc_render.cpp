@@ -4,8 +4,8 @@
 #include "platform/pc.h"
 #include "platform/textfont.h"
 
-#include <png.h>
 #include <cstring>
+#include <png.h>
 #include <vector>
 
 namespace {

@@ -26,11 +26,11 @@ namespace {
 enum cmd_kind { C_KEY, C_TEXT, C_MOUSE, C_BUTTON, C_DUMP, C_SHOT, C_CLOSE, C_END };
 
 struct script_cmd {
-    uint64_t tick;      // when it runs, in ticks from the start
+    uint64_t tick; // when it runs, in ticks from the start
     cmd_kind kind;
-    int a, b;           // key code and down; mouse x, y; button and down; char
-    std::string file;   // dump and shot
-    int line;           // for messages
+    int a, b;         // key code and down; mouse x, y; button and down; char
+    std::string file; // dump and shot
+    int line;         // for messages
 };
 
 struct script_state {
@@ -47,12 +47,12 @@ struct key_name {
 };
 
 const key_name key_names[] = {
-    {"esc", 0x01}, {"enter", 0x1C}, {"space", 0x39}, {"backspace", 0x0E}, {"tab", 0x0F},
-    {"up", 0xE048}, {"down", 0xE050}, {"left", 0xE04B}, {"right", 0xE04D}, {"home", 0xE047},
-    {"end", 0xE04F}, {"pgup", 0xE049}, {"pgdn", 0xE051}, {"ins", 0xE052}, {"del", 0xE053},
-    {"f1", 0x3B}, {"f2", 0x3C}, {"f3", 0x3D}, {"f4", 0x3E}, {"f5", 0x3F}, {"f6", 0x40},
-    {"f7", 0x41}, {"f8", 0x42}, {"f9", 0x43}, {"f10", 0x44}, {"f11", 0x57}, {"f12", 0x58},
-    {"lshift", 0x2A}, {"rshift", 0x36}, {"ctrl", 0x1D}, {"alt", 0x38}, {"scrolllock", 0x46},
+    {"esc", 0x01},    {"enter", 0x1C},      {"space", 0x39},   {"backspace", 0x0E}, {"tab", 0x0F},    {"up", 0xE048},
+    {"down", 0xE050}, {"left", 0xE04B},     {"right", 0xE04D}, {"home", 0xE047},    {"end", 0xE04F},  {"pgup", 0xE049},
+    {"pgdn", 0xE051}, {"ins", 0xE052},      {"del", 0xE053},   {"f1", 0x3B},        {"f2", 0x3C},     {"f3", 0x3D},
+    {"f4", 0x3E},     {"f5", 0x3F},         {"f6", 0x40},      {"f7", 0x41},        {"f8", 0x42},     {"f9", 0x43},
+    {"f10", 0x44},    {"f11", 0x57},        {"f12", 0x58},     {"lshift", 0x2A},    {"rshift", 0x36}, {"ctrl", 0x1D},
+    {"alt", 0x38},    {"scrolllock", 0x46},
 };
 
 // Scan codes of the letters a..z and of the digit row 0..9.
@@ -232,18 +232,10 @@ void pc_script_run(uint64_t now_us)
         const script_cmd &c = S.cmds[S.next++];
         char path[PATH_MAX];
         switch (c.kind) {
-        case C_KEY:
-            pc_queue_key((uint16_t)c.a, c.b != 0);
-            break;
-        case C_TEXT:
-            pc_queue(EV_TEXT, c.a);
-            break;
-        case C_MOUSE:
-            pc_queue(EV_MOUSE, c.a, c.b);
-            break;
-        case C_BUTTON:
-            pc_queue(EV_BUTTON, c.a, c.b);
-            break;
+        case C_KEY: pc_queue_key((uint16_t)c.a, c.b != 0); break;
+        case C_TEXT: pc_queue(EV_TEXT, c.a); break;
+        case C_MOUSE: pc_queue(EV_MOUSE, c.a, c.b); break;
+        case C_BUTTON: pc_queue(EV_BUTTON, c.a, c.b); break;
         case C_DUMP:
             if (!pc_write_dump(pc_path(c.file.c_str(), 1, path, sizeof path)))
                 fprintf(stderr, "zep: script line %d: cannot write %s\n", c.line, path);
@@ -252,11 +244,8 @@ void pc_script_run(uint64_t now_us)
             if (!pc_write_shot(pc_path(c.file.c_str(), 1, path, sizeof path)))
                 fprintf(stderr, "zep: script line %d: cannot write %s\n", c.line, path);
             break;
-        case C_CLOSE:
-            pc_queue(EV_CLOSE);
-            break;
-        case C_END:
-            break;
+        case C_CLOSE: pc_queue(EV_CLOSE); break;
+        case C_END: break;
         }
     }
 }

@@ -27,30 +27,30 @@ namespace {
 
 // The host side of the machine.
 struct sdl_state {
-    SDL_Window *win;             // the window
-    SDL_Renderer *ren;           // its renderer
-    SDL_Surface *surf;           // the window's own pixels (X11), or null
-    int surf_w, surf_h;          // its size when last drawn
-    bool use_surface;            // draw into surf instead of a renderer
-    std::vector<uint32_t> prev;  // the source picture shown last
-    int prev_w, prev_h;          // its size
-    SDL_Texture *tex;            // the scaled picture, streaming, window pixels
-    int tex_w, tex_h;            // size of tex
-    int map_src_w, map_src_h;    // sizes the scaling maps were made for
+    SDL_Window *win;                      // the window
+    SDL_Renderer *ren;                    // its renderer
+    SDL_Surface *surf;                    // the window's own pixels (X11), or null
+    int surf_w, surf_h;                   // its size when last drawn
+    bool use_surface;                     // draw into surf instead of a renderer
+    std::vector<uint32_t> prev;           // the source picture shown last
+    int prev_w, prev_h;                   // its size
+    SDL_Texture *tex;                     // the scaled picture, streaming, window pixels
+    int tex_w, tex_h;                     // size of tex
+    int map_src_w, map_src_h;             // sizes the scaling maps were made for
     std::vector<int> col_a, col_b, col_w; // per output column: source columns, weight of b
     std::vector<int> row_a, row_b, row_w; // per output row: the same
-    std::vector<uint32_t> wide;  // every source row widened to the output
-    int col_k;                   // whole horizontal factor, 0 when columns blend
-    uint64_t t0;                 // performance counter at start
-    uint64_t freq;               // performance counter frequency
-    uint64_t next_present_us;    // earliest time of the next present
-    bool force_present;          // the window needs a redraw
-    std::vector<uint8_t> shown;  // what was presented last: vram, dac, text, mode, cursor
-    std::vector<uint32_t> px;    // rendered pixels
-    bool blink_on;               // text-mode blink phase shown last
-    SDL_Rect dst;                // where the picture sits in the window
-    SDL_AudioDeviceID audio;     // 0 when silent
-    int audio_rate;              // samples a second
+    std::vector<uint32_t> wide;           // every source row widened to the output
+    int col_k;                            // whole horizontal factor, 0 when columns blend
+    uint64_t t0;                          // performance counter at start
+    uint64_t freq;                        // performance counter frequency
+    uint64_t next_present_us;             // earliest time of the next present
+    bool force_present;                   // the window needs a redraw
+    std::vector<uint8_t> shown;           // what was presented last: vram, dac, text, mode, cursor
+    std::vector<uint32_t> px;             // rendered pixels
+    bool blink_on;                        // text-mode blink phase shown last
+    SDL_Rect dst;                         // where the picture sits in the window
+    SDL_AudioDeviceID audio;              // 0 when silent
+    int audio_rate;                       // samples a second
     bool fullscreen;
 };
 
@@ -61,9 +61,9 @@ std::atomic<unsigned> speaker_target{0};
 
 // Audio callback state, touched only by the audio thread.
 struct tone_state {
-    double phase;    // 0..1 within the current period
-    unsigned hz;     // frequency sounding now
-    float amp;       // 0..1 envelope
+    double phase; // 0..1 within the current period
+    unsigned hz;  // frequency sounding now
+    float amp;    // 0..1 envelope
 };
 tone_state T;
 
@@ -172,11 +172,10 @@ void queue_text(const char *utf8)
     static const struct {
         uint32_t uc;
         uint8_t cp;
-    } latin[] = {{0xC7, 128}, {0xFC, 129}, {0xE9, 130}, {0xE2, 131}, {0xE4, 132}, {0xE0, 133}, {0xE5, 134},
-                 {0xE7, 135}, {0xEA, 136}, {0xEB, 137}, {0xE8, 138}, {0xEF, 139}, {0xEE, 140}, {0xEC, 141},
-                 {0xC4, 142}, {0xC5, 143}, {0xC9, 144}, {0xF4, 147}, {0xF6, 148}, {0xF2, 149}, {0xFB, 150},
-                 {0xF9, 151}, {0xD6, 153}, {0xDC, 154}, {0xE1, 160}, {0xED, 161}, {0xF3, 162}, {0xFA, 163},
-                 {0xF1, 164}, {0xD1, 165}, {0xDF, 225}};
+    } latin[] = {{0xC7, 128}, {0xFC, 129}, {0xE9, 130}, {0xE2, 131}, {0xE4, 132}, {0xE0, 133}, {0xE5, 134}, {0xE7, 135},
+                 {0xEA, 136}, {0xEB, 137}, {0xE8, 138}, {0xEF, 139}, {0xEE, 140}, {0xEC, 141}, {0xC4, 142}, {0xC5, 143},
+                 {0xC9, 144}, {0xF4, 147}, {0xF6, 148}, {0xF2, 149}, {0xFB, 150}, {0xF9, 151}, {0xD6, 153}, {0xDC, 154},
+                 {0xE1, 160}, {0xED, 161}, {0xF3, 162}, {0xFA, 163}, {0xF1, 164}, {0xD1, 165}, {0xDF, 225}};
     const unsigned char *p = (const unsigned char *)utf8;
     while (*p) {
         uint32_t uc;
@@ -237,9 +236,7 @@ void to_screen(int x, int y, int *sx, int *sy)
 void handle(const SDL_Event &e)
 {
     switch (e.type) {
-    case SDL_QUIT:
-        pc_queue(EV_CLOSE);
-        break;
+    case SDL_QUIT: pc_queue(EV_CLOSE); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
@@ -256,9 +253,7 @@ void handle(const SDL_Event &e)
             pc_queue_key(code, down); // repeats send the make code again
         break;
     }
-    case SDL_TEXTINPUT:
-        queue_text(e.text.text);
-        break;
+    case SDL_TEXTINPUT: queue_text(e.text.text); break;
     case SDL_MOUSEMOTION: {
         int sx, sy;
         to_screen(e.motion.x, e.motion.y, &sx, &sy);
@@ -270,11 +265,8 @@ void handle(const SDL_Event &e)
         if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
             pc_queue(EV_BUTTON, e.button.button == SDL_BUTTON_LEFT ? 0 : 1, e.type == SDL_MOUSEBUTTONDOWN);
         break;
-    case SDL_WINDOWEVENT:
-        W.force_present = true;
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT: W.force_present = true; break;
+    default: break;
     }
 }
 
@@ -430,7 +422,8 @@ void present_surface(int w, int h, bool repaint)
     place_picture();
     if (W.dst.w < 1 || W.dst.h < 1)
         return;
-    if (repaint || old.x != W.dst.x || old.y != W.dst.y || old.w != W.dst.w || old.h != W.dst.h || w != W.prev_w || h != W.prev_h)
+    if (repaint || old.x != W.dst.x || old.y != W.dst.y || old.w != W.dst.w || old.h != W.dst.h || w != W.prev_w ||
+        h != W.prev_h)
         all = true;
     static std::vector<bool> changed;
     changed.assign(h, true);
@@ -514,8 +507,10 @@ void maybe_present()
 bool sdl_init()
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "zep: cannot open a window: %s\n"
-                        "zep: (no display? ZEP_VIDEO=headless runs without one)\n", SDL_GetError());
+        fprintf(stderr,
+                "zep: cannot open a window: %s\n"
+                "zep: (no display? ZEP_VIDEO=headless runs without one)\n",
+                SDL_GetError());
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");

@@ -9,6 +9,7 @@
 // full blocks, the middle dot 250 and the small square 254.
 #include "platform/textfont.h"
 
+// clang-format off
 const uint8_t pc_textfont[256][16] = {
     {}, // 0
     {}, // 1
@@ -267,3 +268,4 @@ const uint8_t pc_textfont[256][16] = {
     {0x00, 0x00, 0x00, 0x00, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x00, 0x00, 0x00, 0x00}, // 254 cp437 254
     {}, // 255
 };
+// clang-format on

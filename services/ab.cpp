@@ -113,8 +113,7 @@ void ab_exit(int16_t abcode)
         fputs(m->text, stdout);
         if (abcode == 255) {
             fflush(stdout);
-            while (pc_getch() != 27) {
-            }
+            while (pc_getch() != 27) {}
         }
     } else {
         printf("\nunkn abcode = %d", abcode);

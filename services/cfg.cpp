@@ -29,8 +29,8 @@ struct chunk {
     const char *tag;
     uint16_t off, len;
 };
-const chunk chunks[] = {{"KCFG", 0, 698},  {"VDEO", 6, 12},   {"SOUN", 18, 16},  {"KEY1", 34, 18}, {"KEY2", 52, 18},
-                        {"MOUS", 70, 22},  {"DIRS", 92, 406}, {"FLAG", 498, 134}, {"JOYS", 632, 66}};
+const chunk chunks[] = {{"KCFG", 0, 698}, {"VDEO", 6, 12},   {"SOUN", 18, 16},   {"KEY1", 34, 18}, {"KEY2", 52, 18},
+                        {"MOUS", 70, 22}, {"DIRS", 92, 406}, {"FLAG", 498, 134}, {"JOYS", 632, 66}};
 
 // Where the interpreted fields sit in the image.
 enum { OFF_SOUND = 24, OFF_KEYS = 40, OFF_KEYS2 = 58, OFF_ABC = 80, OFF_MODE = 504 };

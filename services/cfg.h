@@ -17,6 +17,6 @@ void cfg_setname(const char *name); // at start-up: "zep.ini"
 void cfg_load();                    // defaults, then the file over them
 void cfg_defaults();
 void cfg_read();
-void cfg_save();                    // after any change of a field
+void cfg_save(); // after any change of a field
 void cfg_stamp();
 void cfg_default_keys();

@@ -14,30 +14,30 @@ namespace {
 
 // The part that dbg_push and dbg_pop save and restore.
 struct dbg_block {
-    int16_t col, row;       // cursor, 1-based
-    uint16_t attr;          // attribute of written characters
-    uint16_t tab;           // tab width
-    int16_t type;           // device 1..6
+    int16_t col, row;                 // cursor, 1-based
+    uint16_t attr;                    // attribute of written characters
+    uint16_t tab;                     // tab width
+    int16_t type;                     // device 1..6
     int16_t left, top, right, bottom; // window, inclusive, 1-based
-    uint16_t cursor_char;   // 219, or 0 for no cursor block
-    uint8_t *screen;        // where screen devices write
-    uint8_t *memscreen;     // the in-memory screen, null until type 6
-    uint16_t port;          // serial port number, 1-based
-    uint16_t uart;          // its UART base
-    uint32_t baud;          // its speed
-    uint8_t *saved;         // monochrome screen copy of dbg_pushscreen
+    uint16_t cursor_char;             // 219, or 0 for no cursor block
+    uint8_t *screen;                  // where screen devices write
+    uint8_t *memscreen;               // the in-memory screen, null until type 6
+    uint16_t port;                    // serial port number, 1-based
+    uint16_t uart;                    // its UART base
+    uint32_t baud;                    // its speed
+    uint8_t *saved;                   // monochrome screen copy of dbg_pushscreen
 };
 
 struct dbg_state {
-    dbg_block b;            // the live console
-    bool initialised;       // dbg_init ran
-    bool enabled;           // "_DEBUG" was set
-    char file[256];         // the log file's name (type 5)
-    FILE *fp;               // the log file, opened at the first character
-    int hide;               // cursor-hide counter
-    uint8_t under;          // character under the cursor block
-    int depth;              // dbg_push depth, 0..3
-    dbg_block stack[3];     // pushed states
+    dbg_block b;        // the live console
+    bool initialised;   // dbg_init ran
+    bool enabled;       // "_DEBUG" was set
+    char file[256];     // the log file's name (type 5)
+    FILE *fp;           // the log file, opened at the first character
+    int hide;           // cursor-hide counter
+    uint8_t under;      // character under the cursor block
+    int depth;          // dbg_push depth, 0..3
+    dbg_block stack[3]; // pushed states
 };
 
 dbg_state D;
@@ -56,8 +56,7 @@ bool screen_type()
 
 void ser_putc(uint8_t c)
 {
-    while (!(pc_inp((uint16_t)(D.b.uart + 5)) & 0x20)) {
-    }
+    while (!(pc_inp((uint16_t)(D.b.uart + 5)) & 0x20)) {}
     pc_outp(D.b.uart, c);
 }
 
@@ -225,9 +224,7 @@ void dbg_putc(int ch)
     }
     cursor_hide();
     switch (c) {
-    case 7:
-        putchar(7);
-        break;
+    case 7: putchar(7); break;
     case 9:
         do
             dbg_putc(' ');
@@ -238,9 +235,7 @@ void dbg_putc(int ch)
         send_cursor();
         next_line();
         break;
-    case 12:
-        dbg_cls();
-        break;
+    case 12: dbg_cls(); break;
     case 13:
         if (D.b.col > D.b.left) {
             D.b.col = D.b.left;
@@ -472,7 +467,19 @@ void dbg_banner()
     dbg_printf("%s\n\n", pc_argv0());
 }
 
-uint16_t dbg_attr() { return D.b.attr; }
-int16_t dbg_type() { return D.b.type; }
-int16_t dbg_col() { return D.b.col; }
-int16_t dbg_row() { return D.b.row; }
+uint16_t dbg_attr()
+{
+    return D.b.attr;
+}
+int16_t dbg_type()
+{
+    return D.b.type;
+}
+int16_t dbg_col()
+{
+    return D.b.col;
+}
+int16_t dbg_row()
+{
+    return D.b.row;
+}

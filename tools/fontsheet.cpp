@@ -73,21 +73,16 @@ int tool_fontsheet(int argc, char **argv)
 
     vgaprn_font_builtin(vgaprn_font_trs80);
     static const char *const trs_lines[] = {
-        "The quick brown fox jumps over the lazy dog.",
-        "PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS!",
-        "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
-        " 1. Hopper Jane     123450  wave 12  (Ext)",
+        "The quick brown fox jumps over the lazy dog.",  "PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS!",
+        "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", " 1. Hopper Jane     123450  wave 12  (Ext)",
         "gypsy jiggery, quipping; pygmy yoghurt.",
     };
     for (int i = 0; i < 5; i++)
         text(4, 78 + i * 9, i == 3 ? 14 : C_INK, trs_lines[i]);
     vgaprn_font_builtin(vgaprn_font_rozez);
     static const char *const roz_lines[] = {
-        "THE QUICK BROWN FOX JUMPS",
-        "OVER THE LAZY DOG!  0123456789",
-        "T:30  SCORE 004250  LEVEL 3",
-        "\"READY!\" 50% + 1/2 = 'A'.  ",
-        "time bonus: 1200_pts, - 3x",
+        "THE QUICK BROWN FOX JUMPS",     "OVER THE LAZY DOG!  0123456789", "T:30  SCORE 004250  LEVEL 3",
+        "\"READY!\" 50% + 1/2 = 'A'.  ", "time bonus: 1200_pts, - 3x",
     };
     for (int i = 0; i < 5; i++)
         text(4, 128 + i * 10, i == 2 ? 14 : C_INK, roz_lines[i]);

@@ -1,9 +1,9 @@
 // png.cpp - indexed PNG files through libpng, for the tool's pictures.
 #include "tools/tool.h"
 
-#include <png.h>
 #include <cstdio>
 #include <cstring>
+#include <png.h>
 
 bool png_read_indexed(const char *path, tool_image *img)
 {
@@ -49,8 +49,8 @@ bool png_write_indexed(const char *path, const tool_image &img)
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, (png_uint_32)img.w, (png_uint_32)img.h, 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, (png_uint_32)img.w, (png_uint_32)img.h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color plte[256];
     for (int i = 0; i < 256; i++) {
         plte[i].red = img.pal[i * 3];

@@ -13,9 +13,9 @@ struct tool_cmd {
 // An indexed picture as a PNG holds it.
 struct tool_image {
     int w = 0, h = 0;
-    std::vector<uint8_t> pix;     // w * h palette indexes
-    std::vector<uint8_t> pal;     // 768 bytes, 8-bit RGB
-    int pal_count = 0;            // entries in the PNG's palette
+    std::vector<uint8_t> pix; // w * h palette indexes
+    std::vector<uint8_t> pal; // 768 bytes, 8-bit RGB
+    int pal_count = 0;        // entries in the PNG's palette
 };
 
 // Reads an 8-bit (or smaller) palette PNG; false with a message on stderr

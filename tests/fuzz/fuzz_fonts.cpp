@@ -6,9 +6,9 @@
 // next byte is the length of the ".fnt" text, the two after it (little-
 // endian) the length of the ".gsk" index, and the rest is the ".gso" data.
 #include "gfx/vdr.h"
-#include "services/ab.h"
 #include "gfx/vgaprn.h"
 #include "platform/pc.h"
+#include "services/ab.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (ngsk > left)
             ngsk = left;
         left -= ngsk;
-        FILE *fnt = open_part(p, nfnt), *gsk = open_part(p + nfnt, ngsk),
-             *gso = open_part(p + nfnt + ngsk, left);
+        FILE *fnt = open_part(p, nfnt), *gsk = open_part(p + nfnt, ngsk), *gso = open_part(p + nfnt + ngsk, left);
         if (fnt && gsk && gso)
             vgaprn_fnt_read(&f, fnt, gsk, gso, "fuzz");
         for (FILE *fp : {fnt, gsk, gso})

@@ -1,9 +1,9 @@
 // The exit path: messages, clues, exit status, the text screen.
-#include "services/ab.h"
 #include "platform/pc.h"
+#include "services/ab.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -6,9 +6,9 @@
 #include "art/getshap.h"
 #include "platform/pc.h"
 
-#include <gtest/gtest.h>
 #include <csetjmp>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

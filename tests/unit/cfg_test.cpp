@@ -1,10 +1,10 @@
 // The settings file: defaults, accepted and refused files, round trips.
-#include "services/cfg.h"
 #include "platform/pc.h"
+#include "services/cfg.h"
 
-#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -61,8 +61,8 @@ TEST(Config, AShortFileWithTheRightHeadIsTaken)
 
 TEST(Config, WrongTagOrLengthGivesDefaults)
 {
-    const std::vector<std::vector<uint8_t>> heads = {
-        {'k', 'c', 'f', 'g', 0xBA, 0x02}, {'K', 'C', 'F', 'G', 0xB9, 0x02}};
+    const std::vector<std::vector<uint8_t>> heads = {{'k', 'c', 'f', 'g', 0xBA, 0x02},
+                                                     {'K', 'C', 'F', 'G', 0xB9, 0x02}};
     for (const auto &h : heads) {
         std::vector<uint8_t> file(698, 0);
         std::copy(h.begin(), h.end(), file.begin());

@@ -10,20 +10,23 @@
 #include "platform/pc.h"
 
 class CommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         kbd_install();
         memset((void *)kbd_table, 0, sizeof kbd_table);
         gbl_gameover = 0;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         kbd_remove();
         memset((void *)kbd_table, 0, sizeof kbd_table);
         gbl_gameover = 0;
     }
 };
 
-TEST_F(CommandsTest, PressesActOnceAndAreCleared) {
+TEST_F(CommandsTest, PressesActOnceAndAreCleared)
+{
     kbd_table[SC_F10] = KBD_PRESSED; // pressed and let go between frames
     game_commands();
     EXPECT_EQ(gbl_gameover, 1);
@@ -39,7 +42,8 @@ TEST_F(CommandsTest, PressesActOnceAndAreCleared) {
     snd_on = before;
 }
 
-TEST_F(CommandsTest, PauseEndsOnItsKeys) {
+TEST_F(CommandsTest, PauseEndsOnItsKeys)
+{
     // The pause reads keys one by one; a pending key answers at once.
     for (int16_t key : {13, 32, 80, 112}) { // Enter, Space, P, p
         SCOPED_TRACE(key);
@@ -58,7 +62,8 @@ TEST_F(CommandsTest, PauseEndsOnItsKeys) {
     EXPECT_EQ(gbl_gameover, 1);
 }
 
-TEST_F(CommandsTest, EscEndsTheProgram) {
+TEST_F(CommandsTest, EscEndsTheProgram)
+{
     kbd_table[SC_ESC] = KBD_PRESSED;
     EXPECT_EXIT(game_commands(), ::testing::ExitedWithCode(0), "");
     kbd_table[SC_ESC] = 0;

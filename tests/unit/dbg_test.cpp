@@ -1,6 +1,6 @@
 // The debug console as a small terminal on its in-memory screen.
-#include "services/dbg.h"
 #include "platform/pc.h"
+#include "services/dbg.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -8,7 +8,7 @@
 namespace {
 
 class DebugConsole : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dbg_device(1, 1); // the monochrome screen, which tests can read

@@ -13,11 +13,12 @@
 namespace {
 
 class Getshap : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         art_write("gs_hot", {art_make("Car@3", 21, 10, 1), art_make("log", 40, 8, 2)}, 1);
-        art_write("gs_plain", {art_make("a_65", 8, 8, 3), art_make("Wide", 300, 200, 4), art_make("empty", 0, 0, 0)}, 0);
+        art_write("gs_plain", {art_make("a_65", 8, 8, 3), art_make("Wide", 300, 200, 4), art_make("empty", 0, 0, 0)},
+                  0);
     }
     void TearDown() override
     {

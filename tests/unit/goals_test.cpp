@@ -4,7 +4,8 @@
 
 using GoalsTest = PlayTest;
 
-TEST_F(GoalsTest, PointsTakeTheMultiplier) {
+TEST_F(GoalsTest, PointsTakeTheMultiplier)
+{
     gbl_mult = 4;
     score_add(10);
     EXPECT_EQ(gbl_score, 40);
@@ -14,7 +15,8 @@ TEST_F(GoalsTest, PointsTakeTheMultiplier) {
 
 // Adds 10 points at a time from 0 and returns the scores at which a life
 // was given.
-static std::vector<int32_t> life_scores(int32_t first, int32_t upto) {
+static std::vector<int32_t> life_scores(int32_t first, int32_t upto)
+{
     gbl_score = 0;
     gbl_mult = 1;
     gbl_lives = 4;
@@ -23,12 +25,14 @@ static std::vector<int32_t> life_scores(int32_t first, int32_t upto) {
     while (gbl_score < upto) {
         int16_t before = gbl_lives;
         score_add(10);
-        if (gbl_lives != before) at.push_back(gbl_score);
+        if (gbl_lives != before)
+            at.push_back(gbl_score);
     }
     return at;
 }
 
-TEST_F(GoalsTest, ExtraLivesAtRisingThresholds) {
+TEST_F(GoalsTest, ExtraLivesAtRisingThresholds)
+{
     EXPECT_EQ(life_scores(10000, 160000), (std::vector<int32_t>{10000, 20000, 40000, 70000, 110000, 160000}));
     EXPECT_EQ(life_scores(20000, 220000), (std::vector<int32_t>{20000, 40000, 70000, 110000, 160000, 220000}));
     EXPECT_EQ(snd_playing(), SND_LIFE);
@@ -43,17 +47,21 @@ TEST_F(GoalsTest, ExtraLivesAtRisingThresholds) {
     EXPECT_EQ(gbl_life_next, 40000);
 }
 
-TEST_F(GoalsTest, ArrivalResults) {
+TEST_F(GoalsTest, ArrivalResults)
+{
     goals[0] = mkobj({1, 0, 0, 0, 0, 28, 28});
     goals[1] = mkobj({1, 0, 0, 0, 0, 94, 28});
     goals[1].filled = 1;
     goals[2] = mkobj({1, 0, 0, 1, 0, 160, 28}); // the creature blocks it
-    struct Row { int16_t x, y, want; };
-    const Row rows[] = {
-        {33, 36, 2}, {23, 40, 2}, {34, 36, 3}, {22, 36, 3}, // 5 pixels off is still in reach
-        {94, 32, 3}, {160, 32, 3}, {200, 32, 3},           // filled, blocked, the bank
+    struct Row {
+        int16_t x, y, want;
     };
-    for (const Row &r : rows) EXPECT_EQ(goal_arrive(r.x, r.y), r.want) << r.x << "," << r.y;
+    const Row rows[] = {
+        {33, 36, 2}, {23, 40, 2},  {34, 36, 3},  {22, 36, 3}, // 5 pixels off is still in reach
+        {94, 32, 3}, {160, 32, 3}, {200, 32, 3},              // filled, blocked, the bank
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(goal_arrive(r.x, r.y), r.want) << r.x << "," << r.y;
     EXPECT_EQ(goals[0].filled, 0);
     // with the fly: 500 more, its pop-up beside the player
     goals[0].fly = 10;
@@ -68,7 +76,8 @@ TEST_F(GoalsTest, ArrivalResults) {
     EXPECT_EQ(scores[0].x, 15 * 16);
 }
 
-TEST_F(GoalsTest, LastSlotWithEverything) {
+TEST_F(GoalsTest, LastSlotWithEverything)
+{
     goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
     goals[0].fly = 5;
     goals[1] = mkobj({1, 0, 0, 0, 0, 94, 28});
@@ -113,7 +122,8 @@ TEST_F(GoalsTest, LastSlotWithEverything) {
     EXPECT_EQ(snd_playing(), SND_GOAL);
 }
 
-TEST_F(GoalsTest, CreatureFramesAndBlocking) {
+TEST_F(GoalsTest, CreatureFramesAndBlocking)
+{
     OBJ g{};
     g.count = 1;
     std::vector<int16_t> frames;
@@ -122,27 +132,32 @@ TEST_F(GoalsTest, CreatureFramesAndBlocking) {
         int16_t c = (int16_t)(g.count + 1);
         int16_t f = goal_creature_frame(g);
         frames.push_back(f);
-        if (f >= 603 && blocked_from < 0) blocked_from = c;
-        if (f >= 603) blocked_to = c;
+        if (f >= 603 && blocked_from < 0)
+            blocked_from = c;
+        if (f >= 603)
+            blocked_to = c;
     }
     EXPECT_EQ(frames.size(), 111u); // counts 2..111, then the one that ends it
     EXPECT_EQ(frames.front(), 600);
-    EXPECT_EQ(frames[29], 607);     // count 31: risen
-    EXPECT_EQ(frames[78], 607);     // count 80 shows the first sinking frame
+    EXPECT_EQ(frames[29], 607); // count 31: risen
+    EXPECT_EQ(frames[78], 607); // count 80 shows the first sinking frame
     EXPECT_EQ(frames.back(), 600);
     EXPECT_EQ(blocked_from, 12);
     EXPECT_EQ(blocked_to, 99);
 }
 
-TEST_F(GoalsTest, CreatureAndFlyInTheSlots) {
+TEST_F(GoalsTest, CreatureAndFlyInTheSlots)
+{
     gbl_goal_interval = 60;
     goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
     bool saw_block = false;
     int frames_shown = 0;
     for (int f = 0; f < 3000; f++) {
         goals_doframe();
-        if (goals[0].state) saw_block = true;
-        if (goals[0].count) frames_shown++;
+        if (goals[0].state)
+            saw_block = true;
+        if (goals[0].count)
+            frames_shown++;
         ASSERT_FALSE(goals[0].count && goals[0].fly);
     }
     EXPECT_TRUE(saw_block);
@@ -153,14 +168,16 @@ TEST_F(GoalsTest, CreatureAndFlyInTheSlots) {
     gbl_goal_interval = 30000;
     gbl_fly_due = 1;
     int f = 0;
-    while (!goals[0].fly && f++ < 5000) goals_doframe();
+    while (!goals[0].fly && f++ < 5000)
+        goals_doframe();
     // it counts its first frame at once
     ASSERT_EQ(goals[0].fly, 2);
     EXPECT_EQ(gbl_fly_due, 0);
     int stay = 1;
     while (goals[0].fly) {
         goals_doframe();
-        if (goals[0].fly) stay++;
+        if (goals[0].fly)
+            stay++;
     }
     EXPECT_EQ(stay, 89);
     // a filled slot shows neither
@@ -173,7 +190,8 @@ TEST_F(GoalsTest, CreatureAndFlyInTheSlots) {
     EXPECT_EQ(goals[0].state, 0);
 }
 
-TEST_F(GoalsTest, FlyClock) {
+TEST_F(GoalsTest, FlyClock)
+{
     gbl_fly_secs = 0;
     gbl_fly_due = 0;
     int secs = 0;

@@ -6,21 +6,31 @@
 #include "play_fixture.h"
 
 class HudTest : public PlayTest {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         PlayTest::SetUp();
         // Narrow marks so that each lands on a pixel of its own.
-        for (int16_t n : {50, 51, 52}) set_shape(n, 2, 2, 0, 0);
-        for (int16_t n = 20; n < 30; n++) set_shape(n, 4, 4, 0, 0);
+        for (int16_t n : {50, 51, 52})
+            set_shape(n, 2, 2, 0, 0);
+        for (int16_t n = 20; n < 30; n++)
+            set_shape(n, 4, 4, 0, 0);
         set_shape(285, 4, 4, 0, 0);
         player.mode = 0;
     }
 };
 
-TEST_F(HudTest, ScoreDigits) {
-    struct Row { int32_t score; const char *digits; };
+TEST_F(HudTest, ScoreDigits)
+{
+    struct Row {
+        int32_t score;
+        const char *digits;
+    };
     const Row rows[] = {
-        {0, "     0"}, {1234, "  1234"}, {999999, "999999"}, {1234567, "123456"},
+        {0, "     0"},
+        {1234, "  1234"},
+        {999999, "999999"},
+        {1234567, "123456"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.score);
@@ -34,8 +44,12 @@ TEST_F(HudTest, ScoreDigits) {
     }
 }
 
-TEST_F(HudTest, LevelTally) {
-    struct Row { int16_t level; std::vector<std::pair<int, uint8_t>> marks; };
+TEST_F(HudTest, LevelTally)
+{
+    struct Row {
+        int16_t level;
+        std::vector<std::pair<int, uint8_t>> marks;
+    };
     const Row rows[] = {
         {1, {}},
         {3, {{10, 50}, {17, 50}}},
@@ -50,20 +64,23 @@ TEST_F(HudTest, LevelTally) {
         std::vector<std::pair<int, uint8_t>> got;
         for (int x = 0; x < 50; x++) {
             uint8_t p = pixel(x, 5);
-            if (p >= 50 && p <= 52 && (x == 0 || pixel(x - 1, 5) != p)) got.push_back({x, p});
+            if (p >= 50 && p <= 52 && (x == 0 || pixel(x - 1, 5) != p))
+                got.push_back({x, p});
         }
         EXPECT_EQ(got, r.marks);
     }
 }
 
-TEST_F(HudTest, ReserveLives) {
+TEST_F(HudTest, ReserveLives)
+{
     for (int16_t lives : {1, 4, 8}) {
         SCOPED_TRACE(lives);
         vdr_clear(0);
         gbl_lives = lives;
         hud_draw();
         int shown = 0;
-        for (int i = 0; i < 6; i++) shown += pixel(315 - 10 * i, 6) == (285 & 255);
+        for (int i = 0; i < 6; i++)
+            shown += pixel(315 - 10 * i, 6) == (285 & 255);
         EXPECT_EQ(shown, std::min(lives - 1, 6));
     }
     // lives lost disappear again
@@ -73,7 +90,8 @@ TEST_F(HudTest, ReserveLives) {
     EXPECT_EQ(pixel(315, 6), 285 & 255);
 }
 
-TEST_F(HudTest, PopupsRiseAndGo) {
+TEST_F(HudTest, PopupsRiseAndGo)
+{
     popups_clear();
     popup_new(100, 37, 820);
     EXPECT_EQ(scores[0].x, 1600);
@@ -82,14 +100,17 @@ TEST_F(HudTest, PopupsRiseAndGo) {
     int drawn = 0;
     for (int f = 0; f < 40 && scores[0].active; f++) {
         popups_doframe();
-        if (scores[0].active) drawn++;
+        if (scores[0].active)
+            drawn++;
     }
     EXPECT_EQ(drawn, 25);
     EXPECT_EQ(scores[0].y, 24 * 16 - 26 * 8);
     // five at most; a sixth is dropped
-    for (int i = 0; i < 6; i++) popup_new((int16_t)(10 * i), 100, 821);
+    for (int i = 0; i < 6; i++)
+        popup_new((int16_t)(10 * i), 100, 821);
     int active = 0;
-    for (int i = 0; i < MAX_SCORES; i++) active += scores[i].active;
+    for (int i = 0; i < MAX_SCORES; i++)
+        active += scores[i].active;
     EXPECT_EQ(active, 5);
     EXPECT_EQ(scores[4].x, 40 * 16);
     // the horizontal position is held to pixels 5..314
@@ -99,7 +120,8 @@ TEST_F(HudTest, PopupsRiseAndGo) {
     EXPECT_EQ(scores[0].x, 80);
 }
 
-TEST_F(HudTest, TimerText) {
+TEST_F(HudTest, TimerText)
+{
     vgaprn_font_builtin(vgaprn_font_rozez);
     auto box = [this](int16_t timer, int16_t frame, int16_t mode) {
         vdr_clear(0);
@@ -109,7 +131,8 @@ TEST_F(HudTest, TimerText) {
         hud_draw();
         std::vector<uint8_t> px;
         for (int y = 2; y <= 9; y++)
-            for (int x = 50; x <= 81; x++) px.push_back(pixel(x, y));
+            for (int x = 50; x <= 81; x++)
+                px.push_back(pixel(x, y));
         return px;
     };
     auto colours = [](const std::vector<uint8_t> &px) { return std::set<uint8_t>(px.begin(), px.end()); };

@@ -20,7 +20,7 @@ TEST(Keyboard, HandlerKeepsDownAndPressedBits)
     settle();
     EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_table[SC_UP]);
     EXPECT_EQ(0, kbd_table[0x60]); // E0h reads as a release of 60h
-    pc_queue_key(0xE048, true); // typematic repeat
+    pc_queue_key(0xE048, true);    // typematic repeat
     settle();
     EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_table[SC_UP]);
     kbd_table[SC_UP] = KBD_DOWN; // a reader took the press

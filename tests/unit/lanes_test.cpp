@@ -9,13 +9,15 @@
 
 using LanesTest = PlayTest;
 
-TEST_F(LanesTest, WaveParametersByLevel) {
-    struct Row { int16_t level, mult, smin, smax, interval, timer; };
+TEST_F(LanesTest, WaveParametersByLevel)
+{
+    struct Row {
+        int16_t level, mult, smin, smax, interval, timer;
+    };
     const Row rows[] = {
-        {1, 1, 1, 3, 260, 40}, {2, 1, 1, 4, 240, 35}, {3, 2, 1, 5, 220, 30},
-        {4, 2, 2, 6, 200, 25}, {5, 3, 2, 7, 180, 20}, {6, 3, 2, 7, 160, 20},
-        {7, 4, 2, 7, 140, 20}, {8, 4, 3, 7, 120, 20}, {11, 4, 3, 7, 60, 20},
-        {30, 4, 8, 7, 60, 20},
+        {1, 1, 1, 3, 260, 40}, {2, 1, 1, 4, 240, 35}, {3, 2, 1, 5, 220, 30}, {4, 2, 2, 6, 200, 25},
+        {5, 3, 2, 7, 180, 20}, {6, 3, 2, 7, 160, 20}, {7, 4, 2, 7, 140, 20}, {8, 4, 3, 7, 120, 20},
+        {11, 4, 3, 7, 60, 20}, {30, 4, 8, 7, 60, 20},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.level);
@@ -34,13 +36,22 @@ TEST_F(LanesTest, WaveParametersByLevel) {
     }
 }
 
-TEST_F(LanesTest, LaneCodesDecode) {
-    struct Row { const char *code; int16_t count, first, kinds, speed; char spacing; };
+TEST_F(LanesTest, LaneCodesDecode)
+{
+    struct Row {
+        const char *code;
+        int16_t count, first, kinds, speed;
+        char spacing;
+    };
     const Row rows[] = {
-        {"2C1O", 2, 0, 16, 1, 'O'}, {"1T1 ", 1, 16, 8, 1, 'O'}, {"4B1O", 4, 24, 4, 1, 'O'},
-        {"2U2T", 2, 28, 4, 2, 'T'}, {"3C2F", 3, 0, 16, 2, 'F'},
+        {"2C1O", 2, 0, 16, 1, 'O'},
+        {"1T1 ", 1, 16, 8, 1, 'O'},
+        {"4B1O", 4, 24, 4, 1, 'O'},
+        {"2U2T", 2, 28, 4, 2, 'T'},
+        {"3C2F", 3, 0, 16, 2, 'F'},
         // out of range: clamped, unknown letters count as C and O
-        {"0X9Z", 1, 0, 16, 4, 'O'}, {"9C/C", 5, 0, 16, 0, 'C'},
+        {"0X9Z", 1, 0, 16, 4, 'O'},
+        {"9C/C", 5, 0, 16, 0, 'C'},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.code);
@@ -61,7 +72,8 @@ TEST_F(LanesTest, LaneCodesDecode) {
     EXPECT_EQ(lanedef_distance(c, 30), 106);
 }
 
-TEST_F(LanesTest, RoadSpeedsByDigit) {
+TEST_F(LanesTest, RoadSpeedsByDigit)
+{
     const int16_t want[5] = {24, 32, 40, 48, 56};
     for (int16_t d = 0; d < 5; d++) {
         EXPECT_EQ(road_lane_speed(5, d), want[d]);
@@ -71,17 +83,20 @@ TEST_F(LanesTest, RoadSpeedsByDigit) {
 }
 
 // Builds one road lane many times and returns the codes chosen.
-static std::set<std::string> codes_at_level(int16_t level, OBJ *aliens) {
+static std::set<std::string> codes_at_level(int16_t level, OBJ *aliens)
+{
     std::set<std::string> seen;
     gbl_level = level;
     for (int run = 0; run < 400; run++) {
-        for (int i = 0; i < MAX_ALIENS; i++) aliens[i] = OBJ{};
+        for (int i = 0; i < MAX_ALIENS; i++)
+            aliens[i] = OBJ{};
         OBJ lane{};
         lane.y = 128;
         lane.speed = run & 1 ? 20 : -20;
         fabricate_vehicle_lane(&lane, 8);
         int n = 0;
-        for (int i = 0; i < MAX_ALIENS; i++) n += aliens[i].active;
+        for (int i = 0; i < MAX_ALIENS; i++)
+            n += aliens[i].active;
         int16_t kind = (int16_t)(aliens[0].variant / 2);
         std::string key = std::to_string(n) + (kind < 16 ? "C" : kind < 24 ? "T" : kind < 28 ? "B" : "U");
         seen.insert(key);
@@ -99,7 +114,8 @@ static std::set<std::string> codes_at_level(int16_t level, OBJ *aliens) {
     return seen;
 }
 
-TEST_F(LanesTest, OnlyEligibleDefinitionsAtLevelOne) {
+TEST_F(LanesTest, OnlyEligibleDefinitionsAtLevelOne)
+{
     // Level 1 offers "2C1O", "2C1F" and "1T1 ": two cars or one truck.
     auto seen = codes_at_level(1, aliens);
     EXPECT_EQ(seen, (std::set<std::string>{"2C", "1T"}));
@@ -107,7 +123,8 @@ TEST_F(LanesTest, OnlyEligibleDefinitionsAtLevelOne) {
     for (int run = 0; run < 200; run++) {
         OBJ lane{};
         lane.speed = run & 1 ? 1 : -1;
-        for (int i = 0; i < MAX_ALIENS; i++) aliens[i] = OBJ{};
+        for (int i = 0; i < MAX_ALIENS; i++)
+            aliens[i] = OBJ{};
         fabricate_vehicle_lane(&lane, 9);
         if (run & 1) {
             EXPECT_GE(lane.speed, 24);
@@ -124,7 +141,8 @@ TEST_F(LanesTest, OnlyEligibleDefinitionsAtLevelOne) {
     EXPECT_TRUE(all.count("1B"));
 }
 
-TEST_F(LanesTest, WaveBuildsGoalsLogsAndWalker) {
+TEST_F(LanesTest, WaveBuildsGoalsLogsAndWalker)
+{
     for (int16_t mode = 0; mode < 2; mode++) {
         cfg_mode = mode;
         gbl_level = 0;
@@ -157,10 +175,12 @@ TEST_F(LanesTest, WaveBuildsGoalsLogsAndWalker) {
     int walkers = 0;
     for (int i = 0; i < MAX_ALIENS; i++) {
         const OBJ &a = aliens[i];
-        if (!a.active) continue;
+        if (!a.active)
+            continue;
         EXPECT_EQ(a.y, 16 * a.lane);
         EXPECT_EQ(a.speed, lanes[a.lane].speed);
-        if (a.type == OBJ_WALKER) walkers++;
+        if (a.type == OBJ_WALKER)
+            walkers++;
         if (a.type == OBJ_LOG || a.type == OBJ_LOG2) {
             EXPECT_EQ(lanes[a.lane].type, a.type);
         }
@@ -189,7 +209,8 @@ TEST_F(LanesTest, WaveBuildsGoalsLogsAndWalker) {
     }
 }
 
-TEST_F(LanesTest, RiverSpeedsFollowTheLevel) {
+TEST_F(LanesTest, RiverSpeedsFollowTheLevel)
+{
     for (int16_t level : {1, 5}) {
         int lo = 1000, hi = 0;
         for (int run = 0; run < 200; run++) {
@@ -212,7 +233,8 @@ TEST_F(LanesTest, RiverSpeedsFollowTheLevel) {
     }
 }
 
-TEST_F(LanesTest, PassGuardsAndPassenger) {
+TEST_F(LanesTest, PassGuardsAndPassenger)
+{
     for (int run = 0; run < 300; run++) {
         cfg_mode = run & 1;
         gbl_wavestate = 0;
@@ -220,15 +242,18 @@ TEST_F(LanesTest, PassGuardsAndPassenger) {
         initwave();
         // Force the worst case: every lane one way before the pass.
         for (int i = 0; i < MAX_LANES; i++)
-            if (lanes[i].speed < 0) lanes[i].speed = (int16_t)-lanes[i].speed;
+            if (lanes[i].speed < 0)
+                lanes[i].speed = (int16_t)-lanes[i].speed;
         gbl_timer = -1;
         gbl_bonus_secs = 10;
         init_initpass();
         EXPECT_EQ(gbl_pass, 1);
         EXPECT_EQ(gbl_bonus_secs, 9);
         int river_neg = 0, road_neg = 0;
-        for (int i = 3; i <= 6; i++) river_neg += lanes[i].speed < 0;
-        for (int i = 8; i <= 11; i++) road_neg += lanes[i].speed < 0;
+        for (int i = 3; i <= 6; i++)
+            river_neg += lanes[i].speed < 0;
+        for (int i = 8; i <= 11; i++)
+            road_neg += lanes[i].speed < 0;
         EXPECT_GT(river_neg, 0);
         EXPECT_LT(river_neg, 4);
         EXPECT_GT(road_neg, 0);
@@ -265,15 +290,19 @@ TEST_F(LanesTest, PassGuardsAndPassenger) {
     EXPECT_EQ(player.mode, 0);
 }
 
-TEST_F(LanesTest, FullAlienTableSkipsObjects) {
-    for (int i = 0; i < MAX_ALIENS; i++) aliens[i].active = 1;
+TEST_F(LanesTest, FullAlienTableSkipsObjects)
+{
+    for (int i = 0; i < MAX_ALIENS; i++)
+        aliens[i].active = 1;
     OBJ lane{};
     lane.speed = 30;
     fabricate_vehicle_lane(&lane, 8);
-    for (int i = 0; i < MAX_ALIENS; i++) EXPECT_EQ(aliens[i].type, 0);
+    for (int i = 0; i < MAX_ALIENS; i++)
+        EXPECT_EQ(aliens[i].type, 0);
 }
 
-TEST_F(LanesTest, BonusSecondsAtAWaveStart) {
+TEST_F(LanesTest, BonusSecondsAtAWaveStart)
+{
     // The pass set up after a wave's last goal stands still through the
     // message; the next wave's first pass adds its whole time.
     const int16_t want[] = {0, 40, 35, 30};

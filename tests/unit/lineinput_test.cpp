@@ -3,9 +3,9 @@
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
 #include <deque>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,10 @@ enum { BS = 8, ENTER = 13, ESC = 27, HOME = 327, LEFT = 331, RIGHT = 333, END = 
 std::deque<int16_t> keys;
 int polls;
 
-int16_t key_hit() { return !keys.empty(); }
+int16_t key_hit()
+{
+    return !keys.empty();
+}
 int16_t key_get()
 {
     int16_t k = keys.front();
@@ -31,7 +34,7 @@ int16_t key_poll()
 }
 
 class LineInput : public ::testing::Test {
-protected:
+  protected:
     std::vector<uint8_t> screen = std::vector<uint8_t>(VDR_SIZE, 0);
     vdr_surface saved{};
     char buf[64];
@@ -48,7 +51,10 @@ protected:
         polls = 0;
         memset(buf, 0, sizeof buf);
     }
-    void TearDown() override { vdr_target = saved; }
+    void TearDown() override
+    {
+        vdr_target = saved;
+    }
     int16_t run(const char *text, int16_t len, uint16_t flags, std::vector<int16_t> script)
     {
         strcpy(buf, text);
@@ -160,12 +166,15 @@ TEST_F(LineInput, CursorWaitAnsweredAtOnceDrawsOnceInNormalColours)
     EXPECT_EQ(vgaprn_y, 40);
     EXPECT_EQ(vgaprn_fg, 15);
     EXPECT_EQ(vgaprn_bg, 1);
-    EXPECT_EQ(screen[40 * VDR_WIDTH + 12], 1);     // opaque background
+    EXPECT_EQ(screen[40 * VDR_WIDTH + 12], 1);      // opaque background
     EXPECT_EQ(screen[40 * VDR_WIDTH + 12 + 2], 15); // the apex of A
 }
 
 int blink_calls;
-int16_t answer_on_fourth() { return ++blink_calls >= 4 ? 9 : 0; }
+int16_t answer_on_fourth()
+{
+    return ++blink_calls >= 4 ? 9 : 0;
+}
 
 TEST_F(LineInput, CursorWaitBlinksAndEndsNormal)
 {

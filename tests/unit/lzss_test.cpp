@@ -4,8 +4,8 @@
 #include "platform/pc.h"
 #include "tests/unit/art_corpus.h"
 
-#include <gtest/gtest.h>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -107,7 +107,7 @@ TEST(Lzss, UnwrittenWindowReadsSpacesBelow4078AndZerosAbove)
 {
     EXPECT_EQ(decode({0x00, 0xDC, 0xFF}), bytes(18, 0x20)); // 4060..4077
     EXPECT_EQ(decode({0x00, 0xEE, 0xFF}), bytes(18, 0x00)); // 4078..4095
-    bytes wrap = decode({0x00, 0xFF, 0xF5});                 // 4095, 0..6
+    bytes wrap = decode({0x00, 0xFF, 0xF5});                // 4095, 0..6
     EXPECT_EQ(wrap, (bytes{0, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}));
 }
 

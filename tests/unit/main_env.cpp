@@ -1,14 +1,14 @@
 // main_env.cpp - starts the virtual PC, headless, before any test runs.
 #include "platform/pc.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
 class machine_env : public ::testing::Environment {
-public:
+  public:
     void SetUp() override
     {
         setenv("ZEP_VIDEO", "headless", 1);

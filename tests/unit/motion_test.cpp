@@ -2,22 +2,29 @@
 #include "game/aliens.h"
 #include "game/goals.h"
 #include "game/hud.h"
-#include "game/player.h"
 #include "game/lanes.h"
+#include "game/player.h"
 #include "play_fixture.h"
 #include "services/ab.h"
 
 using MotionTest = PlayTest;
 
-TEST_F(MotionTest, WrapCopiesAtBothEdges) {
+TEST_F(MotionTest, WrapCopiesAtBothEdges)
+{
     // 40 wide, hot spot at the right end: a copy at x + 320 shows at 300..319.
     set_shape(501, 40, 1, 39, 0);
     // 40 wide, hot spot at the left end: a copy at x - 320 shows at 0..
     set_shape(502, 40, 1, 0, 0);
-    struct Row { int16_t shape, x; int px; bool copy; };
+    struct Row {
+        int16_t shape, x;
+        int px;
+        bool copy;
+    };
     const Row rows[] = {
-        {501, 19, 319, true}, {501, 20, 319, false},
-        {502, 299, 0, true}, {502, 298, 0, false},
+        {501, 19, 319, true},
+        {501, 20, 319, false},
+        {502, 299, 0, true},
+        {502, 298, 0, false},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.x);
@@ -26,11 +33,13 @@ TEST_F(MotionTest, WrapCopiesAtBothEdges) {
         EXPECT_EQ(pixel(r.px, 50) != 0, r.copy);
         // the erase takes the same copies away
         lane_erase(r.x, 50, r.shape);
-        for (int x = 0; x < 320; x++) ASSERT_EQ(pixel(x, 50), 0) << x;
+        for (int x = 0; x < 320; x++)
+            ASSERT_EQ(pixel(x, 50), 0) << x;
     }
 }
 
-TEST_F(MotionTest, VehiclesWrapAndFaceTheirWay) {
+TEST_F(MotionTest, VehiclesWrapAndFaceTheirWay)
+{
     lanes[8].speed = 20;
     lanes[9].speed = -20;
     OBJ &a = aliens[0], &b = aliens[1];
@@ -48,7 +57,8 @@ TEST_F(MotionTest, VehiclesWrapAndFaceTheirWay) {
     EXPECT_EQ(b.speed, -20);
 }
 
-TEST_F(MotionTest, LanePhaseWrapsModulo65536) {
+TEST_F(MotionTest, LanePhaseWrapsModulo65536)
+{
     lanes[3].x16 = 32760;
     lanes[3].speed = 100;
     lanes[4].x16 = -32760;
@@ -59,7 +69,8 @@ TEST_F(MotionTest, LanePhaseWrapsModulo65536) {
     EXPECT_EQ(lanes[3].x, lanes[3].x16 >> 4);
 }
 
-TEST_F(MotionTest, RiverObjectsShareTheLanePhase) {
+TEST_F(MotionTest, RiverObjectsShareTheLanePhase)
+{
     lanes[3] = OBJ{};
     lanes[3].type = OBJ_LOG;
     lanes[3].speed = 37;
@@ -85,8 +96,10 @@ TEST_F(MotionTest, RiverObjectsShareTheLanePhase) {
     EXPECT_EQ(aliens[3].shape, 710);
 }
 
-TEST_F(MotionTest, SpeedUpStopsAt112) {
-    for (int i = 0; i < MAX_LANES; i++) lanes[i].speed = (int16_t)(i & 1 ? 111 : -111);
+TEST_F(MotionTest, SpeedUpStopsAt112)
+{
+    for (int i = 0; i < MAX_LANES; i++)
+        lanes[i].speed = (int16_t)(i & 1 ? 111 : -111);
     lanes[7].speed = 0; // the median never moves
     int reached = 0;
     for (int run = 0; run < 2000; run++) {
@@ -113,8 +126,12 @@ TEST_F(MotionTest, SpeedUpStopsAt112) {
     EXPECT_EQ(gbl_speedup_acc, 205);
 }
 
-TEST_F(MotionTest, WalkerAimsTheShortWayRound) {
-    struct Row { int16_t px, wx; int16_t dir; };
+TEST_F(MotionTest, WalkerAimsTheShortWayRound)
+{
+    struct Row {
+        int16_t px, wx;
+        int16_t dir;
+    };
     const Row rows[] = {
         {100, 100, 1},  // right above the player: turns right
         {50, 100, -1},  // player to the left
@@ -142,7 +159,8 @@ TEST_F(MotionTest, WalkerAimsTheShortWayRound) {
     }
 }
 
-TEST_F(MotionTest, UnknownTypeEndsTheProgram) {
+TEST_F(MotionTest, UnknownTypeEndsTheProgram)
+{
     aliens[4] = mkobj({1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EXIT(aliens_doaliens(1), ::testing::ExitedWithCode(105), "");
     // an inactive entry is never looked at
@@ -150,21 +168,25 @@ TEST_F(MotionTest, UnknownTypeEndsTheProgram) {
     aliens_doaliens(1);
 }
 
-TEST_F(MotionTest, EraseRestoresWhatWasDrawn) {
+TEST_F(MotionTest, EraseRestoresWhatWasDrawn)
+{
     lanes[8].speed = 30;
     aliens[0] = mkobj({1, OBJ_ROAD, 0, 0, 5100, 0, 128, 0, 0, 0, 0, 8});
     aliens_doaliens(0);
     bool drawn = false;
-    for (int x = 0; x < 320; x++) drawn |= pixel(x, 130) != 0;
+    for (int x = 0; x < 320; x++)
+        drawn |= pixel(x, 130) != 0;
     EXPECT_TRUE(drawn);
     game_erase();
-    for (int x = 0; x < 320; x++) ASSERT_EQ(pixel(x, 130), 0) << x;
+    for (int x = 0; x < 320; x++)
+        ASSERT_EQ(pixel(x, 130), 0) << x;
 }
 
 // Many frames of play at every level up to 40, under random arrow keys:
 // everything stays on the playfield and nothing reads or writes out of
 // bounds (the sanitizer build checks the latter).
-TEST_F(MotionTest, SoakThroughTheLevels) {
+TEST_F(MotionTest, SoakThroughTheLevels)
+{
     for (int16_t level = 1; level <= 40; level++) {
         SCOPED_TRACE(level);
         cfg_mode = (uint8_t)(level & 1);
@@ -177,8 +199,10 @@ TEST_F(MotionTest, SoakThroughTheLevels) {
             memset((void *)kbd_table, 0, sizeof kbd_table);
             const uint8_t arrows[4] = {SC_UP, SC_RIGHT, SC_DOWN, SC_LEFT};
             kbd_table[arrows[pc_random(4)]] = KBD_DOWN;
-            if (gbl_pass == 0) init_initpass();
-            if (player.mode == 2) player.count = 3;
+            if (gbl_pass == 0)
+                init_initpass();
+            if (player.mode == 2)
+                player.count = 3;
             game_erase();
             goals_doframe();
             aliens_doaliens(1);
@@ -194,9 +218,11 @@ TEST_F(MotionTest, SoakThroughTheLevels) {
                 gbl_lives = 4;
                 gbl_pass = 0;
             }
-            if (gbl_wavestate != 1) gbl_wavestate = 1; // stay in this wave
+            if (gbl_wavestate != 1)
+                gbl_wavestate = 1; // stay in this wave
             for (int i = 0; i < MAX_ALIENS; i++) {
-                if (!aliens[i].active) continue;
+                if (!aliens[i].active)
+                    continue;
                 ASSERT_GE(aliens[i].x16, 0);
                 ASSERT_LT(aliens[i].x16, 5120);
                 ASSERT_EQ(aliens[i].x, aliens[i].x16 >> 4);

@@ -2,8 +2,8 @@
 #include "gfx/pal.h"
 #include "platform/pc.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -77,7 +77,7 @@ TEST(Palette, FadeTakesTwoRetracesPerWrite)
     uint32_t t0 = pc_ticks_peek();
     pal_fade(a, b, 18, 0);
     uint32_t dt = pc_ticks_peek() - t0;
-    EXPECT_GE(dt, 9u);  // 40 retraces = 0.57 s = 10.4 ticks
+    EXPECT_GE(dt, 9u); // 40 retraces = 0.57 s = 10.4 ticks
     EXPECT_LE(dt, 12u);
 }
 

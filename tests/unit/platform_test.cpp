@@ -2,10 +2,10 @@
 // generator, the speaker and the text console.
 #include "platform/pc.h"
 
-#include <gtest/gtest.h>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 
@@ -147,7 +147,7 @@ TEST(TextConsole, AttributeClearAndScroll)
     EXPECT_EQ(' ', t[0]);
     EXPECT_EQ(0x1E, t[3999]);
     pc_gotoxy(1, 25);
-    pc_cputs("bottom\r\nnext"); // conio: LF only moves down
+    pc_cputs("bottom\r\nnext");  // conio: LF only moves down
     EXPECT_EQ('b', t[23 * 160]); // scrolled up one line
     EXPECT_EQ('n', t[24 * 160]);
     pc_setmode(0x13);

@@ -19,18 +19,20 @@
 
 // An OBJ from its first fields in record order: active, type, variant,
 // state, x16, x, y, speed, dy, dir, shape, lane; the rest zero.
-inline OBJ mkobj(std::initializer_list<int> f) {
+inline OBJ mkobj(std::initializer_list<int> f)
+{
     static int16_t OBJ::*const order[] = {&OBJ::active, &OBJ::type, &OBJ::variant, &OBJ::state,
-                                          &OBJ::x16, &OBJ::x, &OBJ::y, &OBJ::speed,
-                                          &OBJ::dy, &OBJ::dir, &OBJ::shape, &OBJ::lane};
+                                          &OBJ::x16,    &OBJ::x,    &OBJ::y,       &OBJ::speed,
+                                          &OBJ::dy,     &OBJ::dir,  &OBJ::shape,   &OBJ::lane};
     OBJ o{};
     size_t i = 0;
-    for (int v : f) o.*order[i++] = (int16_t)v;
+    for (int v : f)
+        o.*order[i++] = (int16_t)v;
     return o;
 }
 
 class PlayTest : public ::testing::Test {
-protected:
+  protected:
     enum { ART_COUNT = 900 };
 
     OBJ aliens[MAX_ALIENS] = {}, goals[MAX_GOALS] = {}, lanes[MAX_LANES] = {}, scores[MAX_SCORES] = {};
@@ -40,7 +42,8 @@ protected:
     OBJ *saved[4] = {};
 
     // Sprite n: w x h, hot spot (hx, hy), solid colour n & 255 (1 for 0).
-    void set_shape(int16_t n, uint16_t w, uint16_t h, int16_t hx, int16_t hy) {
+    void set_shape(int16_t n, uint16_t w, uint16_t h, int16_t hx, int16_t hy)
+    {
         std::vector<uint8_t> b(8u + (size_t)w * h);
         SHAPE *s = reinterpret_cast<SHAPE *>(b.data());
         s->hx = hx;
@@ -53,9 +56,16 @@ protected:
         gbl_art.shapes = slots.data();
     }
 
-    void SetUp() override {
-        saved[0] = gbl_aliens; saved[1] = gbl_goals; saved[2] = gbl_lanes; saved[3] = gbl_scores;
-        gbl_aliens = aliens; gbl_goals = goals; gbl_lanes = lanes; gbl_scores = scores;
+    void SetUp() override
+    {
+        saved[0] = gbl_aliens;
+        saved[1] = gbl_goals;
+        saved[2] = gbl_lanes;
+        saved[3] = gbl_scores;
+        gbl_aliens = aliens;
+        gbl_goals = goals;
+        gbl_lanes = lanes;
+        gbl_scores = scores;
         saved_art = gbl_art;
         blocks.reserve(ART_COUNT + 16);
         slots.assign(ART_COUNT, nullptr);
@@ -64,10 +74,13 @@ protected:
         gbl_art.count = ART_COUNT;
         gbl_art.shapes = slots.data();
         // Default sprites: 16 x 16 with the hot spot in the middle.
-        for (int16_t n = 0; n < ART_COUNT; n++) set_shape(n, 16, 16, 8, 8);
+        for (int16_t n = 0; n < ART_COUNT; n++)
+            set_shape(n, 16, 16, 8, 8);
         // Vehicles 32 wide, logs of four lengths, the second kind 48.
-        for (int16_t n = 200; n < 264; n++) set_shape(n, 32, 14, 16, 0);
-        for (int16_t n = 400; n < 404; n++) set_shape(n, (uint16_t)(96 - 16 * (n - 400)), 14, (int16_t)(48 - 8 * (n - 400)), 0);
+        for (int16_t n = 200; n < 264; n++)
+            set_shape(n, 32, 14, 16, 0);
+        for (int16_t n = 400; n < 404; n++)
+            set_shape(n, (uint16_t)(96 - 16 * (n - 400)), 14, (int16_t)(48 - 8 * (n - 400)), 0);
         set_shape(700, 48, 14, 24, 0);
         set_shape(710, 48, 14, 24, 0);
 
@@ -93,18 +106,26 @@ protected:
         snd_stop();
         vdr_init();
         vdr_to_buffer();
-        if (vdr_background) vdr_background_fill(0);
+        if (vdr_background)
+            vdr_background_fill(0);
         vdr_clear(0);
         memset((void *)kbd_table, 0, sizeof kbd_table);
         pc_srand(12345);
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         snd_stop();
         memset((void *)kbd_table, 0, sizeof kbd_table);
         gbl_art = saved_art;
-        gbl_aliens = saved[0]; gbl_goals = saved[1]; gbl_lanes = saved[2]; gbl_scores = saved[3];
+        gbl_aliens = saved[0];
+        gbl_goals = saved[1];
+        gbl_lanes = saved[2];
+        gbl_scores = saved[3];
     }
 
-    uint8_t pixel(int x, int y) const { return vdr_frame[y * 320 + x]; }
+    uint8_t pixel(int x, int y) const
+    {
+        return vdr_frame[y * 320 + x];
+    }
 };

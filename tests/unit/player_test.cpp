@@ -4,16 +4,22 @@
 #include "play_fixture.h"
 
 class PlayerTest : public PlayTest {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         PlayTest::SetUp();
-        for (int16_t i = 0; i < MAX_LANES; i++) lanes[i].y = (int16_t)(16 * i);
-        for (int i : {3, 5}) lanes[i].type = OBJ_LOG;
-        for (int i : {4, 6}) lanes[i].type = OBJ_LOG2;
-        for (int i = 8; i < 12; i++) lanes[i].type = OBJ_ROAD;
+        for (int16_t i = 0; i < MAX_LANES; i++)
+            lanes[i].y = (int16_t)(16 * i);
+        for (int i : {3, 5})
+            lanes[i].type = OBJ_LOG;
+        for (int i : {4, 6})
+            lanes[i].type = OBJ_LOG2;
+        for (int i = 8; i < 12; i++)
+            lanes[i].type = OBJ_ROAD;
         place(160, 192);
     }
-    void place(int16_t x, int16_t y) {
+    void place(int16_t x, int16_t y)
+    {
         player.active = 1;
         player.x16 = (int16_t)(x * 16);
         player.x = x;
@@ -21,7 +27,8 @@ protected:
         player.mode = 0;
         player.state = 0;
     }
-    void frames(int n) {
+    void frames(int n)
+    {
         for (int i = 0; i < n; i++) {
             gbl_frame++;
             player_doframe();
@@ -30,7 +37,8 @@ protected:
     }
 };
 
-TEST_F(PlayerTest, HopScoresOncePerNewRow) {
+TEST_F(PlayerTest, HopScoresOncePerNewRow)
+{
     gbl_mult = 3;
     kbd_table[SC_UP] = KBD_DOWN | KBD_PRESSED;
     frames(1);
@@ -57,7 +65,8 @@ TEST_F(PlayerTest, HopScoresOncePerNewRow) {
     EXPECT_EQ(gbl_score, 30);
 }
 
-TEST_F(PlayerTest, LaterArrowWinsAndBottomRowHolds) {
+TEST_F(PlayerTest, LaterArrowWinsAndBottomRowHolds)
+{
     kbd_table[SC_UP] = KBD_DOWN;
     kbd_table[SC_LEFT] = KBD_DOWN;
     frames(4);
@@ -78,7 +87,8 @@ TEST_F(PlayerTest, LaterArrowWinsAndBottomRowHolds) {
     }
 }
 
-TEST_F(PlayerTest, WaitingPlayerIsStillAndUnseen) {
+TEST_F(PlayerTest, WaitingPlayerIsStillAndUnseen)
+{
     player.mode = 2;
     player.count = 2;
     kbd_table[SC_UP] = KBD_DOWN;
@@ -86,14 +96,16 @@ TEST_F(PlayerTest, WaitingPlayerIsStillAndUnseen) {
     EXPECT_EQ(player.y, 192);
     EXPECT_EQ(player.shape, 120);
     for (int y = 180; y < 200; y++)
-        for (int x = 140; x < 180; x++) ASSERT_EQ(pixel(x, y), 0);
+        for (int x = 140; x < 180; x++)
+            ASSERT_EQ(pixel(x, y), 0);
     player.count = 3; // the per-second tick counted the third second
     frames(1);
     EXPECT_EQ(player.mode, 1);
     EXPECT_EQ(player.y, 188);
 }
 
-TEST_F(PlayerTest, WaterKillsBetweenLogsNotInTheAir) {
+TEST_F(PlayerTest, WaterKillsBetweenLogsNotInTheAir)
+{
     // Row 5, nothing under the player: standing there drowns.
     EXPECT_EQ(aliens_checkaliens(160, 80), 1);
     // mid-hop over the same water
@@ -111,7 +123,8 @@ TEST_F(PlayerTest, WaterKillsBetweenLogsNotInTheAir) {
     EXPECT_EQ(aliens_checkaliens(73, 112), 0);
 }
 
-TEST_F(PlayerTest, RidingKeepsThePhaseAndEdgesKill) {
+TEST_F(PlayerTest, RidingKeepsThePhaseAndEdgesKill)
+{
     lanes[5].speed = 23;
     lanes[5].x16 = 5;
     aliens[0] = mkobj({1, OBJ_LOG, 0, 0, 2405, 150, 80, 23, 0, 0, 400, 5});
@@ -142,7 +155,8 @@ TEST_F(PlayerTest, RidingKeepsThePhaseAndEdgesKill) {
     EXPECT_EQ(player.state, 0);
 }
 
-TEST_F(PlayerTest, DeathTakesALifeOrEndsTheGame) {
+TEST_F(PlayerTest, DeathTakesALifeOrEndsTheGame)
+{
     player_kill();
     player_kill();
     EXPECT_EQ(player.state, 1);
@@ -162,7 +176,8 @@ TEST_F(PlayerTest, DeathTakesALifeOrEndsTheGame) {
     EXPECT_EQ(gbl_gameover, 1);
 }
 
-TEST_F(PlayerTest, GoalRowRules) {
+TEST_F(PlayerTest, GoalRowRules)
+{
     goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
     gbl_best_y = 48;
     place(160, 48);
@@ -180,14 +195,16 @@ TEST_F(PlayerTest, GoalRowRules) {
     EXPECT_EQ(player.state, 1);
 }
 
-TEST_F(PlayerTest, UnknownTypeInCollisionTest) {
+TEST_F(PlayerTest, UnknownTypeInCollisionTest)
+{
     aliens[9] = mkobj({1, 55});
     EXPECT_EXIT(aliens_checkaliens(10, 10), ::testing::ExitedWithCode(105), "");
 }
 
 class PassengerTest : public PlayerTest {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         PlayerTest::SetUp();
         aliens[0] = mkobj({1, OBJ_LOG, 0, 0, 1600, 100, 48, 0, 0, 0, 400, 3});
         gbl_passenger = OBJ{};
@@ -200,7 +217,8 @@ protected:
     }
 };
 
-TEST_F(PassengerTest, ClassicPassengerWalksOnlySideways) {
+TEST_F(PassengerTest, ClassicPassengerWalksOnlySideways)
+{
     for (int mode = 0; mode < 2; mode++) {
         cfg_mode = mode;
         bool moved_y = false;
@@ -219,7 +237,8 @@ TEST_F(PassengerTest, ClassicPassengerWalksOnlySideways) {
     }
 }
 
-TEST_F(PassengerTest, PickUpScoresAndDyingLosesIt) {
+TEST_F(PassengerTest, PickUpScoresAndDyingLosesIt)
+{
     gbl_mult = 2;
     place(108, 48);
     passenger_doframe();
@@ -239,7 +258,8 @@ TEST_F(PassengerTest, PickUpScoresAndDyingLosesIt) {
     EXPECT_EQ(gbl_passenger.active, 0);
 }
 
-TEST_F(PassengerTest, HiddenUntilItsLogWraps) {
+TEST_F(PassengerTest, HiddenUntilItsLogWraps)
+{
     gbl_passenger.mode = 1;
     place(100, 48); // right beside it, but it is hidden
     passenger_doframe();

@@ -5,8 +5,8 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,7 +34,10 @@ std::vector<uint8_t> plain_bytes(int w, int h, uint8_t base)
     return v;
 }
 
-VGASHAP *as_plain(std::vector<uint8_t> &v) { return reinterpret_cast<VGASHAP *>(v.data()); }
+VGASHAP *as_plain(std::vector<uint8_t> &v)
+{
+    return reinterpret_cast<VGASHAP *>(v.data());
+}
 
 TEST(Shape, LayoutIsTheArchiveLayout)
 {
@@ -71,7 +74,7 @@ TEST(Shape, ArtListGivesShapeZeroForMissingNumbers)
     EXPECT_EQ(list.shapes, nullptr);
     EXPECT_EQ(list.count, 651);
     EXPECT_EQ(artlist_shape(&list, 8), nullptr); // nothing left to give
-    artlist_free(&list);                          // a second free does nothing
+    artlist_free(&list);                         // a second free does nothing
 }
 
 TEST(Shape, HotSpots)
@@ -163,9 +166,9 @@ TEST(Shape, TrimCopyDuplicate)
     vgashap_trim(as_plain(src), as_plain(dst), -3, 2, 4, 2);
     EXPECT_EQ(as_plain(dst)->w, 6);
     EXPECT_EQ(as_plain(dst)->h, 6);
-    EXPECT_EQ(dst[4], 20);          // row 2, column 0
-    EXPECT_EQ(dst[4 + 6], 30);      // row 3
-    EXPECT_EQ(dst[4 + 35], 75);     // row 7, column 5
+    EXPECT_EQ(dst[4], 20);      // row 2, column 0
+    EXPECT_EQ(dst[4 + 6], 30);  // row 3
+    EXPECT_EQ(dst[4 + 35], 75); // row 7, column 5
 
     VGASHAP *c = vgashap_copy(as_plain(src));
     EXPECT_EQ(memcmp(c, src.data(), src.size()), 0);
@@ -214,13 +217,13 @@ TEST(Shape, OverlayDropsWhatFallsOutside)
     table[1] = 50;
     vgashap_overlay(as_plain(dst), as_plain(src), 2, 1, table); // 1 and 2 land, 3 falls off the right
     EXPECT_EQ((std::vector<uint8_t>(dst.begin() + 8, dst.end())), (std::vector<uint8_t>{104, 105, 50, 2}));
-    vgashap_overlay(as_plain(dst), as_plain(src), 0, 2, nullptr); // wholly below
+    vgashap_overlay(as_plain(dst), as_plain(src), 0, 2, nullptr);  // wholly below
     vgashap_overlay(as_plain(dst), as_plain(src), 0, -1, nullptr); // wholly above
     EXPECT_EQ(dst[4 + 4], 104);
 }
 
 class Plain : public ::testing::Test {
-protected:
+  protected:
     std::vector<uint8_t> screen = std::vector<uint8_t>(VDR_SIZE, 9);
     vdr_surface saved{};
     void SetUp() override
@@ -228,8 +231,14 @@ protected:
         saved = vdr_target;
         vdr_target.pix = screen.data();
     }
-    void TearDown() override { vdr_target = saved; }
-    uint8_t at(int x, int y) { return screen[y * VDR_WIDTH + x]; }
+    void TearDown() override
+    {
+        vdr_target = saved;
+    }
+    uint8_t at(int x, int y)
+    {
+        return screen[y * VDR_WIDTH + x];
+    }
 };
 
 TEST_F(Plain, PutMaskedPunchGet)

@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 class SndTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         snd_on = 1;
         snd_stop();
     }
-    void TearDown() override { snd_stop(); }
+    void TearDown() override
+    {
+        snd_stop();
+    }
     // Steps n frames and returns what the speaker sounded in each, to the
     // nearest 10 Hz (the timer's divisor rounds the frequency a little).
-    std::vector<unsigned> run(int n) {
+    std::vector<unsigned> run(int n)
+    {
         std::vector<unsigned> out;
         for (int i = 0; i < n; i++) {
             snd_doframe();
@@ -25,7 +30,8 @@ protected:
     }
 };
 
-TEST_F(SndTest, PlaysOneToneAFrameThenStops) {
+TEST_F(SndTest, PlaysOneToneAFrameThenStops)
+{
     snd_play(SND_HOP);
     EXPECT_EQ(run(4), (std::vector<unsigned>{1000, 1500, 2000, 0}));
     EXPECT_EQ(snd_playing(), -1);
@@ -34,17 +40,17 @@ TEST_F(SndTest, PlaysOneToneAFrameThenStops) {
     EXPECT_EQ(run(6), (std::vector<unsigned>{1000, 0, 0, 0, 1000, 0}));
 }
 
-TEST_F(SndTest, Priorities) {
-    struct Row { int16_t playing, next, wins; };
+TEST_F(SndTest, Priorities)
+{
+    struct Row {
+        int16_t playing, next, wins;
+    };
     const Row rows[] = {
-        {SND_DEATH, SND_HOP, SND_DEATH},  // the hop never cuts into a death
-        {SND_HOP, SND_DEATH, SND_DEATH},
-        {SND_LIFE, SND_WARN, SND_LIFE},   // nothing interrupts the fanfare
-        {SND_LIFE, SND_DEATH, SND_LIFE},
-        {SND_DONE, SND_LIFE, SND_LIFE},
-        {SND_HOP, SND_WARN, SND_WARN},    // the timer warning cuts in
-        {SND_GOAL, SND_WARN, SND_WARN},
-        {SND_GOAL, SND_FLY, SND_FLY},     // equal priority replaces
+        {SND_DEATH, SND_HOP, SND_DEATH},                                  // the hop never cuts into a death
+        {SND_HOP, SND_DEATH, SND_DEATH},  {SND_LIFE, SND_WARN, SND_LIFE}, // nothing interrupts the fanfare
+        {SND_LIFE, SND_DEATH, SND_LIFE},  {SND_DONE, SND_LIFE, SND_LIFE},
+        {SND_HOP, SND_WARN, SND_WARN},                                  // the timer warning cuts in
+        {SND_GOAL, SND_WARN, SND_WARN},   {SND_GOAL, SND_FLY, SND_FLY}, // equal priority replaces
         {SND_DEATH, SND_GOAL, SND_DEATH},
     };
     for (const Row &r : rows) {
@@ -73,7 +79,8 @@ TEST_F(SndTest, Priorities) {
     EXPECT_EQ(snd_playing(), SND_HOP);
 }
 
-TEST_F(SndTest, SwitchedOffIsSilentAtTheNextFrame) {
+TEST_F(SndTest, SwitchedOffIsSilentAtTheNextFrame)
+{
     snd_play(SND_DEATH);
     run(2);
     EXPECT_NE(pc_speaker_hz(), 0u);
@@ -86,11 +93,14 @@ TEST_F(SndTest, SwitchedOffIsSilentAtTheNextFrame) {
     EXPECT_EQ(snd_playing(), -1);
 }
 
-TEST_F(SndTest, EnvironmentOverridesTheConfiguration) {
-    struct Row { const char *env; int16_t cfg, want; };
+TEST_F(SndTest, EnvironmentOverridesTheConfiguration)
+{
+    struct Row {
+        const char *env;
+        int16_t cfg, want;
+    };
     const Row rows[] = {
-        {nullptr, 0, 0}, {nullptr, 1, 1}, {"0", 1, 0}, {"abc", 1, 0},
-        {"  7x", 0, 7}, {"-1", 0, -1}, {"65537", 0, 1},
+        {nullptr, 0, 0}, {nullptr, 1, 1}, {"0", 1, 0}, {"abc", 1, 0}, {"  7x", 0, 7}, {"-1", 0, -1}, {"65537", 0, 1},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.env ? r.env : "(unset)");

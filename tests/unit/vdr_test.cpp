@@ -4,8 +4,8 @@
 #include "gfx/vdr.h"
 #include "platform/pc.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <set>
 #include <unistd.h>
 #include <utility>
@@ -16,8 +16,14 @@ namespace {
 // A shape block built the way the loaders build them.
 struct shape_buf {
     std::vector<uint8_t> bytes;
-    SHAPE *s() { return reinterpret_cast<SHAPE *>(bytes.data()); }
-    uint8_t &px(int x, int y) { return shape_pixels(s())[y * s()->w + x]; }
+    SHAPE *s()
+    {
+        return reinterpret_cast<SHAPE *>(bytes.data());
+    }
+    uint8_t &px(int x, int y)
+    {
+        return shape_pixels(s())[y * s()->w + x];
+    }
 };
 
 // Every pixel distinct and non-zero: value 1 + (y * w + x) % 250.
@@ -53,7 +59,7 @@ int count_nonzero(const uint8_t *p, int n)
 }
 
 class Vdr : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         vdr_init();
@@ -69,7 +75,10 @@ protected:
         vdr_clear(0);
         vdr_to_screen();
     }
-    static uint8_t at(int x, int y) { return vdr_frame[y * VDR_WIDTH + x]; }
+    static uint8_t at(int x, int y)
+    {
+        return vdr_frame[y * VDR_WIDTH + x];
+    }
 };
 
 TEST_F(Vdr, ShapeInsideCoversItsRectangleAndMarksItsTiles)
@@ -97,17 +106,17 @@ TEST_F(Vdr, ShapeClippedAtTopLeftReadsFromTheRightSourcePixel)
 TEST_F(Vdr, ShapeClippedAtEveryEdge)
 {
     struct edge {
-        int x, y;              // hot-spot position of a 10 x 6 shape, hot spot (0, 0)
-        int vis_x0, vis_y0;    // first visible frame pixel
-        int vis_w, vis_h;      // visible part
+        int x, y;           // hot-spot position of a 10 x 6 shape, hot spot (0, 0)
+        int vis_x0, vis_y0; // first visible frame pixel
+        int vis_w, vis_h;   // visible part
     };
     const edge cases[] = {
-        {-4, 50, 0, 50, 6, 6},     // left
-        {316, 50, 316, 50, 4, 6},  // right
-        {100, -3, 100, 0, 10, 3},  // top
+        {-4, 50, 0, 50, 6, 6},       // left
+        {316, 50, 316, 50, 4, 6},    // right
+        {100, -3, 100, 0, 10, 3},    // top
         {100, 197, 100, 197, 10, 3}, // bottom
-        {-9, -5, 0, 0, 1, 1},      // top-left corner, one pixel
-        {319, 199, 319, 199, 1, 1}, // bottom-right corner, one pixel
+        {-9, -5, 0, 0, 1, 1},        // top-left corner, one pixel
+        {319, 199, 319, 199, 1, 1},  // bottom-right corner, one pixel
     };
     for (const edge &c : cases) {
         SetUp();
@@ -117,8 +126,7 @@ TEST_F(Vdr, ShapeClippedAtEveryEdge)
         EXPECT_EQ(count_nonzero(vdr_frame, VDR_SIZE), c.vis_w * c.vis_h);
         int sx = c.vis_x0 - c.x, sy = c.vis_y0 - c.y;
         EXPECT_EQ(at(c.vis_x0, c.vis_y0), b.px(sx, sy));
-        EXPECT_EQ(at(c.vis_x0 + c.vis_w - 1, c.vis_y0 + c.vis_h - 1),
-                  b.px(sx + c.vis_w - 1, sy + c.vis_h - 1));
+        EXPECT_EQ(at(c.vis_x0 + c.vis_w - 1, c.vis_y0 + c.vis_h - 1), b.px(sx + c.vis_w - 1, sy + c.vis_h - 1));
     }
 }
 
@@ -296,8 +304,8 @@ TEST_F(Vdr, LinePlotsBresenhamPointsAndMarksTheirTiles)
     vdr_line(-100, 300, 400, -50, 8); // crosses the frame from outside
     EXPECT_GT(count_nonzero(vdr_frame, VDR_SIZE), 100);
     SetUp();
-    vdr_line(-5, 10, -1, 20, 8);      // wholly left: nothing
-    vdr_line(10, 200, 30, 250, 8);    // wholly below
+    vdr_line(-5, 10, -1, 20, 8);   // wholly left: nothing
+    vdr_line(10, 200, 30, 250, 8); // wholly below
     EXPECT_EQ(count_nonzero(vdr_frame, VDR_SIZE), 0);
     EXPECT_TRUE(dirty_tiles().empty());
 }

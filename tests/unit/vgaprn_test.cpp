@@ -5,9 +5,9 @@
 #include "gfx/vgaprn.h"
 #include "platform/pc.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@ namespace {
 
 // Prints into a private screen so that tests see every pixel written.
 class Prn : public ::testing::Test {
-protected:
+  protected:
     std::vector<uint8_t> screen = std::vector<uint8_t>(VDR_SIZE, 0);
     vdr_surface saved{};
     void SetUp() override
@@ -32,8 +32,14 @@ protected:
         vgaprn_puts("   ");
         vgaprn_x = vgaprn_y = 0;
     }
-    void TearDown() override { vdr_target = saved; }
-    uint8_t at(int x, int y) const { return screen[y * VDR_WIDTH + x]; }
+    void TearDown() override
+    {
+        vdr_target = saved;
+    }
+    uint8_t at(int x, int y) const
+    {
+        return screen[y * VDR_WIDTH + x];
+    }
     // The cell at (x, y) as rows of '#' (any colour but bg) and ' '.
     std::vector<std::string> cell(int x, int y, int w, int h, uint8_t bg = 0) const
     {
@@ -65,25 +71,11 @@ protected:
 
 TEST_F(Prn, TheTwoAGlyphs)
 {
-    EXPECT_EQ(glyph('A', 8, 8), (std::vector<std::string>{
-                                    "   ###  ",
-                                    "  ## ## ",
-                                    " ##   ##",
-                                    " ##   ##",
-                                    " #######",
-                                    " ##   ##",
-                                    " ##   ##",
-                                    "        "}));
+    EXPECT_EQ(glyph('A', 8, 8), (std::vector<std::string>{"   ###  ", "  ## ## ", " ##   ##", " ##   ##", " #######",
+                                                          " ##   ##", " ##   ##", "        "}));
     vgaprn_font_builtin(vgaprn_font_trs80);
-    EXPECT_EQ(glyph('A', 6, 8), (std::vector<std::string>{
-                                    "  #   ",
-                                    " # #  ",
-                                    "#   # ",
-                                    "#   # ",
-                                    "##### ",
-                                    "#   # ",
-                                    "#   # ",
-                                    "      "}));
+    EXPECT_EQ(glyph('A', 6, 8), (std::vector<std::string>{"  #   ", " # #  ", "#   # ", "#   # ", "##### ", "#   # ",
+                                                          "#   # ", "      "}));
 }
 
 TEST_F(Prn, TrsCellsLeaveTheirGapsButForDescenders)
@@ -142,7 +134,8 @@ TEST_F(Prn, CursorCommandMovesWithoutPrinting)
     EXPECT_EQ(vgaprn_x, 3 * 8);
     EXPECT_EQ(vgaprn_y, 2 * 8);
     EXPECT_EQ(changed(), 0);
-    vgaprn_puts("\x03\x01" "A");
+    vgaprn_puts("\x03\x01"
+                "A");
     EXPECT_EQ(vgaprn_opaque, 1);
     EXPECT_EQ(at(24, 16), 0); // opaque blank cells in the background colour
     EXPECT_EQ(at(27, 16), 15);
@@ -210,7 +203,7 @@ TEST_F(Prn, TransparentAndOpaquePrinting)
 {
     std::fill(screen.begin(), screen.end(), 7);
     vgaprn_puts("A");
-    EXPECT_EQ(at(0, 0), 7);  // blank cell: background kept
+    EXPECT_EQ(at(0, 0), 7); // blank cell: background kept
     EXPECT_EQ(at(3, 0), 15);
     vgaprn_opaque = 1;
     vgaprn_bg = 2;
@@ -391,7 +384,8 @@ TEST_F(Prn, FntFontWithItsGlyphArchive)
 {
     write_file("t3.fnt", "W4\nH3\nF65\nN3\nX ignored\n");
     // glyph 'B' at offset 4, 'A' at 9; the archive's own header is not read
-    std::string gso = std::string("HDR!") + std::string("\x02\x00\x01\x00\x07\x08", 6) + std::string("\x01\x00\x01\x00\x03", 5);
+    std::string gso =
+        std::string("HDR!") + std::string("\x02\x00\x01\x00\x07\x08", 6) + std::string("\x01\x00\x01\x00\x03", 5);
     write_file("t3.gso", gso);
     write_file("t3.gsk", "g_66:4\ng_65:10\n\ng_67:4\n");
     vgaprn_font f = {};
@@ -417,7 +411,13 @@ TEST_F(Prn, FntFontWithItsGlyphArchive)
 }
 
 // Death tests: the exit message goes to stdout, the matcher reads stderr.
-#define DIES(stmt, code, re) EXPECT_EXIT({ dup2(2, 1); stmt; }, ::testing::ExitedWithCode(code), re)
+#define DIES(stmt, code, re)                                                                                           \
+    EXPECT_EXIT(                                                                                                       \
+        {                                                                                                              \
+            dup2(2, 1);                                                                                                \
+            stmt;                                                                                                      \
+        },                                                                                                             \
+        ::testing::ExitedWithCode(code), re)
 
 TEST(PrnDeath, KtfWithoutCRecords)
 {

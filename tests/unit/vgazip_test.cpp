@@ -4,9 +4,9 @@
 #include "gfx/pal.h"
 #include "platform/pc.h"
 
-#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
 
