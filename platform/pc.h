@@ -67,6 +67,24 @@ void pc_enable();                     // sti
 uint8_t pc_getcbrk();
 void pc_setcbrk(uint8_t on);
 
+// Software interrupts into the drivers of the machine: INT 33h the mouse
+// driver, INT 67h the expanded-memory driver.  ptr stands for the far
+// buffer a function reads or fills (DS:SI or ES:DI, as the function says).
+struct pc_regs {
+    uint16_t ax, bx, cx, dx, si, di, ds, es;
+    void *ptr;
+};
+// Runs the driver behind vector n; without one the registers come back
+// unchanged.
+void pc_int86(uint8_t n, pc_regs *r);
+// What a DOS program sees when it peeks at vector n before calling it:
+// whether the vector is set at all, the byte at the handler's entry plus
+// off (CFh for a vector that points at an IRET), and len bytes at offset
+// off of the handler's segment (a driver's device header).
+int pc_vect_present(uint8_t n);
+uint8_t pc_vect_byte(uint8_t n, uint16_t off);
+void pc_vect_segbytes(uint8_t n, uint16_t off, uint8_t *out, size_t len);
+
 // ---------------------------------------------------------------- video BIOS
 void pc_setmode(uint8_t mode);                                          // INT 10h/00h: 13h or 03h
 uint8_t pc_getmode();                                                   // INT 10h/0Fh

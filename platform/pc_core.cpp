@@ -1116,3 +1116,27 @@ bool pc_write_dump(const char *path)
               fwrite(M.text_color, 1, 4000, f) == 4000 && fputc(M.mode, f) != EOF;
     return fclose(f) == 0 && ok;
 }
+
+// ============================================================ software interrupts
+// No driver answers vectors 33h and 67h yet: a program that peeks at them
+// finds them empty.
+void pc_int86(uint8_t n, pc_regs *r)
+{
+    (void)n;
+    (void)r;
+}
+
+int pc_vect_present(uint8_t n)
+{
+    return M.vectors[n] != nullptr;
+}
+
+uint8_t pc_vect_byte(uint8_t n, uint16_t off)
+{
+    return 0xCF;
+}
+
+void pc_vect_segbytes(uint8_t n, uint16_t off, uint8_t *out, size_t len)
+{
+    memset(out, 0, len);
+}
