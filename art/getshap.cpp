@@ -80,8 +80,7 @@ void free_slot(int h)
     close_files();
     if (!art_fail_trap) {
         pc_setmode(3);
-        fputs(msg, stdout);
-        fflush(stdout);
+        pc_con_write(msg);
         kbd_getkey();
     }
     art_fail(105, msg, 0);

@@ -47,8 +47,7 @@ lzss_block mem_src, mem_dst;
 [[noreturn]] void lzss_nomem()
 {
     pc_setmode(3);
-    fputs("lzss: out of memory", stdout);
-    fflush(stdout);
+    pc_con_write("lzss: out of memory");
     pc_exit(1);
 }
 

@@ -13,7 +13,7 @@
 #include "art/rixfile.h"
 #include "gfx/shape.h"
 #include "platform/pc.h"
-#include "tests/unit/art_corpus.h"
+#include "bench/corpus.h"
 
 #include <chrono>
 #include <cstdio>

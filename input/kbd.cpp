@@ -75,7 +75,6 @@ void kbd_isr()
 
 int16_t kbd_getkey()
 {
-    fflush(stdout);
     if (K.pending != -1) {
         int16_t k = K.pending;
         K.pending = -1;

@@ -1,67 +1,148 @@
-// machine.h - what the virtual PC's core and its two host backends share.
+// machine.h - the bus of the virtual PC, shared by its devices and hosts.
 // Nothing outside platform/ includes this.
+//
+// Layers, each calling only the ones below it:
+//   start (pc_start)            picks a host, boots the machine
+//   devices (video, keyboard,   keep their own state; reach the clock, the
+//   speaker, mouse, dos, ...)   vectors and the host through the bus
+//   machine (this header)       clock, interrupt vectors, the input queue,
+//                               port and driver dispatch to plugged devices
+//   host (host.h)               a struct of operations: time, waits, input,
+//                               presenting the display, sound, quitting
+// The machine never calls a device by name: devices plug their ports,
+// their input handlers and their drivers into it at boot.
 #pragma once
+#include "platform/pc.h"
+
 #include <cstddef>
 #include <cstdint>
 
-// Timing of the machine.
+// ---------------------------------------------------------------- timing
 constexpr double PC_TICK_HZ = 1193182.0 / 65536.0; // BIOS tick, ~18.2 Hz
 constexpr uint64_t PC_RETRACE_US = 14268;          // mode 13h's 70.086 Hz
 constexpr uint64_t PC_RETRACE_ON_US = 1100;        // length of the retrace pulse
+constexpr unsigned PC_PIT_HZ = 1193182;            // the timer chip's input clock
 
 // Microseconds of machine time at which BIOS tick n begins.
 uint64_t pc_tick_start_us(uint64_t n);
 
-// Host input, queued by the backend or the script and delivered to the
-// program at its next poll point.
+// ---------------------------------------------------------------- display
+constexpr int VGA_W = 320, VGA_H = 200;
+constexpr size_t VGA_BYTES = 64000; // mode 13h's visible pixels
+constexpr size_t TEXT_BYTES = 4000; // an 80 x 25 screen: character, attribute
+constexpr int TEXT_COLS = 80, TEXT_ROWS = 25;
+constexpr size_t DAC_BYTES = 768; // 256 entries of 6-bit red, green, blue
+constexpr uint8_t MODE_TEXT = 0x03, MODE_VGA = 0x13;
+
+// What a monitor shows: the video memory, the DAC and the text cursor.
+// The video device owns it; hosts, screenshots and dumps read it.
+struct pc_display {
+    uint8_t mode;           // MODE_TEXT or MODE_VGA
+    uint8_t vram[65536];    // A000h
+    uint8_t text[32768];    // B800h, the colour text screen
+    uint8_t mono[32768];    // B000h, the monochrome screen
+    uint8_t dac[DAC_BYTES]; // 6-bit entries
+    int cur_col, cur_row;   // text cursor, 0-based
+    uint16_t cursor_shape;  // INT 10h/01h start and end lines; bit 13 hides it
+};
+inline bool display_cursor_visible(const pc_display &d)
+{
+    return (d.cursor_shape & 0x2000) == 0;
+}
+
+// ---------------------------------------------------------------- input
+// Host input, queued by a host or a script and delivered to the program
+// at its next poll point.
 enum pc_evkind : uint8_t {
-    EV_SCAN,   // a scan byte for port 60h, raising IRQ 1
-    EV_TEXT,   // a character typed (host text input), for the BIOS buffer
+    EV_SCAN,   // a = a scan byte for port 60h; b = 1 when the host types the character itself (EV_TEXT)
+    EV_TEXT,   // a = a character typed (host text input), for the BIOS buffer
     EV_MOUSE,  // mouse moved: a = x pixel, b = y pixel of the 320 x 200 screen
     EV_BUTTON, // a = button (0 left, 1 right), b = down
     EV_CLOSE,  // the window closed
+    EV_KINDS
 };
+struct pc_event {
+    pc_evkind kind;
+    int a, b;
+};
+
+// A ring of input events; a flood beyond its size is dropped, as a
+// keyboard controller would.
+struct pc_evqueue {
+    static constexpr int SIZE = 512;
+    pc_event ev[SIZE];
+    int head, tail;
+    void push(pc_evkind kind, int a = 0, int b = 0)
+    {
+        int next = (tail + 1) % SIZE;
+        if (next == head)
+            return;
+        ev[tail] = {kind, a, b};
+        tail = next;
+    }
+    bool empty() const
+    {
+        return head == tail;
+    }
+    pc_event pop()
+    {
+        pc_event e = ev[head];
+        head = (head + 1) % SIZE;
+        return e;
+    }
+};
+
+// Queues an event for the program.
 void pc_queue(pc_evkind kind, int a = 0, int b = 0);
 // Queues the make (and prefix) bytes of a key given by its set-1 code
-// (E0xx for grey keys).
+// (E0xx for grey keys), as a script or a test presses it.
 void pc_queue_key(uint16_t code, bool down);
 
-// State the backends read to draw and sound.
-struct pc_view {
-    uint8_t mode;         // 13h or 03h
-    const uint8_t *vram;  // 64000 bytes of mode 13h
-    const uint8_t *text;  // 4000 bytes, the colour text screen
-    const uint8_t *dac;   // 768 bytes, 6-bit
-    int cur_col, cur_row; // text cursor, 0-based
-    bool cur_visible;
+// ---------------------------------------------------------------- the bus
+struct pc_host;
+// Called once by pc_start before any device is plugged in.
+void machine_boot(const pc_host *host);
+const pc_host *machine_host();
+
+// Machine time now, and the BIOS tick count of it without the poll rules.
+uint64_t machine_now_us();
+uint32_t machine_ticks_now();
+// A poll point: takes what the host has and delivers it.
+void machine_poll();
+// Lets machine time run to t (headless jumps, a window sleeps or wakes on
+// input), then delivers what arrived.
+void machine_wait_until(uint64_t t);
+// Counts the waits, so that a poll that found nothing twice with no wait
+// between can let time run.
+uint32_t machine_sleep_gen();
+// The next edge of the vertical retrace bit after t, and the bit at t.
+uint64_t machine_next_retrace(uint64_t t);
+int machine_retrace_bit(uint64_t t);
+
+// Runs the handler in vector n as an interrupt.
+void machine_int(uint8_t n);
+
+// Devices plug in at boot.  A port handler answers pc_inp/pc_outp of the
+// ports first..last; an input handler takes one kind of event and returns
+// the vector of the interrupt it raises, or -1; a driver answers pc_int86
+// through vector n with a device header of its own (DOS drivers are found
+// by the name in it).
+struct pc_port_handler {
+    uint16_t first, last;
+    uint8_t (*in)(uint16_t port);
+    void (*out)(uint16_t port, uint8_t v);
 };
-pc_view pc_get_view();
-// Renders the display to 32-bit 0xAARRGGBB pixels; w x h is 320 x 200 for
-// mode 13h and 640 x 400 for text mode.  buf holds at least 640 * 400.
-void pc_render(uint32_t *buf, int *w, int *h, bool blink_on);
-// Writes a PNG of the display; false on failure.
-bool pc_write_shot(const char *path);
-// Writes the 68769-byte dump of the machine.
-bool pc_write_dump(const char *path);
+void machine_plug_ports(const pc_port_handler *h);
+void machine_plug_input(pc_evkind kind, int (*on)(const pc_event &e));
+struct pc_driver {
+    void (*call)(pc_regs *r); // the function the registers ask for
+    const uint8_t *header;    // bytes at the start of the driver's segment
+    size_t header_len;
+};
+void machine_plug_driver(uint8_t vector, const pc_driver *d);
 
-// Script of input commands (ZEP_SCRIPT).  pc_script_load checks the whole
-// file and ends the process with a message naming the line on an error.
-void pc_script_load(const char *path);
-// Machine time of the next script command, or UINT64_MAX when done.
-uint64_t pc_script_next_us();
-// Runs every command due at time now_us.
-void pc_script_run(uint64_t now_us);
-bool pc_script_active();
-// The set-1 code of a key name of the script, 0 when unknown.
-uint16_t pc_key_code(const char *name);
-
-// The SDL backend.  sdl_init returns false (with a message) when no window
-// can be opened.
-bool sdl_init();
-uint64_t sdl_now_us();
-// Sleeps until machine time t_us or until host input arrives; queues what
-// arrived and presents the display when it changed.
-void sdl_wait(uint64_t t_us);
-void sdl_poll();
-void sdl_speaker(unsigned hz);
-void sdl_quit();
+// The memory a program can address directly: segments plugged in by the
+// devices that own them (video memory, a page frame), and the BIOS data
+// area's words that devices fill in (port tables).
+void machine_plug_memory(uint16_t seg, uint8_t *mem);
+void machine_set_bda_word(uint16_t off, uint16_t v);

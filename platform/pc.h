@@ -19,10 +19,13 @@
 #include <ctime>
 
 // ---------------------------------------------------------------- start-up
-// Called first thing by main(): picks the backend from ZEP_VIDEO, finds the
+// Called first thing by main(): picks the host from ZEP_VIDEO, finds the
 // home directory, opens the window and the script.  Bad settings end the
-// process with a message on stderr and status 2.
+// process with a message on stderr and status 2, no display with status 1.
 void pc_start(int argc, char **argv);
+// Called first thing by a tool: a headless machine without a home, whose
+// file names are taken as given (relative to the current directory).
+void pc_start_tool(const char *argv0);
 
 // Non-zero when the headless backend runs.
 int pc_headless();
@@ -49,8 +52,9 @@ uint16_t pc_bda_word(uint16_t off);
 void *pc_malloc(size_t n);
 void *pc_calloc(size_t count, size_t size);
 void pc_free(void *p);
-uint32_t pc_coreleft();          // bytes below the cap (or a large figure)
-void pc_mem_limit(size_t bytes); // 0 = no cap
+uint32_t pc_coreleft();          // bytes left of the far heap
+uint32_t pc_farcoreleft();       // the same: the program uses the large model
+void pc_mem_limit(size_t bytes); // the far heap's size; 0 = the default, ample for the game
 void pc_mem_fail_after(long n);  // the allocation after n more fails; -1 off
 
 // ---------------------------------------------------------------- ports
@@ -161,5 +165,14 @@ void pc_exec_chain(const char *prog);
 // services layer points this at the normal exit.
 void pc_on_close(void (*fn)());
 
-// Printer (PRN): output collects in "prn.out" in the home.
+// Standard output, as DOS had it: the host's standard output, and in text
+// mode also the colour text screen at the cursor.
+void pc_con_write(const char *s);
+void pc_con_printf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The window's title (a state the picture does not show, such as a pause).
+void pc_title(const char *text);
+
+// Printer (PRN): output is appended to the file named by ZEP_PRN, by
+// default "prn.out" in the home.
 FILE *pc_printer();

@@ -85,11 +85,15 @@ void ab_cluef(const char *fmt, ...)
 
 void ab_exit(int16_t abcode)
 {
-    // A second call (from an exit routine, say) must not run it all again.
+    // A second call (from an exit routine, or the window closed while the
+    // first one waits for Esc) must not run it all again, nor turn a
+    // failure into a normal end.
     static bool running;
+    static int first_status;
     if (running)
-        pc_exit(abcode == AB_OK || abcode == AB_QUIT ? 0 : (uint8_t)abcode);
+        pc_exit(first_status ? first_status : abcode == AB_OK || abcode == AB_QUIT ? 0 : (uint8_t)abcode);
     running = true;
+    first_status = abcode == AB_OK || abcode == AB_QUIT ? 0 : (uint8_t)abcode;
 
     if (pc_getmode() != 3)
         pc_setmode(3);
@@ -110,19 +114,17 @@ void ab_exit(int16_t abcode)
     if (m && !m->text) {
         status = 0;
     } else if (m) {
-        fputs(m->text, stdout);
-        if (abcode == 255) {
-            fflush(stdout);
+        pc_con_write(m->text);
+        if (abcode == AB_LOGOFF) {
             while (pc_getch() != 27) {}
         }
     } else {
-        printf("\nunkn abcode = %d", abcode);
+        pc_con_printf("\nunkn abcode = %d", abcode);
     }
     if (ab_clue_text)
-        printf("\nclue:'%s'", ab_clue_text);
+        pc_con_printf("\nclue:'%s'", ab_clue_text);
     if (ab_clue_num)
-        printf("\nclue:%lu", (unsigned long)ab_clue_num);
-    fflush(stdout);
+        pc_con_printf("\nclue:%lu", (unsigned long)ab_clue_num);
 
     if (status == 0) {
         if (const char *d = pc_getenv("AB_CHDIR"))

@@ -16,6 +16,7 @@ enum {
     AB_NOFILE = 30,   // a required data file is missing
     AB_GENERIC = 105, // inconsistent data or a broken internal limit
     AB_EMS = 130,     // the EMS manager failed
+    AB_LOGOFF = 255,  // "log off": waits for Esc before it ends
 };
 
 extern const char *ab_clue_text; // what failed, printed at exit; null when none

@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     setenv("ZEP_VIDEO", "headless", 1);
     if (!getenv("ZEP_HOME") || !*getenv("ZEP_HOME"))
         setenv("ZEP_HOME", ".", 1);
-    pc_start(1, argv);
+    pc_start_tool(argv[0]);
     for (const tool_cmd &c : tool_cmds)
         if (!strcmp(argv[1], c.name))
             return c.run(argc - 1, argv + 1);

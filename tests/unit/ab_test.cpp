@@ -28,11 +28,11 @@ TEST(AbExit, MessagesAndStatusByCode)
     const exit_case cases[] = {
         {0, 0, "^$"},
         {20, 0, "^$"},
-        {10, 10, "^\nno mem$"},
-        {30, 30, "^\nfile not found$"},
-        {105, 105, "^\ngeneric err$"},
-        {130, 130, "^\nEMS error$"},
-        {7, 7, "^\nunkn abcode = 7$"},
+        {10, 10, "^\nno mem\n$"},
+        {30, 30, "^\nfile not found\n$"},
+        {105, 105, "^\ngeneric err\n$"},
+        {130, 130, "^\nEMS error\n$"},
+        {7, 7, "^\nunkn abcode = 7\n$"},
     };
     for (const exit_case &c : cases)
         EXPECT_EXIT(exit_via_stderr(c.code), ::testing::ExitedWithCode(c.status), c.printed) << c.code;
@@ -46,13 +46,13 @@ TEST(AbExit, CluesFollowTheMessageEvenOnANormalEnd)
             ab_clue_num = 4000;
             exit_via_stderr(0);
         },
-        ::testing::ExitedWithCode(0), "^\nclue:'gbl_aliens'\nclue:4000$");
+        ::testing::ExitedWithCode(0), "^\nclue:'gbl_aliens'\nclue:4000\n$");
     EXPECT_EXIT(
         {
             ab_clue_num = 12;
             exit_via_stderr(10);
         },
-        ::testing::ExitedWithCode(10), "^\nno mem\nclue:12$");
+        ::testing::ExitedWithCode(10), "^\nno mem\nclue:12\n$");
 }
 
 TEST(AbExit, ClueSurvivesAFailedCopy)
@@ -65,6 +65,29 @@ TEST(AbExit, ClueSurvivesAFailedCopy)
             exit_via_stderr(10);
         },
         ::testing::ExitedWithCode(10), "clue:'vdr_background'");
+}
+
+// The message also reaches the text screen, as DOS showed standard output,
+// and a second call from an exit routine keeps the first call's status.
+void report_text_row()
+{
+    const uint8_t *t = pc_segment(0xB800);
+    std::string row;
+    for (int i = 0; i < 14; i++)
+        row += (char)t[160 + i * 2];
+    fprintf(stderr, "row1=%s", row.c_str());
+    ab_exit(0);
+}
+
+TEST(AbExit, MessageOnTheTextScreenAndASecondCallKeepsTheStatus)
+{
+    EXPECT_EXIT(
+        {
+            pc_setmode(0x13);
+            pc_atexit(report_text_row);
+            ab_exit(30);
+        },
+        ::testing::ExitedWithCode(30), "row1=file not found");
 }
 
 // Runs last, from the exit list: shows what ab_exit left on the machine.
@@ -117,7 +140,7 @@ TEST(AbExit, ChainRunsOnlyOnANormalEnd)
             setenv("AB_CHAIN", prog.c_str(), 1);
             exit_via_stderr(7);
         },
-        ::testing::ExitedWithCode(7), "^\nunkn abcode = 7$");
+        ::testing::ExitedWithCode(7), "^\nunkn abcode = 7\n$");
     // A bare name is looked up on PATH, with .COM and .EXE tried after it.
     std::string com = std::string(dir) + "/other.COM";
     rename(prog.c_str(), com.c_str());

@@ -2,7 +2,7 @@
 // rules, the memory sink's cut and count, the file and callback forms.
 #include "art/lzss.h"
 #include "platform/pc.h"
-#include "tests/unit/art_corpus.h"
+#include "bench/corpus.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// pc_sdl.cpp - the window, the keyboard, the mouse and the speaker of the
-// virtual PC on an SDL2 host.
+// host_sdl.cpp - the host with a window: the picture, the keyboard, the
+// mouse and the speaker of the virtual PC on SDL2.
 //
 // The picture is the 320 x 200 screen (or the 80 x 25 text screen) as a VGA
 // monitor showed it: stretched to 4:3, so each pixel is 1.2 times as tall as
@@ -12,22 +12,28 @@
 // straight into the window's own shared-memory surface instead, and only
 // the rows whose source changed are scaled and sent: a GPU-less machine
 // (where a renderer means software OpenGL) then stays nearly idle too.
+#include "platform/host.h"
+#include "platform/keytable.h"
 #include "platform/machine.h"
-#include "platform/pc.h"
+#include "platform/render.h"
+#include "platform/script.h"
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 // The host side of the machine.
 struct sdl_state {
-    SDL_Window *win;                      // the window
+    const pc_display *disp;               // what the machine shows
+    SDL_Window *win;                      // the window, null before open and after quit
     SDL_Renderer *ren;                    // its renderer
     SDL_Surface *surf;                    // the window's own pixels (X11), or null
     int surf_w, surf_h;                   // its size when last drawn
@@ -45,7 +51,8 @@ struct sdl_state {
     uint64_t freq;                        // performance counter frequency
     uint64_t next_present_us;             // earliest time of the next present
     bool force_present;                   // the window needs a redraw
-    std::vector<uint8_t> shown;           // what was presented last: vram, dac, text, mode, cursor
+    pc_display shown;                     // what was presented last
+    bool shown_valid;                     // shown holds a presented display
     std::vector<uint32_t> px;             // rendered pixels
     bool blink_on;                        // text-mode blink phase shown last
     SDL_Rect dst;                         // where the picture sits in the window
@@ -97,77 +104,21 @@ void audio_cb(void *, Uint8 *stream, int len)
     }
 }
 
-// Set-1 code of an SDL scancode (E0xx for the grey keys), 0 for none.
-uint16_t set1_of(SDL_Scancode s)
+// SDL's scancodes are the USB usages of the keys, which the key table
+// knows.  The window types printable characters itself, from the user's
+// layout (SDL_TEXTINPUT), so the scan byte says so.
+void queue_key(SDL_Scancode sc, bool down, pc_evqueue *q)
 {
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
-        return pc_key_code(std::string(1, (char)('a' + (s - SDL_SCANCODE_A))).c_str());
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
-        return (uint16_t)(0x02 + (s - SDL_SCANCODE_1));
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10)
-        return (uint16_t)(0x3B + (s - SDL_SCANCODE_F1));
-    switch (s) {
-    case SDL_SCANCODE_0: return 0x0B;
-    case SDL_SCANCODE_ESCAPE: return 0x01;
-    case SDL_SCANCODE_MINUS: return 0x0C;
-    case SDL_SCANCODE_EQUALS: return 0x0D;
-    case SDL_SCANCODE_BACKSPACE: return 0x0E;
-    case SDL_SCANCODE_TAB: return 0x0F;
-    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-    case SDL_SCANCODE_RETURN: return 0x1C;
-    case SDL_SCANCODE_LCTRL: return 0x1D;
-    case SDL_SCANCODE_SEMICOLON: return 0x27;
-    case SDL_SCANCODE_APOSTROPHE: return 0x28;
-    case SDL_SCANCODE_GRAVE: return 0x29;
-    case SDL_SCANCODE_LSHIFT: return 0x2A;
-    case SDL_SCANCODE_BACKSLASH: return 0x2B;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
-    case SDL_SCANCODE_COMMA: return 0x33;
-    case SDL_SCANCODE_PERIOD: return 0x34;
-    case SDL_SCANCODE_SLASH: return 0x35;
-    case SDL_SCANCODE_RSHIFT: return 0x36;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
-    case SDL_SCANCODE_LALT: return 0x38;
-    case SDL_SCANCODE_SPACE: return 0x39;
-    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
-    case SDL_SCANCODE_SCROLLLOCK: return 0x46;
-    case SDL_SCANCODE_KP_7: return 0x47;
-    case SDL_SCANCODE_KP_8: return 0x48;
-    case SDL_SCANCODE_KP_9: return 0x49;
-    case SDL_SCANCODE_KP_MINUS: return 0x4A;
-    case SDL_SCANCODE_KP_4: return 0x4B;
-    case SDL_SCANCODE_KP_5: return 0x4C;
-    case SDL_SCANCODE_KP_6: return 0x4D;
-    case SDL_SCANCODE_KP_PLUS: return 0x4E;
-    case SDL_SCANCODE_KP_1: return 0x4F;
-    case SDL_SCANCODE_KP_2: return 0x50;
-    case SDL_SCANCODE_KP_3: return 0x51;
-    case SDL_SCANCODE_KP_0: return 0x52;
-    case SDL_SCANCODE_KP_PERIOD: return 0x53;
-    case SDL_SCANCODE_F11: return 0x57;
-    case SDL_SCANCODE_F12: return 0x58;
-    case SDL_SCANCODE_KP_ENTER: return 0xE01C;
-    case SDL_SCANCODE_RCTRL: return 0xE01D;
-    case SDL_SCANCODE_KP_DIVIDE: return 0xE035;
-    case SDL_SCANCODE_RALT: return 0xE038;
-    case SDL_SCANCODE_HOME: return 0xE047;
-    case SDL_SCANCODE_UP: return 0xE048;
-    case SDL_SCANCODE_PAGEUP: return 0xE049;
-    case SDL_SCANCODE_LEFT: return 0xE04B;
-    case SDL_SCANCODE_RIGHT: return 0xE04D;
-    case SDL_SCANCODE_END: return 0xE04F;
-    case SDL_SCANCODE_DOWN: return 0xE050;
-    case SDL_SCANCODE_PAGEDOWN: return 0xE051;
-    case SDL_SCANCODE_INSERT: return 0xE052;
-    case SDL_SCANCODE_DELETE: return 0xE053;
-    default: return 0;
-    }
+    const pc_key *k = key_by_usb((uint16_t)sc);
+    if (!k)
+        return;
+    if (k->code & KEY_E0)
+        q->push(EV_SCAN, 0xE0, 1);
+    q->push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), 1);
 }
 
 // Typed text to code page 437, the characters a DOS program knows.
-void queue_text(const char *utf8)
+void queue_text(const char *utf8, pc_evqueue *q)
 {
     static const struct {
         uint32_t uc;
@@ -192,21 +143,29 @@ void queue_text(const char *utf8)
             continue;
         }
         if (uc >= 0x20 && uc < 0x7F) {
-            pc_queue(EV_TEXT, (int)uc);
+            q->push(EV_TEXT, (int)uc);
             continue;
         }
         for (auto &l : latin)
             if (l.uc == uc)
-                pc_queue(EV_TEXT, l.cp);
+                q->push(EV_TEXT, l.cp);
     }
 }
 
+// The drawable's size in pixels.  On the X11 path that is the surface the
+// rows go into: after a switch to or from full screen the window reports
+// its new size before SDL has a surface of that size, and a picture
+// placed for the one but drawn into the other ends up cropped.
 void output_size(int *ow, int *oh)
 {
-    if (W.use_surface)
+    if (W.use_surface && W.surf) {
+        *ow = W.surf->w;
+        *oh = W.surf->h;
+    } else if (W.use_surface) {
         SDL_GetWindowSizeInPixels(W.win, ow, oh);
-    else
+    } else {
         SDL_GetRendererOutputSize(W.ren, ow, oh);
+    }
 }
 
 void place_picture()
@@ -233,10 +192,10 @@ void to_screen(int x, int y, int *sx, int *sy)
     *sy = W.dst.h ? (int)((py - W.dst.y) * 200 / W.dst.h) : 0;
 }
 
-void handle(const SDL_Event &e)
+void handle(const SDL_Event &e, pc_evqueue *q)
 {
     switch (e.type) {
-    case SDL_QUIT: pc_queue(EV_CLOSE); break;
+    case SDL_QUIT: q->push(EV_CLOSE); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
@@ -248,40 +207,29 @@ void handle(const SDL_Event &e)
             }
             break;
         }
-        uint16_t code = set1_of(e.key.keysym.scancode);
-        if (code)
-            pc_queue_key(code, down); // repeats send the make code again
+        queue_key(e.key.keysym.scancode, down, q); // repeats send the make code again
         break;
     }
-    case SDL_TEXTINPUT: queue_text(e.text.text); break;
+    case SDL_TEXTINPUT: queue_text(e.text.text, q); break;
     case SDL_MOUSEMOTION: {
         int sx, sy;
         to_screen(e.motion.x, e.motion.y, &sx, &sy);
-        pc_queue(EV_MOUSE, sx, sy);
+        q->push(EV_MOUSE, sx, sy);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
-            pc_queue(EV_BUTTON, e.button.button == SDL_BUTTON_LEFT ? 0 : 1, e.type == SDL_MOUSEBUTTONDOWN);
+            q->push(EV_BUTTON, e.button.button == SDL_BUTTON_LEFT ? 0 : 1, e.type == SDL_MOUSEBUTTONDOWN);
         break;
-    case SDL_WINDOWEVENT: W.force_present = true; break;
+    case SDL_WINDOWEVENT:
+        // Exposed, resized, moved to another display, full screen or back:
+        // draw the whole picture again at the new size.
+        W.force_present = true;
+        W.surf = nullptr;
+        break;
     default: break;
     }
-}
-
-// The display as bytes, to tell whether it changed since the last present.
-void snapshot(std::vector<uint8_t> &out)
-{
-    pc_view v = pc_get_view();
-    out.resize(64000 + 768 + 4000 + 4);
-    memcpy(out.data(), v.vram, 64000);
-    memcpy(out.data() + 64000, v.dac, 768);
-    memcpy(out.data() + 64768, v.text, 4000);
-    out[68768] = v.mode;
-    out[68769] = (uint8_t)v.cur_col;
-    out[68770] = (uint8_t)v.cur_row;
-    out[68771] = v.cur_visible;
 }
 
 bool blink_phase(uint64_t now)
@@ -291,18 +239,16 @@ bool blink_phase(uint64_t now)
 
 bool changed(uint64_t now)
 {
-    if (W.force_present || W.shown.size() != 68772)
+    if (W.force_present || !W.shown_valid)
         return true;
     // Compared in place: this runs at every poll that could present.
-    pc_view v = pc_get_view();
-    const uint8_t *s = W.shown.data();
-    if (v.mode != s[68768])
+    const pc_display &v = *W.disp, &s = W.shown;
+    if (v.mode != s.mode || memcmp(v.dac, s.dac, DAC_BYTES) != 0)
         return true;
-    if (v.mode == 0x13)
-        return memcmp(v.vram, s, 64000) != 0 || memcmp(v.dac, s + 64000, 768) != 0;
-    return blink_phase(now) != W.blink_on || memcmp(v.text, s + 64768, 4000) != 0 ||
-           memcmp(v.dac, s + 64000, 768) != 0 || s[68769] != (uint8_t)v.cur_col || s[68770] != (uint8_t)v.cur_row ||
-           s[68771] != v.cur_visible;
+    if (v.mode == MODE_VGA)
+        return memcmp(v.vram, s.vram, VGA_BYTES) != 0;
+    return blink_phase(now) != W.blink_on || memcmp(v.text, s.text, TEXT_BYTES) != 0 || v.cur_col != s.cur_col ||
+           v.cur_row != s.cur_row || display_cursor_visible(v) != display_cursor_visible(s);
 }
 
 // For each of out output positions: the two source positions it takes
@@ -451,21 +397,22 @@ void present_surface(int w, int h, bool repaint)
         SDL_UpdateWindowSurfaceRects(W.win, bands.data(), (int)bands.size());
     }
     W.prev.swap(W.px); // what was shown; px is drawn afresh next time
-    W.px.resize(640 * 400);
+    W.px.resize(RENDER_MAX_PIXELS);
     W.prev_w = w;
     W.prev_h = h;
 }
 
 void present(uint64_t now)
 {
-    snapshot(W.shown);
+    W.shown = *W.disp;
+    W.shown_valid = true;
     bool repaint = W.force_present; // the window was exposed or resized
     W.force_present = false;
     W.blink_on = blink_phase(now);
     W.next_present_us = now + PC_RETRACE_US;
 
     int w, h;
-    pc_render(W.px.data(), &w, &h, W.blink_on);
+    render_display(*W.disp, W.px.data(), &w, &h, W.blink_on);
     if (W.use_surface) {
         present_surface(w, h, repaint);
         return;
@@ -495,22 +442,85 @@ void present(uint64_t now)
     SDL_RenderPresent(W.ren);
 }
 
+uint64_t now_us()
+{
+    uint64_t d = SDL_GetPerformanceCounter() - W.t0;
+    return (uint64_t)((double)d * 1e6 / (double)W.freq);
+}
+
 void maybe_present()
 {
-    uint64_t now = sdl_now_us();
+    uint64_t now = now_us();
     if (now >= W.next_present_us && changed(now))
         present(now);
 }
 
-} // namespace
-
-bool sdl_init()
+// Whether SDL could show a window someone can see.  Without a display it
+// would quietly pick an offscreen or console driver and the game would run
+// where no one sees it; a driver the user names is taken as asked.
+bool display_reachable(const char **why)
 {
+    if (SDL_getenv("SDL_VIDEODRIVER"))
+        return true;
+    const char *x = getenv("DISPLAY"), *wl = getenv("WAYLAND_DISPLAY"), *rt = getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    bool wayland = (wl && *wl) || (rt && *rt && stat((std::string(rt) + "/wayland-0").c_str(), &st) == 0);
+    if (!(x && *x) && !wayland) {
+        *why = "no display (neither DISPLAY nor a Wayland socket)";
+        return false;
+    }
+    return true;
+}
+
+bool window_driver(const char *drv)
+{
+    static const char *const unseen[] = {"offscreen", "dummy", "evdev", "KMSDRM", "kmsdrm"};
+    if (SDL_getenv("SDL_VIDEODRIVER"))
+        return true;
+    for (const char *u : unseen)
+        if (drv && !strcmp(drv, u))
+            return false;
+    return drv != nullptr;
+}
+
+void open_audio()
+{
+    // The speaker; without a sound device the game just plays silent.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return;
+    SDL_AudioSpec want, have;
+    SDL_zero(want);
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 1024; // 21 ms: fewer wake-ups, still well inside a frame
+    want.callback = audio_cb;
+    W.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (W.audio) {
+        W.audio_rate = have.freq;
+        SDL_PauseAudioDevice(W.audio, 0);
+    }
+}
+
+bool open(const pc_display *d)
+{
+    W.disp = d;
+    const char *why = nullptr;
+    if (!display_reachable(&why)) {
+        fprintf(stderr, "zep: cannot open a window: %s\nzep: ZEP_VIDEO=headless runs without one\n", why);
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "zep: cannot open a window: %s\nzep: ZEP_VIDEO=headless runs without one\n", SDL_GetError());
+        return false;
+    }
+    const char *drv = SDL_GetCurrentVideoDriver();
+    if (!window_driver(drv)) {
         fprintf(stderr,
-                "zep: cannot open a window: %s\n"
-                "zep: (no display? ZEP_VIDEO=headless runs without one)\n",
-                SDL_GetError());
+                "zep: cannot open a window: SDL found only its '%s' driver, which shows nothing\n"
+                "zep: ZEP_VIDEO=headless runs without one\n",
+                drv ? drv : "none");
+        SDL_Quit();
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -528,7 +538,6 @@ bool sdl_init()
     // The picture arrives scaled, so the renderer only copies it 1:1: the
     // software renderer does that with a plain blit, where a GPU-less
     // OpenGL would rasterise a textured quad.  SDL_RENDER_DRIVER overrides.
-    const char *drv = SDL_GetCurrentVideoDriver();
     W.use_surface = drv && !strcmp(drv, "x11") && !SDL_getenv("SDL_RENDER_DRIVER");
     if (!W.use_surface) {
         W.ren = SDL_getenv("SDL_RENDER_DRIVER") ? SDL_CreateRenderer(W.win, -1, 0) : nullptr;
@@ -542,78 +551,80 @@ bool sdl_init()
         SDL_Quit();
         return false;
     }
-    W.px.resize(640 * 400);
+    W.px.resize(RENDER_MAX_PIXELS);
     W.freq = SDL_GetPerformanceFrequency();
     W.t0 = SDL_GetPerformanceCounter();
     W.force_present = true;
     SDL_ShowCursor(SDL_DISABLE); // the game draws its own pointer
     SDL_StartTextInput();
-
-    // The speaker; without a sound device the game just plays silent.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want, have;
-        SDL_zero(want);
-        want.freq = 48000;
-        want.format = AUDIO_F32SYS;
-        want.channels = 1;
-        want.samples = 1024; // 21 ms: fewer wake-ups, still well inside a frame
-        want.callback = audio_cb;
-        W.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (W.audio) {
-            W.audio_rate = have.freq;
-            SDL_PauseAudioDevice(W.audio, 0);
-        }
-    }
+    open_audio();
     return true;
 }
 
-uint64_t sdl_now_us()
-{
-    uint64_t d = SDL_GetPerformanceCounter() - W.t0;
-    return (uint64_t)((double)d * 1e6 / (double)W.freq);
-}
-
-void sdl_poll()
+void poll(pc_evqueue *q)
 {
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        handle(e);
+        handle(e, q);
+    script_run(now_us(), q);
     maybe_present();
 }
 
-void sdl_wait(uint64_t t)
+void wait_until(uint64_t t, pc_evqueue *q)
 {
     for (;;) {
-        sdl_poll();
-        uint64_t now = sdl_now_us();
-        if (now >= t)
+        poll(q);
+        uint64_t now = now_us();
+        if (now >= t || !q->empty())
             return;
         uint64_t until = t;
         // A changed screen that could not be shown yet wakes us at the
-        // next retrace.
+        // next retrace, and a script's next command at its time.
         if (W.next_present_us > now && W.next_present_us < until && changed(now))
             until = W.next_present_us;
+        if (uint64_t s = script_next_us(); s > now && s < until)
+            until = s;
         int ms = (int)((until - now + 999) / 1000);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, ms)) {
-            handle(e);
-            while (SDL_PollEvent(&e))
-                handle(e);
-            maybe_present();
+            handle(e, q);
+            poll(q);
             return; // let the program see the input at once
         }
     }
 }
 
-void sdl_speaker(unsigned hz)
+void speaker(unsigned hz)
 {
     speaker_target.store(W.audio ? hz : 0, std::memory_order_relaxed);
 }
 
-void sdl_quit()
+void quit(int status, const char *last_text)
 {
+    if (!W.win)
+        return;
+    // The last screen stays in view while a failure is explained.
+    W.force_present = true;
+    present(now_us());
+    script_finish();
+    if (status != 0 && !script_loaded()) {
+        std::string msg = last_text && *last_text ? last_text : "The game ended with an error.";
+        msg += "\n\n(exit status " + std::to_string(status) + ")";
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Zep", msg.c_str(), W.win);
+    }
     if (W.audio)
         SDL_CloseAudioDevice(W.audio);
     W.audio = 0;
+    W.win = nullptr;
     SDL_Quit();
 }
+
+void title(const char *text)
+{
+    if (W.win)
+        SDL_SetWindowTitle(W.win, text);
+}
+
+} // namespace
+
+const pc_host host_sdl = {"sdl", false, open, now_us, poll, wait_until, speaker, quit, title};

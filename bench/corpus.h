@@ -1,4 +1,4 @@
-// art_corpus.h - deterministic mixed test data for the codec tests and the
+// corpus.h - deterministic mixed test data for the codec tests and the
 // benchmark: words, runs, noise and repeats of earlier stretches.
 #pragma once
 #include <cstdint>

@@ -1,0 +1,44 @@
+// board.cpp - puts the virtual PC together: the bus, then each device in
+// the order they lean on one another, then the host's window.
+#include "platform/devices.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/script.h"
+
+#include <cstdlib>
+
+void board_boot(const pc_host *host, const char *argv0, bool tool)
+{
+    machine_boot(host);
+    video_boot();
+    dos_boot(argv0, tool);
+    keyboard_boot();
+    speaker_boot();
+    mouse_boot();
+    printer_boot();
+    const char *script = getenv("ZEP_SCRIPT");
+    if (!tool && script && *script)
+        script_load(script, video_display());
+    if (!host->open(video_display()))
+        exit(1);
+}
+
+void pc_start_tool(const char *argv0)
+{
+    static bool started;
+    if (started)
+        return;
+    started = true;
+    headless_keep_running();
+    board_boot(&host_headless, argv0, true);
+}
+
+void pc_keep_running()
+{
+    headless_keep_running();
+}
+
+void pc_title(const char *text)
+{
+    machine_host()->title(text);
+}

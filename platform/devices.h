@@ -1,0 +1,41 @@
+// devices.h - the devices of the virtual PC as the board sees them: each
+// plugs itself into the bus at boot.  What one device offers another is
+// declared here too, so the order of calls stays one way: dos may use
+// video, the script may use dos, never the reverse.  Nothing outside
+// platform/ includes this.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct pc_display;
+struct pc_evqueue;
+
+// video.cpp: memory, DAC, modes, text screens.
+void video_boot();
+const pc_display *video_display();
+// Writes to the colour text screen as the BIOS teletype does (CR, LF,
+// backspace, bell, wrap and scroll), with the attribute under the cursor.
+void video_tty_write(const char *s, size_t n);
+
+// keyboard.cpp: port 60h and the BIOS keyboard handler with its buffer.
+void keyboard_boot();
+
+// speaker.cpp: timer channel 2 and port 61h.
+void speaker_boot();
+
+// mousedrv.cpp: the mouse's position and buttons.
+void mouse_boot();
+
+// dos.cpp: files, heap, environment, exit list, console.
+// tool: a tool's run, which takes file names as given and has no home.
+void dos_boot(const char *argv0, bool tool);
+// Runs at the very end, after the program's exit list: devices close
+// their host files here.
+void dos_at_shutdown(void (*fn)());
+
+// printer.cpp: PRN.
+void printer_boot();
+
+// board.cpp: plugs every device into the bus and opens the host.
+struct pc_host;
+void board_boot(const pc_host *host, const char *argv0, bool tool);

@@ -1,0 +1,452 @@
+// dos.cpp - what DOS and the C library give a program: files in the
+// game's home, the far heap, the environment, the calendar clock, rand,
+// the exit list, exec, and the console that standard output writes to.
+#include "platform/devices.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr int EXIT_SLOTS = 32;            // the C library's atexit table
+constexpr int SHUTDOWN_SLOTS = 8;         // devices closing host files
+constexpr size_t HEAP_BUDGET = 16u << 20; // more than the game ever asks for
+constexpr size_t MEM_HDR = 16;            // size kept in front of each block
+constexpr size_t CONSOLE_KEEP = 1024;     // console text kept for a failure's message box
+constexpr uint8_t VEC_CTRL_C = 0x23;
+constexpr time_t HEADLESS_EPOCH = 946684800; // 2000-01-01 00:00 UTC: the same in every run
+
+// DOS and the C library.
+struct dos_state {
+    bool tool;                              // names as given, no home
+    std::string home;                       // the game's directory, absolute
+    std::string exedir;                     // where the program lies
+    std::string argv0;                      // the program's name as started
+    time_t clock_base;                      // calendar seconds at machine time 0
+    size_t mem_used;                        // heap in use
+    size_t mem_budget = HEAP_BUDGET;        // the far heap's size
+    long mem_fail_after = -1;               // allocations left before one fails, -1 off
+    uint32_t rand_seed = 1;                 // the C library's generator
+    void (*exit_fns[EXIT_SLOTS])();         // the exit list
+    int exit_count;                         //   and its length
+    void (*shutdown_fns[SHUTDOWN_SLOTS])(); // devices' last words
+    int shutdown_count;                     //   and how many
+    void (*on_close)();                     // what closing the window does
+    std::string console;                    // the last text written to standard output
+    bool line_open;                         // standard output's last character was not a line end
+};
+
+dos_state D;
+
+std::string dir_of(const std::string &p)
+{
+    size_t s = p.rfind('/');
+    return s == std::string::npos ? std::string(".") : p.substr(0, s);
+}
+
+bool mkdirs(const std::string &p)
+{
+    for (size_t i = 1; i <= p.size(); i++)
+        if (i == p.size() || p[i] == '/')
+            if (mkdir(p.substr(0, i).c_str(), 0755) != 0 && errno != EEXIST)
+                return false;
+    return true;
+}
+
+// The home: where the game keeps its files, as the DOS program had its
+// own directory.  One that cannot be used is said once; the game goes on
+// and only what it saves is lost.
+void find_home()
+{
+    const char *h = getenv("ZEP_HOME");
+    const char *xdg = getenv("XDG_DATA_HOME");
+    const char *hm = getenv("HOME");
+    if (h && *h)
+        D.home = h;
+    else if (xdg && *xdg)
+        D.home = std::string(xdg) + "/zep";
+    else if (hm && *hm)
+        D.home = std::string(hm) + "/.local/share/zep";
+    else
+        D.home = ".";
+    // Absolute, so that a name the game builds from pc_home() is not put
+    // under the home a second time when it is opened.
+    if (D.home[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd))
+            D.home = D.home == "." ? std::string(cwd) : std::string(cwd) + "/" + D.home;
+    }
+    struct stat st;
+    const char *why = nullptr;
+    if (!mkdirs(D.home))
+        why = strerror(errno);
+    else if (stat(D.home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        why = "not a directory";
+    else if (access(D.home.c_str(), W_OK | X_OK) != 0)
+        why = "not writable";
+    if (why)
+        fprintf(stderr, "zep: cannot keep files in %s (%s): scores and settings will not be saved\n", D.home.c_str(),
+                why);
+}
+
+bool mem_may(size_t n)
+{
+    if (D.mem_fail_after == 0) {
+        D.mem_fail_after = -1;
+        return false;
+    }
+    if (D.mem_fail_after > 0)
+        D.mem_fail_after--;
+    return n <= D.mem_budget && D.mem_used <= D.mem_budget - n;
+}
+
+void run_exit_list()
+{
+    // Each routine is taken off before it runs, so none runs twice even
+    // when one of them ends the program again.
+    while (D.exit_count > 0)
+        D.exit_fns[--D.exit_count]();
+    while (D.shutdown_count > 0)
+        D.shutdown_fns[--D.shutdown_count]();
+    if (D.line_open)
+        pc_con_write("\n"); // the shell's prompt starts on a line of its own
+    fflush(nullptr);
+}
+
+// The orderly end that closing the window or Ctrl-C asks for.
+void close_program()
+{
+    if (D.on_close)
+        D.on_close();
+    pc_exit(0);
+}
+
+int on_close_event(const pc_event &)
+{
+    close_program();
+    return -1;
+}
+
+} // namespace
+
+void dos_boot(const char *argv0, bool tool)
+{
+    D.tool = tool;
+    D.argv0 = argv0 && *argv0 ? argv0 : "zep";
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = 0;
+        D.exedir = dir_of(exe);
+    } else {
+        D.exedir = dir_of(D.argv0);
+    }
+    if (tool)
+        D.home = ".";
+    else
+        find_home();
+
+    const char *clk = getenv("ZEP_CLOCK");
+    if (clk && *clk) {
+        char *end;
+        errno = 0;
+        long long v = strtoll(clk, &end, 10);
+        if (*end || errno || v < 0 || v > (long long)INT32_MAX * 2) {
+            fprintf(stderr, "zep: ZEP_CLOCK must be seconds since 1970, not '%s'\n", clk);
+            exit(2);
+        }
+        D.clock_base = (time_t)v;
+    } else {
+        D.clock_base = machine_host()->headless ? HEADLESS_EPOCH : time(nullptr);
+    }
+    pc_setvect(VEC_CTRL_C, close_program);
+    machine_plug_input(EV_CLOSE, on_close_event);
+}
+
+void dos_at_shutdown(void (*fn)())
+{
+    if (D.shutdown_count < SHUTDOWN_SLOTS)
+        D.shutdown_fns[D.shutdown_count++] = fn;
+}
+
+// ============================================================ heap
+void *pc_malloc(size_t n)
+{
+    if (!mem_may(n))
+        return nullptr;
+    uint8_t *p = (uint8_t *)malloc(n + MEM_HDR);
+    if (!p)
+        return nullptr;
+    memcpy(p, &n, sizeof n);
+    D.mem_used += n;
+    return p + MEM_HDR;
+}
+
+void *pc_calloc(size_t count, size_t size)
+{
+    if (size && count > (SIZE_MAX - MEM_HDR) / size)
+        return nullptr;
+    void *p = pc_malloc(count * size);
+    if (p)
+        memset(p, 0, count * size);
+    return p;
+}
+
+void pc_free(void *p)
+{
+    if (!p)
+        return;
+    uint8_t *b = (uint8_t *)p - MEM_HDR;
+    size_t n;
+    memcpy(&n, b, sizeof n);
+    D.mem_used -= n;
+    free(b);
+}
+
+uint32_t pc_coreleft()
+{
+    size_t left = D.mem_used >= D.mem_budget ? 0 : D.mem_budget - D.mem_used;
+    return left > UINT32_MAX ? UINT32_MAX : (uint32_t)left;
+}
+
+uint32_t pc_farcoreleft()
+{
+    return pc_coreleft(); // one heap: the program is built for the large model
+}
+
+void pc_mem_limit(size_t bytes)
+{
+    D.mem_budget = bytes ? bytes : HEAP_BUDGET;
+}
+
+void pc_mem_fail_after(long n)
+{
+    D.mem_fail_after = n;
+}
+
+// ============================================================ C library
+const char *pc_getenv(const char *name)
+{
+    return getenv(name);
+}
+
+void pc_srand(uint32_t seed)
+{
+    D.rand_seed = seed;
+}
+
+int pc_rand()
+{
+    // A 32-bit LCG whose high bits give the 15-bit result.
+    D.rand_seed = D.rand_seed * 22695477u + 1u;
+    return (int)((D.rand_seed >> 16) & 0x7FFF);
+}
+
+int16_t pc_random(int16_t n)
+{
+    return (int16_t)(((int32_t)pc_rand() * n) / 32768);
+}
+
+time_t pc_time()
+{
+    return D.clock_base + (time_t)(machine_now_us() / 1000000u);
+}
+
+struct tm pc_localtime(time_t t)
+{
+    struct tm r;
+    // Headless runs must replay the same whatever the host's zone.
+    if (machine_host()->headless)
+        gmtime_r(&t, &r);
+    else
+        localtime_r(&t, &r);
+    return r;
+}
+
+// ============================================================ files
+const char *pc_path(const char *name, int for_write, char *buf, size_t n)
+{
+    if (name[0] == '/' || D.tool) {
+        snprintf(buf, n, "%s", name);
+        return buf;
+    }
+    snprintf(buf, n, "%s/%s", D.home.c_str(), name);
+    if (for_write || access(buf, F_OK) == 0)
+        return buf;
+    char alt[PATH_MAX];
+    snprintf(alt, sizeof alt, "%s/%s", D.exedir.c_str(), name);
+    if (access(alt, F_OK) == 0)
+        snprintf(buf, n, "%s", alt);
+    return buf;
+}
+
+FILE *pc_fopen(const char *name, const char *mode)
+{
+    if (!name || !*name)
+        return nullptr;
+    char path[PATH_MAX];
+    bool writes = strpbrk(mode, "wa+") != nullptr;
+    // The C library on Linux knows no text mode: drop the t.
+    char m[8];
+    size_t j = 0;
+    for (size_t i = 0; mode[i] && j < sizeof m - 1; i++)
+        if (mode[i] != 't')
+            m[j++] = mode[i];
+    m[j] = 0;
+    return fopen(pc_path(name, writes, path, sizeof path), m);
+}
+
+char *pc_fgets(char *buf, int n, FILE *f)
+{
+    if (!fgets(buf, n, f))
+        return nullptr;
+    size_t len = strlen(buf);
+    if (len >= 2 && buf[len - 2] == '\r' && buf[len - 1] == '\n') {
+        buf[len - 2] = '\n';
+        buf[len - 1] = 0;
+    }
+    return buf;
+}
+
+int pc_remove(const char *name)
+{
+    char path[PATH_MAX];
+    return remove(pc_path(name, 1, path, sizeof path));
+}
+
+const char *pc_home()
+{
+    return D.home.c_str();
+}
+
+const char *pc_argv0()
+{
+    return D.argv0.c_str();
+}
+
+int pc_chdir(const char *dir)
+{
+    return chdir(dir) == 0 ? 0 : -1;
+}
+
+FILE *pc_tmpfile(char *buf, size_t n)
+{
+    // mkstemp picks and creates the name in one step, so no other process
+    // can take it in between.
+    std::string tmpl = D.home + "/zepXXXXXX";
+    if (tmpl.size() + 1 > n)
+        return nullptr;
+    memcpy(buf, tmpl.c_str(), tmpl.size() + 1);
+    int fd = mkstemp(buf);
+    if (fd < 0)
+        return nullptr;
+    FILE *f = fdopen(fd, "w+b");
+    if (!f)
+        close(fd);
+    return f;
+}
+
+// ============================================================ console
+void pc_con_write(const char *s)
+{
+    size_t n = strlen(s);
+    if (!n)
+        return;
+    fwrite(s, 1, n, stdout);
+    if (pc_getmode() == MODE_TEXT)
+        video_tty_write(s, n);
+    D.console.append(s, n);
+    if (D.console.size() > CONSOLE_KEEP)
+        D.console.erase(0, D.console.size() - CONSOLE_KEEP);
+    D.line_open = s[n - 1] != '\n';
+}
+
+void pc_con_printf(const char *fmt, ...)
+{
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    pc_con_write(buf);
+}
+
+// ============================================================ exit and exec
+void pc_atexit(void (*fn)())
+{
+    if (D.exit_count < EXIT_SLOTS)
+        D.exit_fns[D.exit_count++] = fn;
+}
+
+void pc_exit(int status)
+{
+    static bool exiting;
+    if (exiting)
+        _exit(status);
+    exiting = true;
+    run_exit_list();
+    size_t start = D.console.find_first_not_of("\r\n");
+    machine_host()->quit(status, start == std::string::npos ? "" : D.console.c_str() + start);
+    exit(status);
+}
+
+void pc_exec_chain(const char *prog)
+{
+    if (!prog || !*prog)
+        return;
+    std::string name = prog;
+    std::vector<std::string> dirs;
+    if (name.find('/') != std::string::npos) {
+        dirs.push_back("");
+    } else {
+        dirs.push_back("./");
+        const char *path = getenv("PATH");
+        std::string p = path ? path : "";
+        size_t s = 0;
+        while (s <= p.size()) {
+            size_t e = p.find(':', s);
+            if (e == std::string::npos)
+                e = p.size();
+            std::string d = p.substr(s, e - s);
+            dirs.push_back(d.empty() ? "./" : d + "/");
+            s = e + 1;
+        }
+    }
+    size_t slash = name.rfind('/');
+    size_t dot = name.rfind('.');
+    bool has_ext = dot != std::string::npos && dot > (slash == std::string::npos ? 0 : slash);
+    std::vector<std::string> tries;
+    for (const std::string &d : dirs) {
+        tries.push_back(d + name);
+        if (!has_ext) {
+            tries.push_back(d + name + ".COM");
+            tries.push_back(d + name + ".EXE");
+        }
+    }
+    for (const std::string &t : tries) {
+        struct stat st;
+        if (stat(t.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(t.c_str(), X_OK) == 0) {
+            run_exit_list();
+            machine_host()->quit(0, "");
+            char *args[] = {const_cast<char *>(t.c_str()), nullptr};
+            execve(t.c_str(), args, environ);
+            return; // could not be started: the normal exit goes on
+        }
+    }
+}
+
+void pc_on_close(void (*fn)())
+{
+    D.on_close = fn;
+}

@@ -1,0 +1,40 @@
+// host.h - what the virtual PC asks of the computer it runs on.  One
+// struct of operations, filled by the SDL host (a window, the host's clock)
+// or the headless host (no window, a virtual clock that jumps ahead
+// whenever the program waits).  Nothing outside platform/ includes this.
+#pragma once
+#include <cstdint>
+
+struct pc_display;
+struct pc_evqueue;
+
+struct pc_host {
+    const char *name; // "sdl" or "headless"
+    bool headless;    // no window: virtual clock, zone-free calendar
+
+    // Opens the window (or nothing) to show d; false with a message on
+    // stderr when it cannot.  The display stays valid for the whole run.
+    bool (*open)(const pc_display *d);
+    // Machine time in microseconds since the start.
+    uint64_t (*now_us)();
+    // Takes the host's input into q and presents the display when it
+    // changed, without waiting.
+    void (*poll)(pc_evqueue *q);
+    // Sleeps until machine time t or until input arrives (which goes into
+    // q); presents the display meanwhile.
+    void (*wait_until)(uint64_t t, pc_evqueue *q);
+    // The speaker now sounds hz (0 silence).
+    void (*speaker)(unsigned hz);
+    // The program ends with status: last look at the display, then close.
+    // A failure in a window the user is looking at gets a message box with
+    // the last text the program wrote (may be empty).
+    void (*quit)(int status, const char *last_text);
+    // The window's title, for a state the picture does not show.
+    void (*title)(const char *text);
+};
+
+// The two hosts.  pc_start picks one; zeptool always runs headless.
+extern const pc_host host_headless;
+extern const pc_host host_sdl; // only in programs that link the window
+// The headless host: whether a finished script closes the machine.
+void headless_keep_running();

@@ -1,0 +1,38 @@
+// keytable.h - the one table of the PC keyboard's keys: set-1 scan code,
+// the USB usage a host reports for the same key position, the name input
+// scripts use, and the characters a US layout gives.  The window's key
+// mapping, the script parser and the BIOS keyboard handler all read it.
+#pragma once
+#include <cstdint>
+
+struct pc_key {
+    uint16_t code;    // set-1 make code; E0xxh for the grey keys that send an E0 prefix
+    uint16_t usb;     // USB HID usage (keyboard page) of the same key, 0 for none
+    const char *name; // the script's name, null for keys a script cannot name
+    uint8_t plain;    // US character unshifted, 0 for none
+    uint8_t shifted;  // US character with Shift, 0 for none
+};
+
+// Set-1 codes the machine itself looks at.
+constexpr uint16_t KEY_ESC = 0x01;
+constexpr uint16_t KEY_ENTER = 0x1C;
+constexpr uint16_t KEY_CTRL = 0x1D;
+constexpr uint16_t KEY_LSHIFT = 0x2A;
+constexpr uint16_t KEY_RSHIFT = 0x36;
+constexpr uint16_t KEY_ALT = 0x38;
+constexpr uint16_t KEY_F1 = 0x3B;
+constexpr uint16_t KEY_F10 = 0x44;
+constexpr uint16_t KEY_F11 = 0x57;
+constexpr uint16_t KEY_F12 = 0x58;
+constexpr uint16_t KEY_SCROLL = 0x46; // Ctrl+ScrollLock is Ctrl-Break
+constexpr uint16_t KEY_E0 = 0xE000;   // the grey-key flag in a code
+
+// The key with this set-1 code (E0 flag included), or null.
+const pc_key *key_by_code(uint16_t code);
+// The key a host reports with this USB usage, or null.
+const pc_key *key_by_usb(uint16_t usb);
+// The key a script names, or null.
+const pc_key *key_by_name(const char *name);
+// The key that types c on a US layout, and whether it needs Shift; null
+// when no key types it.
+const pc_key *key_by_char(uint8_t c, bool *shift);

@@ -1,0 +1,325 @@
+// machine.cpp - the bus of the virtual PC: the clock, the interrupt
+// vectors, input delivery and the dispatch of ports and drivers to the
+// devices plugged in at boot.
+//
+// Time is machine time in microseconds, the host's to keep.  Every poll
+// that finds nothing new waits for the next thing that can change (a tick,
+// a retrace edge, an input event), so polling loops sleep instead of
+// spinning, and headless runs go as fast as the CPU allows while staying
+// deterministic.
+#include "platform/machine.h"
+#include "platform/host.h"
+
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+constexpr int MAX_PORT_HANDLERS = 8;
+constexpr int MAX_SEGMENTS = 8;
+constexpr int BDA_WORDS = 128; // the BIOS data area at 0040h, as far as anyone reads it
+constexpr uint8_t VEC_CTRL_C = 0x23;
+
+// The bus.
+struct machine_state {
+    const pc_host *host;                             // where time and input come from
+    pc_isr vectors[256];                             // interrupt vector table
+    const pc_driver *drivers[256];                   // drivers answering pc_int86, by vector
+    const pc_port_handler *ports[MAX_PORT_HANDLERS]; // plugged port ranges
+    int port_count;                                  //   and how many
+    int (*input[EV_KINDS])(const pc_event &e);       // input handler per event kind
+    uint16_t seg_of[MAX_SEGMENTS];                   // plugged memory: segment
+    uint8_t *mem_of[MAX_SEGMENTS];                   //   and its bytes
+    int seg_count;                                   //   and how many
+    uint16_t bda[BDA_WORDS];                         // BIOS data area words
+    int irq_off;                                     // cli nesting
+    bool in_irq;                                     // an interrupt handler runs now
+    uint8_t cbrk;                                    // DOS break checking
+    pc_evqueue evq;                                  // input waiting for the next poll point
+    uint32_t sleep_gen;                              // counts waits, for "nothing new" polls
+    uint32_t last_ticks;                             // value pc_ticks returned last
+    bool ticks_read;                                 // pc_ticks has returned a value
+};
+
+machine_state M;
+volatile sig_atomic_t sigint_seen; // Ctrl-C from the terminal, not yet delivered
+
+void on_sigint(int)
+{
+    sigint_seen = 1;
+}
+
+// Hands queued input to the devices, and raises the interrupts they ask
+// for, unless interrupts are off.
+void deliver()
+{
+    if (sigint_seen && !M.irq_off) {
+        sigint_seen = 0;
+        machine_int(VEC_CTRL_C);
+    }
+    if (M.irq_off || M.in_irq)
+        return;
+    while (!M.evq.empty()) {
+        pc_event e = M.evq.pop();
+        int vec = M.input[e.kind] ? M.input[e.kind](e) : -1;
+        if (vec >= 0)
+            machine_int((uint8_t)vec);
+        if (M.irq_off)
+            return;
+    }
+}
+
+const pc_port_handler *port_handler(uint16_t port)
+{
+    for (int i = 0; i < M.port_count; i++)
+        if (port >= M.ports[i]->first && port <= M.ports[i]->last)
+            return M.ports[i];
+    return nullptr;
+}
+
+} // namespace
+
+uint64_t pc_tick_start_us(uint64_t n)
+{
+    // The first microsecond at which the count reads n.
+    uint64_t t = (uint64_t)((double)n * 1e6 / PC_TICK_HZ);
+    while ((uint64_t)((double)t * PC_TICK_HZ / 1e6) < n)
+        t++;
+    return t;
+}
+
+void machine_boot(const pc_host *host)
+{
+    M.host = host;
+    M.cbrk = 1;
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_sigint;
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+const pc_host *machine_host()
+{
+    return M.host;
+}
+
+uint64_t machine_now_us()
+{
+    return M.host->now_us();
+}
+
+uint32_t machine_ticks_now()
+{
+    return (uint32_t)((double)machine_now_us() * PC_TICK_HZ / 1e6);
+}
+
+void machine_poll()
+{
+    M.host->poll(&M.evq);
+    deliver();
+}
+
+void machine_wait_until(uint64_t t)
+{
+    M.sleep_gen++;
+    // A window wakes the program at the first input; the virtual clock
+    // hands each input over at its own moment and goes on to t, so a
+    // headless run is the same whatever the host's speed.
+    for (;;) {
+        M.host->wait_until(t, &M.evq);
+        deliver();
+        if (!M.host->headless || machine_now_us() >= t)
+            return;
+    }
+}
+
+uint32_t machine_sleep_gen()
+{
+    return M.sleep_gen;
+}
+
+uint64_t machine_next_retrace(uint64_t t)
+{
+    uint64_t base = t - t % PC_RETRACE_US;
+    uint64_t on_end = base + PC_RETRACE_ON_US;
+    return t < on_end ? on_end : base + PC_RETRACE_US;
+}
+
+int machine_retrace_bit(uint64_t t)
+{
+    return t % PC_RETRACE_US < PC_RETRACE_ON_US ? 8 : 0;
+}
+
+void machine_int(uint8_t n)
+{
+    pc_isr f = M.vectors[n];
+    if (!f)
+        return;
+    bool was = M.in_irq;
+    M.in_irq = true;
+    f();
+    M.in_irq = was;
+}
+
+void machine_plug_ports(const pc_port_handler *h)
+{
+    if (M.port_count < MAX_PORT_HANDLERS)
+        M.ports[M.port_count++] = h;
+}
+
+void machine_plug_input(pc_evkind kind, int (*on)(const pc_event &e))
+{
+    M.input[kind] = on;
+}
+
+void machine_plug_driver(uint8_t vector, const pc_driver *d)
+{
+    M.drivers[vector] = d;
+}
+
+void machine_plug_memory(uint16_t seg, uint8_t *mem)
+{
+    if (M.seg_count < MAX_SEGMENTS) {
+        M.seg_of[M.seg_count] = seg;
+        M.mem_of[M.seg_count++] = mem;
+    }
+}
+
+void machine_set_bda_word(uint16_t off, uint16_t v)
+{
+    if (off / 2 < BDA_WORDS)
+        M.bda[off / 2] = v;
+}
+
+uint8_t *pc_segment(uint16_t seg)
+{
+    for (int i = 0; i < M.seg_count; i++)
+        if (M.seg_of[i] == seg)
+            return M.mem_of[i];
+    return nullptr;
+}
+
+uint16_t pc_bda_word(uint16_t off)
+{
+    return off / 2 < BDA_WORDS ? M.bda[off / 2] : 0;
+}
+
+void pc_queue(pc_evkind kind, int a, int b)
+{
+    M.evq.push(kind, a, b);
+}
+
+void pc_queue_key(uint16_t code, bool down)
+{
+    if (code > 0xFF)
+        pc_queue(EV_SCAN, 0xE0);
+    pc_queue(EV_SCAN, (code & 0x7F) | (down ? 0 : 0x80));
+}
+
+// ============================================================ ports
+uint8_t pc_inp(uint16_t port)
+{
+    const pc_port_handler *h = port_handler(port);
+    return h && h->in ? h->in(port) : 0xFF; // nothing answers: the bus floats high
+}
+
+void pc_outp(uint16_t port, uint8_t v)
+{
+    if (const pc_port_handler *h = port_handler(port); h && h->out)
+        h->out(port, v);
+}
+
+// ============================================================ interrupts
+pc_isr pc_getvect(uint8_t n)
+{
+    return M.vectors[n];
+}
+
+void pc_setvect(uint8_t n, pc_isr f)
+{
+    M.vectors[n] = f;
+}
+
+void pc_disable()
+{
+    M.irq_off++;
+}
+
+void pc_enable()
+{
+    if (M.irq_off > 0)
+        M.irq_off--;
+}
+
+uint8_t pc_getcbrk()
+{
+    return M.cbrk;
+}
+
+void pc_setcbrk(uint8_t on)
+{
+    M.cbrk = on ? 1 : 0;
+}
+
+void pc_int86(uint8_t n, pc_regs *r)
+{
+    if (M.drivers[n])
+        M.drivers[n]->call(r);
+}
+
+int pc_vect_present(uint8_t n)
+{
+    return M.vectors[n] != nullptr || M.drivers[n] != nullptr;
+}
+
+uint8_t pc_vect_byte(uint8_t n, uint16_t off)
+{
+    // A driver's entry is a jump into its code; a vector the program set
+    // points at C code; an empty vector at an IRET.
+    constexpr uint8_t JMP_SHORT = 0xEB, PUSH_BP = 0x55, IRET = 0xCF;
+    if (M.drivers[n])
+        return off == 0 ? JMP_SHORT : 0;
+    return M.vectors[n] ? PUSH_BP : IRET;
+}
+
+void pc_vect_segbytes(uint8_t n, uint16_t off, uint8_t *out, size_t len)
+{
+    memset(out, 0, len);
+    const pc_driver *d = M.drivers[n];
+    for (size_t i = 0; d && i < len; i++)
+        if (off + i < d->header_len)
+            out[i] = d->header[off + i];
+}
+
+// ============================================================ time
+uint32_t pc_ticks()
+{
+    // Reading the same count twice in a row waits for the next tick.
+    machine_poll();
+    uint32_t t = machine_ticks_now();
+    if (M.ticks_read && t == M.last_ticks) {
+        machine_wait_until(pc_tick_start_us((uint64_t)t + 1));
+        t = machine_ticks_now();
+    }
+    M.ticks_read = true;
+    M.last_ticks = t;
+    return t;
+}
+
+uint32_t pc_ticks_peek()
+{
+    machine_poll();
+    return machine_ticks_now();
+}
+
+void pc_sleep_ticks(uint32_t n)
+{
+    uint64_t until = machine_now_us() + (uint64_t)((double)n * 1e6 / PC_TICK_HZ);
+    while (machine_now_us() < until)
+        machine_wait_until(until);
+}
+
+int pc_headless()
+{
+    return M.host->headless;
+}

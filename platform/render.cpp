@@ -1,0 +1,94 @@
+// render.cpp - turns the machine's display into RGB pixels, for the
+// window and for screenshots, and into the dump that tests compare.
+#include "platform/render.h"
+#include "platform/machine.h"
+#include "platform/textfont.h"
+
+#include <cstdio>
+#include <cstring>
+#include <png.h>
+#include <vector>
+
+namespace {
+
+constexpr int CELL_W = 8, CELL_H = 16;             // a character cell of the text mode
+constexpr int TEXT_W = TEXT_COLS * CELL_W;         // 640
+constexpr int TEXT_H = TEXT_ROWS * CELL_H;         // 400
+constexpr int CURSOR_TOP = 13, CURSOR_BOTTOM = 15; // the underline cursor's scan lines
+constexpr uint8_t ATTR_BLINK = 0x80;
+
+uint32_t dac_rgb(const uint8_t *dac, int i)
+{
+    // 6-bit to 8-bit so that 63 is full white.
+    uint32_t r = dac[i * 3] * 255u / 63u, g = dac[i * 3 + 1] * 255u / 63u, b = dac[i * 3 + 2] * 255u / 63u;
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+} // namespace
+
+void render_display(const pc_display &v, uint32_t *buf, int *w, int *h, bool blink_on)
+{
+    if (v.mode == MODE_VGA) {
+        uint32_t pal[256];
+        for (int i = 0; i < 256; i++)
+            pal[i] = dac_rgb(v.dac, i);
+        for (size_t i = 0; i < VGA_BYTES; i++)
+            buf[i] = pal[v.vram[i]];
+        *w = VGA_W;
+        *h = VGA_H;
+        return;
+    }
+    // Text mode: 80 x 25 cells of 8 x 16.
+    *w = TEXT_W;
+    *h = TEXT_H;
+    for (int row = 0; row < TEXT_ROWS; row++)
+        for (int col = 0; col < TEXT_COLS; col++) {
+            uint8_t ch = v.text[(row * TEXT_COLS + col) * 2];
+            uint8_t at = v.text[(row * TEXT_COLS + col) * 2 + 1];
+            uint32_t fg = dac_rgb(v.dac, at & 15), bg = dac_rgb(v.dac, (at >> 4) & 7);
+            bool hide = (at & ATTR_BLINK) && !blink_on;
+            for (int y = 0; y < CELL_H; y++) {
+                uint8_t bits = hide ? 0 : pc_textfont[ch][y];
+                uint32_t *p = buf + (row * CELL_H + y) * TEXT_W + col * CELL_W;
+                for (int x = 0; x < CELL_W; x++)
+                    p[x] = bits & (0x80 >> x) ? fg : bg;
+            }
+        }
+    if (display_cursor_visible(v) && blink_on && v.cur_row >= 0 && v.cur_row < TEXT_ROWS) {
+        uint8_t at = v.text[(v.cur_row * TEXT_COLS + v.cur_col) * 2 + 1];
+        uint32_t fg = dac_rgb(v.dac, at & 15);
+        for (int y = CURSOR_TOP; y < CURSOR_BOTTOM; y++)
+            for (int x = 0; x < CELL_W; x++)
+                buf[(v.cur_row * CELL_H + y) * TEXT_W + v.cur_col * CELL_W + x] = fg;
+    }
+}
+
+bool render_write_shot(const pc_display &d, const char *path)
+{
+    std::vector<uint32_t> px(RENDER_MAX_PIXELS);
+    int w, h;
+    render_display(d, px.data(), &w, &h, true);
+    std::vector<uint8_t> rgb((size_t)w * h * 3);
+    for (int i = 0; i < w * h; i++) {
+        rgb[i * 3] = (uint8_t)(px[i] >> 16);
+        rgb[i * 3 + 1] = (uint8_t)(px[i] >> 8);
+        rgb[i * 3 + 2] = (uint8_t)px[i];
+    }
+    png_image im;
+    memset(&im, 0, sizeof im);
+    im.version = PNG_IMAGE_VERSION;
+    im.width = (png_uint_32)w;
+    im.height = (png_uint_32)h;
+    im.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&im, path, 0, rgb.data(), 0, nullptr) != 0;
+}
+
+bool render_write_dump(const pc_display &d, const char *path)
+{
+    FILE *f = fopen(path, "wb");
+    if (!f)
+        return false;
+    bool ok = fwrite(d.vram, 1, VGA_BYTES, f) == VGA_BYTES && fwrite(d.dac, 1, DAC_BYTES, f) == DAC_BYTES &&
+              fwrite(d.text, 1, TEXT_BYTES, f) == TEXT_BYTES && fputc(d.mode, f) != EOF;
+    return fclose(f) == 0 && ok;
+}

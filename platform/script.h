@@ -1,0 +1,22 @@
+// script.h - an input script (ZEP_SCRIPT): a source of input that either
+// host drives, for headless runs and for reproducing a player's report.
+// Nothing outside platform/ includes this.
+#pragma once
+#include <cstdint>
+
+struct pc_display;
+struct pc_evqueue;
+
+// Reads and checks the whole script; an error ends the process with a
+// message naming the line.  Dumps and shots are taken of d.
+void script_load(const char *path, const pc_display *d);
+// Whether a script was given.
+bool script_loaded();
+// Machine time of the next command, or UINT64_MAX when done.
+uint64_t script_next_us();
+// Runs every command due at now_us; input goes into q.
+void script_run(uint64_t now_us, pc_evqueue *q);
+bool script_active();
+// The program ends: the dumps and shots still to come are taken of the
+// last display, so a test sees how it ended.
+void script_finish();
