@@ -58,7 +58,8 @@ struct sdl_state {
     SDL_Rect dst;                         // where the picture sits in the window
     SDL_AudioDeviceID audio;              // 0 when silent
     int audio_rate;                       // samples a second
-    bool fullscreen;
+    bool fullscreen;                      // full screen (Alt+Enter)
+    int windowed_w, windowed_h;           // the window's size before it went full screen
 };
 
 sdl_state W;
@@ -192,6 +193,22 @@ void to_screen(int x, int y, int *sx, int *sy)
     *sy = W.dst.h ? (int)((py - W.dst.y) * 200 / W.dst.h) : 0;
 }
 
+void toggle_fullscreen()
+{
+    W.fullscreen = !W.fullscreen;
+    if (W.fullscreen) {
+        SDL_GetWindowSize(W.win, &W.windowed_w, &W.windowed_h);
+        SDL_SetWindowFullscreen(W.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        // SDL can keep the full-screen size as the window's own when it
+        // comes back (without a window manager, say); ask for the old one.
+        SDL_SetWindowFullscreen(W.win, 0);
+        SDL_SetWindowSize(W.win, W.windowed_w, W.windowed_h);
+    }
+    W.force_present = true;
+    W.surf = nullptr;
+}
+
 void handle(const SDL_Event &e, pc_evqueue *q)
 {
     switch (e.type) {
@@ -201,9 +218,7 @@ void handle(const SDL_Event &e, pc_evqueue *q)
         bool down = e.type == SDL_KEYDOWN;
         if (down && e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
             if (!e.key.repeat) {
-                W.fullscreen = !W.fullscreen;
-                SDL_SetWindowFullscreen(W.win, W.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                W.force_present = true;
+                toggle_fullscreen();
             }
             break;
         }
