@@ -14,6 +14,7 @@
 // the tool shows is what the game loads.
 #include "tools/tool.h"
 
+#include "art/artfail.h"
 #include "art/getshap.h"
 #include "art/rixfile.h"
 #include "platform/pc.h"
@@ -68,7 +69,8 @@ int at_number(const std::string &name)
     return atoi(name.c_str() + at + 1);
 }
 
-// The index as the named operations see it: lines with a colon.
+// The index: every line with a colon, the last one too when it has no
+// line end (as the art list loader reads it).
 bool read_index(const std::string &stem, std::vector<index_entry> *out)
 {
     std::string path = stem + ".gsk";
@@ -97,13 +99,6 @@ struct loaded_shape {
     std::vector<uint8_t> pix;
 };
 
-struct load_job {
-    std::string stem;
-    std::vector<index_entry> *entries;
-    std::vector<loaded_shape> *shapes;
-    bool hot;
-};
-
 int archive_hotspot(const std::string &stem)
 {
     std::string path = stem + ".gso";
@@ -116,35 +111,58 @@ int archive_hotspot(const std::string &stem)
     return n == sizeof h && h[8] != 0;
 }
 
-void load_all(void *arg)
+// One record at its offset: [hot spot x, y], width, height, the pixels and
+// their 16-bit sum, every number little-endian.
+bool read_record(FILE *f, const index_entry &e, bool hot, const std::string &path, loaded_shape *s)
 {
-    load_job *j = (load_job *)arg;
-    for (const index_entry &e : *j->entries) {
-        void *p = nullptr;
-        getshap(GSC_GETSHAP, &p, j->stem.c_str(), e.name.c_str());
-        const uint8_t *b = (const uint8_t *)p;
-        loaded_shape s;
-        if (j->hot) {
-            s.hx = (int16_t)(b[0] | b[1] << 8);
-            s.hy = (int16_t)(b[2] | b[3] << 8);
-            b += 4;
-        }
-        s.w = b[0] | b[1] << 8;
-        s.h = b[2] | b[3] << 8;
-        s.pix.assign(b + 4, b + 4 + (size_t)s.w * s.h);
-        j->shapes->push_back(std::move(s));
-        getshap(GSC_FREESHAP, p);
+    uint16_t hx = 0, hy = 0, w, h, check;
+    if (fseek(f, e.offset, SEEK_SET) != 0 || (hot && (!art_read_u16(f, &hx) || !art_read_u16(f, &hy))) ||
+        !art_read_u16(f, &w) || !art_read_u16(f, &h)) {
+        fprintf(stderr, "%s: shape '%s' is cut short\n", path.c_str(), e.name.c_str());
+        return false;
     }
+    s->hx = (int16_t)hx;
+    s->hy = (int16_t)hy;
+    s->w = w;
+    s->h = h;
+    s->pix.resize((size_t)w * h);
+    if (fread(s->pix.data(), 1, s->pix.size(), f) != s->pix.size() || !art_read_u16(f, &check)) {
+        fprintf(stderr, "%s: shape '%s' is cut short\n", path.c_str(), e.name.c_str());
+        return false;
+    }
+    uint16_t sum = 0;
+    for (uint8_t p : s->pix)
+        sum = (uint16_t)(sum + p);
+    if (sum != check) {
+        fprintf(stderr, "%s: shape '%s' fails its check sum\n", path.c_str(), e.name.c_str());
+        return false;
+    }
+    return true;
 }
 
+// Every shape of the index, read by offset as the art list loader does,
+// so that an index whose last line has no line end loads whole.
 bool load_archive(const std::string &stem, std::vector<index_entry> *entries, std::vector<loaded_shape> *shapes,
                   bool *hot)
 {
     if (!read_index(stem, entries))
         return false;
     *hot = archive_hotspot(stem);
-    load_job j{stem, entries, shapes, *hot};
-    return tool_guarded(load_all, &j);
+    std::string path = stem + ".gso";
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f) {
+        perror(path.c_str());
+        return false;
+    }
+    bool ok = true;
+    for (const index_entry &e : *entries) {
+        loaded_shape s;
+        if (!(ok = read_record(f, e, *hot, path, &s)))
+            break;
+        shapes->push_back(std::move(s));
+    }
+    fclose(f);
+    return ok;
 }
 
 // ------------------------------------------------------------------ palette

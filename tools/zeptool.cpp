@@ -36,11 +36,7 @@ int main(int argc, char **argv)
         return argc < 2 ? 2 : 0;
     }
     // The game's readers and writers allocate and open files through the
-    // virtual PC: run it headless, with the current directory as its home
-    // unless ZEP_HOME says otherwise.
-    setenv("ZEP_VIDEO", "headless", 1);
-    if (!getenv("ZEP_HOME") || !*getenv("ZEP_HOME"))
-        setenv("ZEP_HOME", ".", 1);
+    // virtual PC; the tool's machine takes file names as given.
     pc_start_tool(argv[0]);
     for (const tool_cmd &c : tool_cmds)
         if (!strcmp(argv[1], c.name))

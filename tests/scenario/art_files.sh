@@ -18,6 +18,16 @@ mkdir -p again && "$ZEPTOOL" gsk build again/zep sprites > /dev/null || fail "gs
 cmp -s again/zep.gso "$dir/zep.gso" && cmp -s again/zep.gsk "$dir/zep.gsk" || fail "archive does not rebuild the same"
 "$ZEPTOOL" gsk list "$dir/zep" | grep -q '^zep@11 ' || fail "gsk list has no shape 11"
 "$ZEPTOOL" gsk sheet "$dir/zep" sheet.png > /dev/null && [ -s sheet.png ] || fail "gsk sheet"
+# An index whose last line has no line end, in a folder with a dot in its
+# name, read from elsewhere: every shape is listed, extracted and drawn.
+mkdir -p art.v2 sub
+printf '%s' "$(cat "$dir/zep.gsk")" > art.v2/zep.gsk && cp "$dir/zep.gso" art.v2/
+last=$(tail -n 1 "$dir/zep.gsk" | cut -d: -f1)
+(cd sub && "$ZEPTOOL" gsk list ../art.v2/zep | grep -q "^$last " && "$ZEPTOOL" gsk extract ../art.v2/zep x > /dev/null &&
+  "$ZEPTOOL" gsk sheet ../art.v2/zep s.png > /dev/null) || fail "gsk on an index without a last line end"
+cmp -s sub/s.png sheet.png || fail "gsk sheet differs for an index without a last line end"
+[ "$(ls sub/x | wc -l)" = "$(ls sprites | wc -l)" ] || fail "gsk extract left shapes out"
+
 for p in w1 zepttl; do
   "$ZEPTOOL" lcr decode "$dir/$p.lcr" $p.png && "$ZEPTOOL" lcr encode $p.png $p.lcr > /dev/null || fail "lcr $p"
   cmp -s $p.lcr "$dir/$p.lcr" || fail "$p.lcr does not rebuild the same"
