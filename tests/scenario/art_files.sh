@@ -21,7 +21,7 @@ cmp -s again/zep.gso "$dir/zep.gso" && cmp -s again/zep.gsk "$dir/zep.gsk" || fa
 # An index whose last line has no line end, in a folder with a dot in its
 # name, read from elsewhere: every shape is listed, extracted and drawn.
 mkdir -p art.v2 sub
-printf '%s' "$(cat "$dir/zep.gsk")" > art.v2/zep.gsk && cp "$dir/zep.gso" art.v2/
+printf "%s" "$(cat "$dir/zep.gsk")" > art.v2/zep.gsk && cp "$dir/zep.gso" "$dir/w1.lcr" art.v2/
 last=$(tail -n 1 "$dir/zep.gsk" | cut -d: -f1)
 (cd sub && "$ZEPTOOL" gsk list ../art.v2/zep | grep -q "^$last " && "$ZEPTOOL" gsk extract ../art.v2/zep x > /dev/null &&
   "$ZEPTOOL" gsk sheet ../art.v2/zep s.png > /dev/null) || fail "gsk on an index without a last line end"
