@@ -219,7 +219,9 @@ int16_t getpixel(int16_t x, int16_t y)
 
 // ---------------------------------------------------------------- writing
 
-static int write_picture(const char *path, uint16_t w, uint16_t h, const uint8_t *pixels, const uint8_t *pal6, bool lcr)
+namespace {
+
+int write_picture(const char *path, uint16_t w, uint16_t h, const uint8_t *pixels, const uint8_t *pal6, bool lcr)
 {
     FILE *f = pc_fopen(path, "wb");
     if (!f) {
@@ -276,6 +278,8 @@ static int write_picture(const char *path, uint16_t w, uint16_t h, const uint8_t
         fprintf(stderr, "%s: cannot write the picture\n", path);
     return ok ? 0 : -1;
 }
+
+} // namespace
 
 int rixfile_write_lcr(const char *path, uint16_t w, uint16_t h, const uint8_t *pixels, const uint8_t *pal6)
 {

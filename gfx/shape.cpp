@@ -184,9 +184,11 @@ void vgashap_overlay(VGASHAP *dst, const VGASHAP *src, int16_t x, int16_t y, con
 
 enum plain_op { P_PUT, P_MASKED, P_PUNCH };
 
+namespace {
+
 // Plain shapes go straight to the target with no clip rectangle; pixels
 // past the target's edges are dropped rather than written past it.
-static void plain(int x, int y, const VGASHAP *v, plain_op op)
+void plain(int x, int y, const VGASHAP *v, plain_op op)
 {
     uint8_t *t = vdr_target.pix;
     if (!v || !t)
@@ -214,6 +216,8 @@ static void plain(int x, int y, const VGASHAP *v, plain_op op)
         }
     }
 }
+
+} // namespace
 
 void vgashap_put(int16_t x, int16_t y, const VGASHAP *v)
 {

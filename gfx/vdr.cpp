@@ -15,81 +15,29 @@ uint8_t *vdr_background;
 uint16_t vdr_bgcolor;
 RECT vdr_clip;
 uint16_t vdr_hits;
-vdr_surface vdr_target = {pc_vram(), VDR_WIDTH, VDR_HEIGHT};
+// The screen until someone says otherwise; its memory exists once the
+// machine has started, so vdr_init points it there.
+vdr_surface vdr_target = {nullptr, VDR_WIDTH, VDR_HEIGHT};
 
-static struct {
+namespace {
+
+// The module's own state; the frame, the tiles and the target are the
+// program's, above.
+struct vdr_state {
     uint8_t ready; // vdr_init has run (and vdr_done has not)
-} vdr;
+};
 
-void vdr_init()
-{
-    if (vdr.ready)
-        return;
-    vdr.ready = 1;
-    vdr_frame = (uint8_t *)pc_malloc(VDR_SIZE);
-    vdr_dirty = (uint8_t *)pc_malloc(VDR_TILES);
-    if (!vdr_frame || !vdr_dirty) {
-        ab_clue("vdr");
-        ab_exit(AB_NOMEM);
-    }
-    vdr_clear(0);
-    vdr_clip_reset();
-}
-
-void vdr_done()
-{
-    if (!vdr.ready)
-        return;
-    // The target must not be left pointing into the freed frame.
-    if (vdr_target.pix == vdr_frame)
-        vdr_to_screen();
-    pc_free(vdr_frame);
-    pc_free(vdr_dirty);
-    pc_free(vdr_background);
-    vdr_frame = vdr_dirty = vdr_background = nullptr;
-    vdr.ready = 0;
-}
-
-uint16_t vdr_shown;
-
-void vdr_show(uint16_t flag)
-{
-    vdr_init();
-    uint8_t *vga = pc_vram();
-    vdr_shown = 0;
-    for (int ty = 0; ty < VDR_TILES_Y; ty++)
-        for (int tx = 0; tx < VDR_TILES_X; tx++) {
-            if (!vdr_dirty[ty * VDR_TILES_X + tx])
-                continue;
-            vdr_shown++;
-            int off = ty * VDR_TILE_H * VDR_WIDTH + tx * VDR_TILE_W;
-            for (int r = 0; r < VDR_TILE_H; r++, off += VDR_WIDTH)
-                memcpy(vga + off, vdr_frame + off, VDR_TILE_W);
-        }
-    if (flag)
-        memset(vdr_dirty, 0, VDR_TILES);
-}
-
-void vdr_clear(uint16_t color)
-{
-    vdr_init();
-    vdr_bgcolor = color;
-    vdr_dirty_all();
-    if (color == 0 && vdr_background)
-        memcpy(vdr_frame, vdr_background, VDR_SIZE);
-    else
-        memset(vdr_frame, color & 0xFF, VDR_SIZE);
-}
+vdr_state vdr;
 
 // Marks the tiles of a rectangle already inside the frame.
-static void mark_tiles(int x0, int y0, int x1, int y1, uint8_t v)
+void mark_tiles(int x0, int y0, int x1, int y1, uint8_t v)
 {
     for (int ty = y0 >> 3; ty <= y1 >> 3; ty++)
         for (int tx = x0 >> 4; tx <= x1 >> 4; tx++)
             vdr_dirty[ty * VDR_TILES_X + tx] = v;
 }
 
-static inline uint8_t bg_pixel(int off)
+uint8_t bg_pixel(int off)
 {
     return vdr_background ? vdr_background[off] : (uint8_t)vdr_bgcolor;
 }
@@ -97,7 +45,7 @@ static inline uint8_t bg_pixel(int off)
 enum blit_op { B_DRAW, B_HITS, B_PUT, B_PUT_ROWS, B_COLOR, B_ERASE_MASK, B_ERASE };
 
 // The one clipped blit under every shape variant.
-static void blit(int x, int y, const SHAPE *s, blit_op op, uint8_t color)
+void blit(int x, int y, const SHAPE *s, blit_op op, uint8_t color)
 {
     vdr_init();
     if (!s)
@@ -168,6 +116,93 @@ static void blit(int x, int y, const SHAPE *s, blit_op op, uint8_t color)
     }
 }
 
+int clampi(int v, int lo, int hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+void mark_rect(int left, int top, int right, int bottom, uint8_t v)
+{
+    if (!vdr_dirty)
+        return;
+    if (left < 0)
+        left = 0;
+    if (right >= VDR_WIDTH)
+        right = VDR_WIDTH - 1;
+    if (top < 0)
+        top = 0;
+    if (bottom >= VDR_HEIGHT)
+        bottom = VDR_HEIGHT - 1;
+    // A rectangle wholly off one side clamps to an inverted one: nothing.
+    if (left > right || top > bottom)
+        return;
+    mark_tiles(left, top, right, bottom, v);
+}
+
+} // namespace
+
+void vdr_init()
+{
+    if (vdr.ready)
+        return;
+    vdr.ready = 1;
+    if (!vdr_target.pix)
+        vdr_target.pix = pc_vram();
+    vdr_frame = (uint8_t *)pc_malloc(VDR_SIZE);
+    vdr_dirty = (uint8_t *)pc_malloc(VDR_TILES);
+    if (!vdr_frame || !vdr_dirty) {
+        ab_clue("vdr");
+        ab_exit(AB_NOMEM);
+    }
+    vdr_clear(0);
+    vdr_clip_reset();
+}
+
+void vdr_done()
+{
+    if (!vdr.ready)
+        return;
+    // The target must not be left pointing into the freed frame.
+    if (vdr_target.pix == vdr_frame)
+        vdr_to_screen();
+    pc_free(vdr_frame);
+    pc_free(vdr_dirty);
+    pc_free(vdr_background);
+    vdr_frame = vdr_dirty = vdr_background = nullptr;
+    vdr.ready = 0;
+}
+
+uint16_t vdr_shown;
+
+void vdr_show(uint16_t flag)
+{
+    vdr_init();
+    uint8_t *vga = pc_vram();
+    vdr_shown = 0;
+    for (int ty = 0; ty < VDR_TILES_Y; ty++)
+        for (int tx = 0; tx < VDR_TILES_X; tx++) {
+            if (!vdr_dirty[ty * VDR_TILES_X + tx])
+                continue;
+            vdr_shown++;
+            int off = ty * VDR_TILE_H * VDR_WIDTH + tx * VDR_TILE_W;
+            for (int r = 0; r < VDR_TILE_H; r++, off += VDR_WIDTH)
+                memcpy(vga + off, vdr_frame + off, VDR_TILE_W);
+        }
+    if (flag)
+        memset(vdr_dirty, 0, VDR_TILES);
+}
+
+void vdr_clear(uint16_t color)
+{
+    vdr_init();
+    vdr_bgcolor = color;
+    vdr_dirty_all();
+    if (color == 0 && vdr_background)
+        memcpy(vdr_frame, vdr_background, VDR_SIZE);
+    else
+        memset(vdr_frame, color & 0xFF, VDR_SIZE);
+}
+
 void vdr_drawshape(int16_t x, int16_t y, const SHAPE *s)
 {
     blit(x, y, s, B_DRAW, 0);
@@ -231,11 +266,6 @@ void vdr_moveshape(int16_t nx, int16_t ny, const SHAPE *ns, int16_t ox, int16_t 
         vdr_erase_mask(ox, oy, os);
     if (ns)
         vdr_drawshape(nx, ny, ns);
-}
-
-static int clampi(int v, int lo, int hi)
-{
-    return v < lo ? lo : v > hi ? hi : v;
 }
 
 void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
@@ -347,24 +377,6 @@ void vdr_background_fill(uint16_t color)
 {
     if (vdr_background)
         memset(vdr_background, color & 0xFF, VDR_SIZE);
-}
-
-static void mark_rect(int left, int top, int right, int bottom, uint8_t v)
-{
-    if (!vdr_dirty)
-        return;
-    if (left < 0)
-        left = 0;
-    if (right >= VDR_WIDTH)
-        right = VDR_WIDTH - 1;
-    if (top < 0)
-        top = 0;
-    if (bottom >= VDR_HEIGHT)
-        bottom = VDR_HEIGHT - 1;
-    // A rectangle wholly off one side clamps to an inverted one: nothing.
-    if (left > right || top > bottom)
-        return;
-    mark_tiles(left, top, right, bottom, v);
 }
 
 void vdr_dirty_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)

@@ -65,7 +65,7 @@ int16_t vgaprn_cell_height()
 // One pixel of a cell into the target; places outside it are dropped.
 static inline void put_pixel(int col, int row, uint8_t v)
 {
-    if (col < 0 || row < 0 || col >= vdr_target.width || row >= vdr_target.height)
+    if (!vdr_target.pix || col < 0 || row < 0 || col >= vdr_target.width || row >= vdr_target.height)
         return;
     vdr_target.pix[row * vdr_target.width + col] = v;
 }

@@ -18,9 +18,11 @@ constexpr int C_LABEL = 2; // headings
 constexpr int C_INK = 15;  // glyph ink
 constexpr int C_INK2 = 8;  // the "." cells of a font
 
+namespace {
+
 // Prints the 96 cells of the current font on a 16 x 6 grid with a pixel of
 // sheet between cells, top-left at (x, y).
-static void grid(int x, int y)
+void grid(int x, int y)
 {
     int gw = vgaprn_cell_width(), gh = vgaprn_cell_height();
     uint16_t ctrl = vgaprn_ctrl;
@@ -40,7 +42,7 @@ static void grid(int x, int y)
     vgaprn_upper = upper;
 }
 
-static void text(int x, int y, int color, const char *s)
+void text(int x, int y, int color, const char *s)
 {
     vgaprn_opaque = 0;
     vgaprn_fg = (int16_t)color;
@@ -51,6 +53,8 @@ static void text(int x, int y, int color, const char *s)
     vgaprn_puts(s);
     vgaprn_ctrl = ctrl;
 }
+
+} // namespace
 
 int tool_fontsheet(int argc, char **argv)
 {

@@ -30,16 +30,19 @@
 #include <sys/stat.h>
 #include <vector>
 
-static const char gsk_help[] =
-    "usage: zeptool gsk build [--no-hotspot] STEM SRC...   archive from indexed PNGs\n"
-    "       zeptool gsk list STEM                          name, @-number, offset, size, hot spot\n"
-    "       zeptool gsk extract [--pal PIC] STEM DIR       every shape as an indexed PNG\n"
-    "       zeptool gsk sheet [--pal PIC] STEM OUT.png     all shapes enlarged on one sheet\n"
-    "STEM names STEM.gsk and STEM.gso.  SRC is a PNG or a directory of PNGs;\n"
-    "NNN.png (a decimal number) becomes shape NAME@NNN, NAME the base name\n"
-    "of STEM.  Colour index 0 is transparent.  PIC gives the palette (an LCR,\n"
-    "a RIX or an indexed PNG); by default w1.lcr beside the archive, else the\n"
-    "VGA default palette.\n";
+namespace {
+
+const char gsk_help[] = "usage: zeptool gsk build [--no-hotspot] STEM SRC...   archive from indexed PNGs\n"
+                        "       zeptool gsk list STEM                          name, @-number, offset, size, hot spot\n"
+                        "       zeptool gsk extract [--pal PIC] STEM DIR       every shape as an indexed PNG\n"
+                        "       zeptool gsk sheet [--pal PIC] STEM OUT.png     all shapes enlarged on one sheet\n"
+                        "STEM names STEM.gsk and STEM.gso.  SRC is a PNG or a directory of PNGs;\n"
+                        "NNN.png (a decimal number) becomes shape NAME@NNN, NAME the base name\n"
+                        "of STEM.  Colour index 0 is transparent.  PIC gives the palette (an LCR,\n"
+                        "a RIX or an indexed PNG); by default w1.lcr beside the archive, else the\n"
+                        "VGA default palette.\n";
+
+} // namespace
 
 namespace {
 

@@ -11,10 +11,14 @@
 #include <cstring>
 #include <vector>
 
-static const char lcr_help[] =
+namespace {
+
+const char lcr_help[] =
     "usage: zeptool lcr encode [--rix] IN.png OUT.lcr   indexed PNG to an LCR (or raw RIX) picture\n"
     "       zeptool lcr decode IN OUT.png               LCR or RIX picture to an indexed PNG\n"
     "The game's pictures are 320x200.  Each LCR row is its own LZSS stream.\n";
+
+} // namespace
 
 namespace {
 

@@ -9,10 +9,14 @@
 #include <cstring>
 #include <vector>
 
-static const char lzss_help[] = "usage: zeptool lzss encode IN OUT   pack IN into an LZSS stream\n"
-                                "       zeptool lzss decode IN OUT   unpack an LZSS stream\n"
-                                "The stream has no header: a 4096-byte window pre-filled with spaces,\n"
-                                "matches of 3..18 bytes, one flag byte per eight items.\n";
+namespace {
+
+const char lzss_help[] = "usage: zeptool lzss encode IN OUT   pack IN into an LZSS stream\n"
+                         "       zeptool lzss decode IN OUT   unpack an LZSS stream\n"
+                         "The stream has no header: a 4096-byte window pre-filled with spaces,\n"
+                         "matches of 3..18 bytes, one flag byte per eight items.\n";
+
+} // namespace
 
 int tool_lzss(int argc, char **argv)
 {

@@ -15,19 +15,23 @@ int tool_lzss(int argc, char **argv);
 int tool_gsk(int argc, char **argv);
 int tool_lcr(int argc, char **argv);
 
-static const tool_cmd tool_cmds[] = {
+namespace {
+
+const tool_cmd tool_cmds[] = {
     {"fontsheet", "fontsheet FILE.png      both built-in fonts, enlarged", tool_fontsheet},
     {"lzss", "lzss encode|decode IN OUT   the LZSS codec on whole files", tool_lzss},
     {"gsk", "gsk build|list|extract|sheet ...   shape archives", tool_gsk},
     {"lcr", "lcr encode|decode IN OUT     LCR/RIX pictures and indexed PNGs", tool_lcr},
 };
 
-static void usage(FILE *to)
+void usage(FILE *to)
 {
     fprintf(to, "usage: zeptool COMMAND [ARGS...]   (zeptool COMMAND --help for more)\n\ncommands:\n");
     for (const tool_cmd &c : tool_cmds)
         fprintf(to, "  %s\n", c.summary);
 }
+
+} // namespace
 
 int main(int argc, char **argv)
 {
