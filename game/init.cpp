@@ -128,29 +128,29 @@ void init_newgame()
 
 void game_frame()
 {
-    vdr_to_buffer();
-    gbl_frame++;
+    vdr_to_buffer(); // 1: draw off screen
+    gbl_frame++;     // 2
     if (gbl_wavestate == 0)
-        initwave();
+        initwave(); // 3: a new wave
     if (gbl_pass == 0)
-        init_initpass();
-    game_erase();
-    goals_doframe();
-    aliens_doaliens(1);
-    player_doframe();
-    passenger_doframe();
-    aliens_doaliens(0);
-    game_commands();
-    hud_draw();
-    message_step();
-    snd_doframe();
+        init_initpass(); // 4: a new pass
+    game_erase();        // 5: last frame's images
+    goals_doframe();     // 6: the goal slots
+    aliens_doaliens(1);  // 7: river objects and the walker
+    player_doframe();    // 8
+    passenger_doframe(); // 9
+    aliens_doaliens(0);  // 10: road vehicles, over the player
+    game_commands();     // 11: command keys
+    hud_draw();          // 12: head-up display
+    message_step();      // 13: the centred message
+    snd_doframe();       // 14: the sound sequencer
     if (gbl_banner)
-        banner_step();
-    popups_doframe();
-    vdr_show(1);
+        banner_step(); // 15: the wave banner
+    popups_doframe();  // 16: score pop-ups
+    vdr_show(1);       // 17: dirty tiles to the screen
     if (gbl_banner && --gbl_banner == 0)
-        vdr_clear(0); // takes the banner away
-    game_second();
+        vdr_clear(0); // 18: the banner's last frame takes it away
+    game_second();    // 19: the once-a-second tick
 }
 
 void game_second()
@@ -168,9 +168,9 @@ void game_second()
     }
     gbl_timer--;
     if (gbl_timer <= 10)
-        snd_play(0);
+        snd_play(SND_WARN);
     if (gbl_timer < 0) {
-        snd_play(2);
+        snd_play(SND_DEATH);
         player_kill();
     }
 }
@@ -183,7 +183,7 @@ void game_mainloop()
         kbd_install();
         do {
             game_frame();
-            tick_wait();
+            tick_wait(); // frame step 20
         } while (!gbl_gameover);
         vdr_to_screen();
         tick_delay(18);
