@@ -10,6 +10,7 @@
 #include "art/lzss.h"
 #include "input/kbd.h"
 #include "platform/pc.h"
+#include "services/ab.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -83,7 +84,7 @@ void free_slot(int h)
         pc_con_write(msg);
         kbd_getkey();
     }
-    art_fail(105, msg, 0);
+    art_fail(AB_GENERIC, msg, 0);
 }
 
 bool lower_eq(const char *a, const char *b)

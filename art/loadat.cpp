@@ -56,7 +56,7 @@ int16_t line_number(const char *at)
 {
     int32_t n = (int16_t)art_atol(at + 1);
     if (n < 0 || n > NUMBER_MAX)
-        loadat_fail(105, "loadat: @-number %ld out of range in %s", (long)n, A.gsk_name);
+        loadat_fail(AB_GENERIC, "loadat: @-number %ld out of range in %s", (long)n, A.gsk_name);
     return (int16_t)n;
 }
 
@@ -87,14 +87,14 @@ void loadat(const char *name)
 
     A.gso = pc_fopen(A.gso_name, "rb");
     if (!A.gso)
-        loadat_fail(30, "%s", A.gso_name);
+        loadat_fail(AB_NOFILE, "%s", A.gso_name);
     uint16_t len;
     if (!art_read_u16(A.gso, &len) || len > HEADER_MAX || fread(A.header, 1, len, A.gso) != len)
-        loadat_fail(105, "loadat: bad header in %s", A.gso_name);
+        loadat_fail(AB_GENERIC, "loadat: bad header in %s", A.gso_name);
 
     A.gsk = pc_fopen(A.gsk_name, "rt");
     if (!A.gsk)
-        loadat_fail(30, "%s", A.gsk_name);
+        loadat_fail(AB_NOFILE, "%s", A.gsk_name);
 
     char line[LINE_MAX];
     int32_t count = -1;
@@ -107,10 +107,10 @@ void loadat(const char *name)
             count = n + 1;
     }
     if (count < 0)
-        loadat_fail(105, "loadat: opened file without @-numbered shapes");
+        loadat_fail(AB_GENERIC, "loadat: opened file without @-numbered shapes");
     A.offsets = (int32_t *)pc_calloc((size_t)count, sizeof(int32_t));
     if (!A.offsets)
-        loadat_fail(10, "loadat_fileoffsets");
+        loadat_fail(AB_NOMEM, "loadat_fileoffsets");
     A.count = (int16_t)count;
 
     rewind(A.gsk);
@@ -121,15 +121,15 @@ void loadat(const char *name)
         int16_t n = line_number(at);
         char *colon = strchr(at, ':');
         if (!colon)
-            loadat_fail(105, "ill-formed GSK file: missing colon");
+            loadat_fail(AB_GENERIC, "ill-formed GSK file: missing colon");
         if (n >= A.count)
-            loadat_fail(105, "loadat: %s changed while it was read", A.gsk_name);
+            loadat_fail(AB_GENERIC, "loadat: %s changed while it was read", A.gsk_name);
         if (A.offsets[n] != 0)
-            loadat_fail(105, "duplicate @-number:  %u", (unsigned)n);
+            loadat_fail(AB_GENERIC, "duplicate @-number:  %u", (unsigned)n);
         int32_t off = art_atol(colon + 1);
         // A record starts after the header; 0 would read as "no shape".
         if (off < 2)
-            loadat_fail(105, "loadat: offset %ld of @-number %u in %s", (long)off, (unsigned)n, A.gsk_name);
+            loadat_fail(AB_GENERIC, "loadat: offset %ld of @-number %u in %s", (long)off, (unsigned)n, A.gsk_name);
         A.offsets[n] = off;
     }
     fclose(A.gsk);
@@ -154,24 +154,24 @@ int16_t loadat_hotspot()
 void loadat_loadnum(int16_t number, SHAPE **where)
 {
     if (!A.offsets)
-        loadat_fail(105, "loadat_loadnum: open not called first");
+        loadat_fail(AB_GENERIC, "loadat_loadnum: open not called first");
     if (!loadat_defined(number))
-        loadat_fail(105, "loadat_loadnum: undef @-number: %u", (unsigned)(uint16_t)number);
+        loadat_fail(AB_GENERIC, "loadat_loadnum: undef @-number: %u", (unsigned)(uint16_t)number);
     int32_t off = A.offsets[number];
     bool hot = A.header[6] != 0;
     uint16_t w, h;
     if (fseek(A.gso, off + (hot ? 4 : 0), SEEK_SET) != 0 || !art_read_u16(A.gso, &w) || !art_read_u16(A.gso, &h))
-        loadat_fail(105, "loadat_loadnum: @-number %u cut short in %s", (unsigned)number, A.gso_name);
+        loadat_fail(AB_GENERIC, "loadat_loadnum: @-number %u cut short in %s", (unsigned)number, A.gso_name);
     if (w > 32767 || h > 32767 || (uint32_t)w * h + 8 > 65535)
-        loadat_fail(105, "loadat_loadnum: @-number %u in %s is %ux%u, more than one block", (unsigned)number,
+        loadat_fail(AB_GENERIC, "loadat_loadnum: @-number %u in %s is %ux%u, more than one block", (unsigned)number,
                     A.gso_name, w, h);
     size_t d = (size_t)w * h + (hot ? 8 : 4);
     uint8_t *s = (uint8_t *)pc_malloc(d);
     if (!s)
-        loadat_fail(10, "loadat_loadnum(): newshape");
+        loadat_fail(AB_NOMEM, "loadat_loadnum(): newshape");
     if (fseek(A.gso, off, SEEK_SET) != 0 || fread(s, 1, d, A.gso) != d) {
         pc_free(s);
-        loadat_fail(105, "loadat_loadnum: @-number %u cut short in %s", (unsigned)number, A.gso_name);
+        loadat_fail(AB_GENERIC, "loadat_loadnum: @-number %u cut short in %s", (unsigned)number, A.gso_name);
     }
     *where = (SHAPE *)s;
 }
@@ -179,13 +179,13 @@ void loadat_loadnum(int16_t number, SHAPE **where)
 void artlist_load(const char *name, artlist *list)
 {
     if (list->loaded)
-        loadat_fail(105, "artlist already loaded");
+        loadat_fail(AB_GENERIC, "artlist already loaded");
     loadat(name);
     list->has_hotspot = A.header[6];
     list->count = (uint16_t)A.count;
     list->shapes = (SHAPE **)pc_calloc(list->count, sizeof(SHAPE *));
     if (!list->shapes)
-        loadat_fail(10, "galp->shapes");
+        loadat_fail(AB_NOMEM, "galp->shapes");
     for (int16_t n = 0; n < A.count; n++) {
         if (!loadat_defined(n))
             continue;
@@ -205,7 +205,7 @@ void art_initonce()
     // Every sprite is treated as a hot-spot shape below; an archive without
     // hot spots holds 4-byte headers, which would be read past their end.
     if (!gbl_art.has_hotspot)
-        loadat_fail(105, "art_initonce: zep.gso has no hot spots");
+        loadat_fail(AB_GENERIC, "art_initonce: zep.gso has no hot spots");
     dbg_printf("maxshapes = %u\n", gbl_art.count);
     for (unsigned n = 0; n < gbl_art.count; n++) {
         SHAPE *s = gbl_art.shapes[n];

@@ -47,7 +47,7 @@ rixfile_state R;
 {
     char buf[260];
     snprintf(buf, sizeof buf, "%s: %s", R.name, what);
-    rixfile_fail(105, buf);
+    rixfile_fail(AB_GENERIC, buf);
 }
 
 int32_t get32(const uint8_t *p)
@@ -66,10 +66,10 @@ void unpack_row(int y, bool from_getpixel)
     R.input = (uint8_t *)pc_malloc(n ? (size_t)n : 1);
     if (!R.input) {
         if (from_getpixel)
-            rixfile_fail(10, "getpixel");
+            rixfile_fail(AB_NOMEM, "getpixel");
         ab_clue_text = "rixfile: input";
         ab_clue_num = (uint32_t)n;
-        art_fail(10, "rixfile: input", 0);
+        art_fail(AB_NOMEM, "rixfile: input", 0);
     }
     if (fseek(R.file, R.llutable[y], SEEK_SET) != 0 || fread(R.input, 1, (size_t)n, R.file) != (size_t)n) {
         pc_free(R.input);
@@ -110,7 +110,7 @@ int16_t rixfile_open(const char *name)
     snprintf(R.name, sizeof R.name, "%s", name);
     R.file = pc_fopen(name, "rb");
     if (!R.file)
-        rixfile_fail(30, name);
+        rixfile_fail(AB_NOFILE, name);
     if (fseek(R.file, 0, SEEK_END) != 0 || (R.size = ftell(R.file)) < 0 || fseek(R.file, 0, SEEK_SET) != 0)
         rixfile_bad("cannot be read");
     if (fread(R.header, 1, 10, R.file) != 10 || R.size < DATA_AT)
@@ -126,7 +126,7 @@ int16_t rixfile_open(const char *name)
     R.llutable = (int32_t *)pc_calloc((size_t)R.height + 1, sizeof(int32_t));
     R.oneline = (uint8_t *)pc_calloc(R.width ? R.width : 1, 1);
     if (!R.llutable || !R.oneline)
-        rixfile_fail(10, "llutable/oneline");
+        rixfile_fail(AB_NOMEM, "llutable/oneline");
     size_t entries = (size_t)R.height + 1;
     uint8_t raw[4];
     if (fseek(R.file, DATA_AT, SEEK_SET) != 0)

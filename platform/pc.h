@@ -36,11 +36,15 @@ void pc_keep_running();
 // ---------------------------------------------------------------- memory
 // The video segments: A000h (65536 bytes), B800h and B000h (32768 bytes
 // each, the 80 x 25 text screens in their first 4000 bytes).  Any other
-// segment gives null.
+// segment gives null, and so does every one before pc_start.
+constexpr uint16_t PC_SEG_VGA = 0xA000;        // mode 13h's pixels
+constexpr uint16_t PC_SEG_COLOR_TEXT = 0xB800; // the colour text screen
+constexpr uint16_t PC_SEG_MONO_TEXT = 0xB000;  // the monochrome screen
+constexpr size_t PC_TEXT_SCREEN_BYTES = 4000;  // 80 x 25 cells: character, attribute
 uint8_t *pc_segment(uint16_t seg);
 inline uint8_t *pc_vram()
 {
-    return pc_segment(0xA000);
+    return pc_segment(PC_SEG_VGA);
 }
 
 // The BIOS data area word at 0040h:off (only the COM port table 0..7 and

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint16_t SEG_VGA = 0xA000, SEG_COLOR_TEXT = 0xB800, SEG_MONO_TEXT = 0xB000;
 constexpr uint16_t PORT_DAC_READ_INDEX = 0x3C7, PORT_DAC_WRITE_INDEX = 0x3C8, PORT_DAC_DATA = 0x3C9;
 constexpr uint16_t PORT_STATUS = 0x3DA;
 constexpr uint8_t ATTR_NORMAL = 0x07;      // light grey on black
@@ -127,9 +126,9 @@ void video_boot()
     default_palette();
     blank_text(V.d.text, ATTR_NORMAL);
     blank_text(V.d.mono, ATTR_NORMAL);
-    machine_plug_memory(SEG_VGA, V.d.vram);
-    machine_plug_memory(SEG_COLOR_TEXT, V.d.text);
-    machine_plug_memory(SEG_MONO_TEXT, V.d.mono);
+    machine_plug_memory(PC_SEG_VGA, V.d.vram);
+    machine_plug_memory(PC_SEG_COLOR_TEXT, V.d.text);
+    machine_plug_memory(PC_SEG_MONO_TEXT, V.d.mono);
     machine_plug_ports(&video_ports);
 }
 

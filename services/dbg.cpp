@@ -110,7 +110,7 @@ void ser_init()
     D.b.uart = D.b.port >= 1 && D.b.port <= 4 ? pc_bda_word((uint16_t)((D.b.port - 1) * 2)) : 0;
     if (!D.b.uart || !D.b.baud) {
         D.b.type = 1; // no such port: the monochrome screen instead
-        D.b.screen = pc_segment(0xB000);
+        D.b.screen = pc_segment(PC_SEG_MONO_TEXT);
         return;
     }
     uint16_t div = (uint16_t)(115200u / D.b.baud);
@@ -150,7 +150,7 @@ void dbg_init()
     D.b.attr = 7;
     D.b.tab = 4;
     D.b.cursor_char = 219;
-    D.b.screen = pc_segment(0xB000);
+    D.b.screen = pc_segment(PC_SEG_MONO_TEXT);
     D.b.col = D.b.row = 1;
     D.b.port = 1;
     D.b.baud = 115200;
@@ -180,7 +180,7 @@ void dbg_device(int16_t enable, int16_t type)
     D.enabled = enable != 0;
     D.b.type = type;
     switch (type) {
-    case 2: D.b.screen = pc_segment(0xB800); break;
+    case 2: D.b.screen = pc_segment(PC_SEG_COLOR_TEXT); break;
     case 6:
         if (!D.b.memscreen)
             D.b.memscreen = (uint8_t *)pc_calloc(1, 4000);
@@ -189,7 +189,7 @@ void dbg_device(int16_t enable, int16_t type)
         break;
     case 4:
     case 5: break;
-    default: D.b.screen = pc_segment(0xB000); break;
+    default: D.b.screen = pc_segment(PC_SEG_MONO_TEXT); break;
     }
     ser_init();
 }
@@ -406,7 +406,7 @@ void dbg_pushscreen()
     if (D.b.type == 1) {
         uint8_t *copy = (uint8_t *)pc_malloc(4000);
         if (copy) {
-            memcpy(copy, pc_segment(0xB000), 4000);
+            memcpy(copy, pc_segment(PC_SEG_MONO_TEXT), PC_TEXT_SCREEN_BYTES);
             D.stack[D.depth - 1].saved = copy;
         }
     }
@@ -419,7 +419,7 @@ void dbg_popscreen()
         return;
     uint8_t *copy = D.stack[D.depth - 1].saved;
     if (copy) {
-        memcpy(pc_segment(0xB000), copy, 4000);
+        memcpy(pc_segment(PC_SEG_MONO_TEXT), copy, PC_TEXT_SCREEN_BYTES);
         pc_free(copy);
         D.stack[D.depth - 1].saved = nullptr;
     }
