@@ -82,7 +82,7 @@ uint8_t *vgazip_fast(int16_t x, int16_t y, int16_t w, int16_t h)
     b = (uint8_t *)pc_malloc(1 + NAME_MAX);
     if (!b) {
         ab_clue("vgazip_fast(): farmalloc");
-        ab_exit(10);
+        ab_exit(AB_NOMEM);
     }
     b[0] = KIND_FILE;
     FILE *f = pc_tmpfile((char *)b + 1, NAME_MAX);
