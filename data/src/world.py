@@ -235,41 +235,44 @@ def creature():
 
 def walker():
     """750..757 right, 760..767 left: a snake slithering along the median,
-    eight phases of one wave."""
+    eight phases of one wave. Its width is its reach (the player dies
+    within (w + 8) / 2 of its centre), so it stays 24 pixels at most with
+    the tongue out: a hazard to time, not a wall across the median."""
     out = {}
     o = R["orange"]
     band = R["maroon"]
     for f in range(8):
-        img = D.new(36, 16)
+        img = D.new(24, 16)
         ph = f * 2 * math.pi / 8
         body = {}
-        for x in range(2, 27):
-            amp = 3.0 * min(1.0, (27 - x) / 10.0)
-            yc = 7.5 + amp * math.sin(x * 2 * math.pi / 16 - ph)
-            r = 1.2 + min(1.3, (x - 2) / 8.0)
+        for x in range(1, 18):
+            # the tail swings most, the neck hardly at all
+            amp = 2.2 * min(1.0, (18 - x) / 6.0)
+            yc = 7.5 + amp * math.sin(x * 2 * math.pi / 12 - ph)
+            r = 0.7 + min(1.1, (x - 1) / 4.0)
             for yy in range(int(yc - r - 1), int(yc + r + 2)):
                 if abs(yy - yc) <= r:
                     dy = (yy - yc) / r
                     shade = 4 if dy < -0.5 else 3 if dy < 0.1 else 2 if dy < 0.6 else 1
-                    ramp = band if (x // 4) % 2 else o
+                    ramp = band if x % 4 < 2 else o
                     body[(x, yy)] = ramp[shade]
         for (x, y), c in body.items():
             D.put(img, x, y, c)
-        # head: a flat wedge, wider behind the eyes, a dark crown mark
+        # head: a flat spade, wider behind the eyes
         d = D.draw(img)
-        head = [(24, 5), (28, 4), (31, 5), (33, 7), (33, 8), (31, 10), (28, 11), (24, 10)]
-        d.polygon(head, fill=o[2])
-        d.polygon([(25, 5), (28, 5), (31, 6), (32, 7), (25, 7)], fill=o[3])
-        D.hline(img, 27, 30, 5, o[4])
-        D.rect(img, 25, 7, 27, 8, band[1])
-        for (x, y) in ((29, 5), (29, 10)):
-            D.put(img, x, y, INK)
-            D.put(img, x + 1, y, R["yellow"][4])
-        D.put(img, 32, 7, INK)          # nostril
+        d.polygon([(16, 5), (19, 5), (21, 6), (22, 7), (22, 8), (21, 9), (19, 10), (16, 10)],
+                  fill=o[2])
+        D.hline(img, 16, 20, 6, o[3])
+        D.hline(img, 17, 19, 5, o[4])
+        D.hline(img, 16, 20, 9, o[1])
+        for y in (6, 9):                # eyes on top, looking ahead
+            D.put(img, 19, y, R["yellow"][4])
+            D.put(img, 20, y, INK)
+        D.put(img, 17, 7, band[2])      # a dark crown mark
+        D.put(img, 17, 8, band[1])
         if f % 4 < 2:   # the tongue flickers
-            D.hline(img, 33, 34, 8, R["red"][3])
-            D.put(img, 35, 7, R["red"][3])
-            D.put(img, 35, 9, R["red"][3])
+            D.put(img, 23, 7, R["red"][3])
+            D.put(img, 23, 8, R["red"][3])
         D.outline(img, skip={R["red"][3]})
         out[750 + f] = img
         out[760 + f] = D.flip_h(img)
