@@ -582,10 +582,11 @@ def _cab(img, x1, top, bot, ramp, length=10):
     """Truck cab at the front (right) end: roof, windscreen, mirrors."""
     x0 = x1 - length + 1
     _body(img, x0, x1, top + 1, bot - 1, ramp, 2, 1)
-    _glass(img, x1 - 3, x1 - 1, top + 2, bot - 2, slope=1)
-    D.rect(img, x0 + 1, top + 3, x1 - 5, bot - 3, ramp[3])
-    D.put(img, x1 - 3, top, INK)
-    D.put(img, x1 - 3, bot, INK)
+    _screen(img, x1 - 4, x1 - 2, MID - top - 2)
+    D.rect(img, x0 + 1, top + 3, x1 - 6, bot - 3, ramp[3])
+    D.hline(img, x0 + 1, x1 - 6, top + 3, ramp[4])
+    D.put(img, x1 - 4, top, INK)
+    D.put(img, x1 - 4, bot, INK)
     _lights(img, x1, x0, top + 1, bot - 1)
     return x0
 
@@ -679,38 +680,52 @@ TRUCKS = [
 # ------------------------------------------------------------------- buses
 
 def bus(L, ramp, roof, kind):
+    """A long box with a row of side windows and a wide windscreen across
+    its front; a school bus has a bonnet ahead of the screen, a city bus a
+    flat front and back, a coach a rounded nose, the tour bus no roof."""
     img = _canvas(L)
     top, bot = 1, 14
+    nose = 5 if kind == "school" else 0     # the bonnet, narrower than the box
+    front = L - nose
     _wheels(img, (5, L - 12), top + 1, bot - 1, w=5)
-    _body(img, 1, L, top, bot, ramp, 2, 1)
+    rf, rb = {"school": (1, 1), "city": (1, 1), "coach": (4, 2), "open": (2, 1)}[kind]
+    _body(img, 1, front, top, bot, ramp, rf, rb)
+    if nose:
+        _body(img, front + 1, L, top + 3, bot - 3, ramp, 2, 0)
+        D.hline(img, front + 1, L - 2, MID - 1, ramp[3])
     # side windows seen over the roof edge
-    for x in range(4, L - 4, 5):
+    for x in range(4, front - 5, 5):
         D.rect(img, x, top + 1, x + 3, top + 1, G[2])
         D.rect(img, x, bot - 1, x + 3, bot - 1, G[1])
-    D.rect(img, 3, top + 2, L - 4, bot - 2, roof[2])
-    D.rect(img, 3, top + 2, L - 4, top + 2, roof[4])
-    D.rect(img, 3, bot - 2, L - 4, bot - 2, roof[1])
-    _glass(img, L - 2, L - 1, top + 2, bot - 2)
+    D.rect(img, 3, top + 2, front - 5, bot - 2, roof[2])
+    D.rect(img, 3, top + 2, front - 5, top + 2, roof[4])
+    D.rect(img, 3, bot - 2, front - 5, bot - 2, roof[1])
+    _screen(img, front - 3, front - 1, MID - top - 1)
     if kind == "school":
-        D.rect(img, 3, 7, L - 4, 8, INK)
+        D.rect(img, 3, 7, front - 6, 8, INK)
         D.rect(img, 8, 4, 12, 5, roof[4])
-        D.rect(img, L - 16, 10, L - 12, 11, roof[4])
+        D.rect(img, front - 16, 10, front - 12, 11, roof[4])
     elif kind == "city":
         for x in (8, 22):
             D.rect(img, x, 5, x + 6, 10, R["grey"][3])
             D.rect(img, x + 1, 6, x + 5, 9, R["grey"][6])
     elif kind == "coach":
-        D.rect(img, 3, 7, L - 4, 8, R["orange"][3])
+        D.rect(img, 3, 7, front - 6, 8, R["orange"][3])
         D.rect(img, 5, 5, 14, 6, G[3])
         D.rect(img, 5, 9, 14, 10, G[2])
     elif kind == "open":
         # an open-top tour bus: rows of seats with heads
-        for x in range(8, L - 6, 5):
+        for x in range(8, front - 6, 5):
             D.rect(img, x, 4, x + 2, 6, R["maroon"][1])
             D.rect(img, x, 9, x + 2, 11, R["maroon"][1])
             D.rect(img, x + 1, 4, x + 2, 5, [R["wood"][3], R["yellow"][3], R["skin"][2]][x % 3])
             D.rect(img, x + 1, 9, x + 2, 10, [R["skin"][2], R["wood"][2], R["yellow"][3]][x % 3])
-    _lights(img, L, 1, top + 1, bot - 1)
+    if nose:
+        _lights(img, L, 1, top + 3, bot - 3)
+        D.put(img, 1, top + 2, TAIL)
+        D.put(img, 1, bot - 2, TAIL)
+    else:
+        _lights(img, L, 1, top + 1, bot - 1)
     return _finish(img)
 
 
@@ -724,42 +739,108 @@ BUSES = [
 
 # ------------------------------------------------------------ motorbikes
 
+def _tyre(img, x0, x1, y):
+    """A tyre seen from above: a dark bar two rows thick, lit on top."""
+    D.rect(img, x0, y, x1, y + 1, TYRE)
+    D.hline(img, x0 + 1, x1 - 1, y, RIM)
+
+
+def _rider(img, x, y, jacket, helmet, bars, hw=4):
+    """A rider from above: shoulders across the bike at columns x, x + 1,
+    arms out to the grips of a handlebar at column `bars` that reaches hw
+    rows either side (wider than the shoulders, so the bar reads), a round
+    helmet with its visor to the front. y, y + 1 are the bike's middle
+    rows."""
+    D.rect(img, x - 2, y, x - 1, y + 1, jacket[1])        # the back
+    D.rect(img, x, y - 2, x + 1, y + 3, jacket[2])        # the shoulders
+    D.hline(img, x, x + 1, y - 2, jacket[3])
+    D.hline(img, x, x + 1, y + 3, jacket[0])
+    n = bars - (x + 2)
+    for i in range(n):                                    # the arms
+        k = (i + 1) * (hw - 2) // max(1, n)
+        D.put(img, x + 2 + i, y - 2 - k, jacket[3])
+        D.put(img, x + 2 + i, y + 3 + k, jacket[1])
+    D.rect(img, bars, y - hw, bars, y + 1 + hw, CHROME[4])  # the handlebar
+    D.put(img, bars, y - hw, INK)
+    D.put(img, bars, y + 1 + hw, INK)
+    hx = x + 1                                            # the helmet
+    D.rect(img, hx, y - 1, hx + 2, y + 2, helmet[2])
+    D.rect(img, hx, y - 1, hx + 1, y, helmet[4])
+    D.put(img, hx + 2, y - 1, helmet[3])
+    D.hline(img, hx, hx + 2, y + 2, helmet[1])
+    D.rect(img, hx + 3, y, hx + 3, y + 1, G[2])           # the visor
+    D.put(img, hx + 3, y, G[3])
+
+
 def bike(ramp, helmet, kind):
-    L = 20 if kind != "sidecar" else 20
+    """A motorbike from above, 20 pixels from tyre to tyre: two tyres in
+    line, a rider whose arms reach a handlebar across the bike, a helmet
+    with its visor to the front; the machine's own parts tell the kinds
+    apart (a sports fairing, a scooter's apron and top box, a chopper's
+    long forks and high bars, a sidecar)."""
+    L = 20
     img = _canvas(L)
-    mid = 8
-    # wheels front and back, narrow
-    D.rect(img, 1, mid - 1, 4, mid, TYRE)
-    D.rect(img, L - 3, mid - 1, L, mid, TYRE)
+    y = MID - 1                     # the bike's two middle rows: y, y + 1
+    if kind == "sidecar":
+        y = MID - 2
     if kind == "sport":
-        _body(img, 4, L - 2, mid - 2, mid + 1, ramp, 2, 1)
-        D.rect(img, L - 5, mid - 1, L - 4, mid, G[2])
+        _tyre(img, 1, 5, y)
+        _tyre(img, 16, 20, y)
+        D.rect(img, 5, y - 1, 15, y + 2, ramp[2])          # tank and fairing
+        D.hline(img, 5, 15, y - 1, ramp[3])
+        D.hline(img, 5, 15, y + 2, ramp[0])
+        D.rect(img, 13, y - 2, 16, y + 3, ramp[2])
+        D.hline(img, 13, 16, y - 2, ramp[4])
+        D.hline(img, 13, 16, y + 3, ramp[1])
+        D.rect(img, 16, y, 16, y + 1, G[3])                # the screen
+        _rider(img, 9, y, _tone(R["navy"]), helmet, 15)
+        D.put(img, 1, y, TAIL)
     elif kind == "scooter":
-        _body(img, 3, L - 4, mid - 3, mid + 2, ramp, 1, 3)
-        D.rect(img, 4, mid - 1, 8, mid, R["maroon"][2])
+        _tyre(img, 3, 6, y)
+        _tyre(img, 17, 20, y)
+        D.rect(img, 1, y - 2, 4, y + 3, ramp[2])           # the top box
+        D.hline(img, 1, 4, y - 2, ramp[4])
+        D.hline(img, 1, 4, y + 3, ramp[0])
+        D.put(img, 1, y, TAIL)
+        D.put(img, 1, y + 1, TAIL)
+        D.rect(img, 5, y - 1, 12, y + 2, R["maroon"][2])   # the seat
+        D.rect(img, 11, y - 2, 16, y + 3, ramp[3])         # the apron
+        D.hline(img, 11, 16, y - 2, ramp[4])
+        D.hline(img, 11, 16, y + 3, ramp[1])
+        _rider(img, 9, y, _tone(R["purple"]), helmet, 16)
+        D.rect(img, 17, y, 17, y + 1, HEAD)                # a round lamp
     elif kind == "chopper":
-        D.rect(img, 3, mid - 1, L - 1, mid, R["chrome"][3])
-        _body(img, 8, 13, mid - 2, mid + 1, ramp, 2, 2)
-        D.rect(img, 4, mid - 3, 5, mid + 2, R["chrome"][2])    # exhausts
+        _tyre(img, 1, 6, y)
+        _tyre(img, 18, 20, y)
+        D.rect(img, 12, y, 18, y + 1, CHROME[3])           # the long forks
+        D.hline(img, 12, 18, y, CHROME[4])
+        D.rect(img, 2, y - 2, 9, y - 2, CHROME[4])         # exhaust pipes
+        D.rect(img, 2, y + 3, 9, y + 3, CHROME[2])
+        D.rect(img, 9, y - 1, 13, y + 2, ramp[2])          # a teardrop tank
+        D.hline(img, 9, 12, y - 1, ramp[4])
+        D.put(img, 13, y - 1, ramp[3])
+        D.hline(img, 9, 13, y + 2, ramp[0])
+        _rider(img, 6, y, R["wood"][1:6], helmet, 13, hw=5)
+        D.put(img, 20, y, HEAD)
     elif kind == "sidecar":
-        _body(img, 4, L - 3, mid - 2, mid + 1, ramp, 1, 1)
+        _tyre(img, 1, 5, y)
+        _tyre(img, 16, 20, y)
+        D.rect(img, 5, y - 1, 15, y + 2, ramp[2])
+        D.hline(img, 5, 15, y - 1, ramp[3])
+        # the sidecar, a boat of its own below the bike, with a passenger
+        sc = ramp
         d = D.draw(img)
-        d.ellipse([5, mid + 2, L - 4, mid + 7], fill=ramp[2])
-        _body(img, 6, L - 5, mid + 3, mid + 6, ramp, 2, 2)
-        D.rect(img, 9, mid + 4, 11, mid + 5, helmet[1])
-        D.put(img, 9, mid + 4, helmet[3])
-    # the rider: shoulders, arms to the bars, helmet
-    hx = 8 if kind != "chopper" else 7
-    # leathers to match the machine, so each bike keeps its colour
-    D.rect(img, hx - 1, mid - 4, hx + 2, mid + 3, ramp[1])
-    D.hline(img, hx - 1, hx + 2, mid - 4, ramp[3])
-    D.hline(img, hx + 3, L - 5, mid - 3, ramp[0])
-    D.hline(img, hx + 3, L - 5, mid + 2, ramp[0])
-    D.rect(img, L - 5, mid - 4, L - 5, mid + 3, R["chrome"][2])  # bars
-    D.rect(img, hx, mid - 2, hx + 3, mid + 1, helmet[2])
-    D.rect(img, hx, mid - 2, hx + 2, mid - 1, helmet[4])
-    D.put(img, hx + 3, mid - 1, G[3])
-    D.put(img, L, mid, HEAD)
+        d.ellipse([5, y + 4, 17, y + 9], fill=sc[2])
+        D.hline(img, 7, 15, y + 4, sc[3])
+        D.hline(img, 7, 15, y + 9, sc[0])
+        D.rect(img, 8, y + 5, 13, y + 8, INK)
+        D.rect(img, 10, y + 5, 12, y + 8, R["yellow"][3])   # the passenger
+        D.rect(img, 11, y + 6, 12, y + 7, R["yellow"][4])
+        D.put(img, 13, y + 6, G[3])
+        D.put(img, 14, y + 6, TYRE)
+        D.put(img, 14, y + 7, TYRE)
+        _rider(img, 9, y, _tone(R["moss"]), helmet, 15)
+        D.put(img, 20, y, HEAD)
     return _finish(img)
 
 
