@@ -308,6 +308,12 @@ ICONS = {
 }
 
 
+# The plate's face between the icon's well (x 4..18) and the right bevel
+# (x 96): the labels are centred here and keep MARGIN pixels clear of both.
+LABEL_X0, LABEL_X1, MARGIN = 19, 95, 3
+LABEL_MID = (LABEL_X0 + LABEL_X1 + 1) // 2
+
+
 def button(label, ramp_name, icon):
     """100 x 20, the size of its hit rectangle: a bevelled enamel plate."""
     r = R[ramp_name]
@@ -328,18 +334,22 @@ def button(label, ramp_name, icon):
     d.rounded_rectangle([4, 3, 18, 16], radius=2, fill=INK)
     ic = D.art(ICONS[icon], {"#": WHITE})
     D.paste(img, ic, 11 - ic.width // 2, 5)
-    # label with a drop shadow
-    t = D.text_mask(label, bold=True)
-    tx = 59 - t.width // 2
-    for (ox, oy, col) in ((1, 1, INK), (0, 0, WHITE)):
-        for y in range(t.height):
-            for x in range(t.width):
-                if t.getpixel((x, y)):
-                    D.put(img, tx + x + ox, 6 + y + oy, col)
-    # the bottom row of the label a shade down: engraved look
-    for x in range(t.width):
-        if t.getpixel((x, 6)):
-            D.put(img, tx + x, 12, R["cream"][3])
+    # The label: white, ringed in ink, centred on the plate between the
+    # icon's well and the right bevel. The longest label (HALL OF FAME)
+    # decides the weight: the bold face would run into the bevel, so every
+    # label takes the plain one and all keep the same margins.
+    t = D.text_mask(label)
+    lab = D.new(t.width + 2, t.height + 2)
+    D.paste(lab, t, 1, 1)
+    D.recolour(lab, {1: WHITE})
+    D.outline(lab, diagonal=True)
+    px = lab.load()
+    for x in range(1, lab.width - 1):          # engraved: the foot a shade down
+        if px[x, lab.height - 2] == WHITE:
+            px[x, lab.height - 2] = R["cream"][2]
+    assert LABEL_X0 + MARGIN <= LABEL_MID - lab.width // 2, label
+    assert LABEL_MID - lab.width // 2 + lab.width - 1 <= LABEL_X1 - MARGIN, label
+    D.paste(img, lab, LABEL_MID - lab.width // 2, 5)
     return img
 
 
