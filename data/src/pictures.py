@@ -46,6 +46,64 @@ def hud_strip(img):
     D.hline(img, 0, 319, 9, R["gold"][1])
 
 
+# A 3 x 5 face for the labels under the head-up strip (M and W 5 wide).
+TINY = {
+    "A": [".#.", "#.#", "###", "#.#", "#.#"],
+    "C": [".##", "#..", "#..", "#..", ".##"],
+    "E": ["###", "#..", "##.", "#..", "###"],
+    "I": ["###", ".#.", ".#.", ".#.", "###"],
+    "L": ["#..", "#..", "#..", "#..", "###"],
+    "M": ["#...#", "##.##", "#.#.#", "#...#", "#...#"],
+    "O": [".#.", "#.#", "#.#", "#.#", ".#."],
+    "R": ["##.", "#.#", "##.", "#.#", "#.#"],
+    "S": [".##", "#..", ".#.", "..#", "##."],
+    "T": ["###", ".#.", ".#.", ".#.", ".#."],
+    "V": ["#.#", "#.#", "#.#", "#.#", ".#."],
+    "W": ["#...#", "#...#", "#.#.#", "##.##", "#...#"],
+}
+
+
+def _tiny_width(text):
+    return sum(len(TINY[ch][0]) + 1 for ch in text) - 1
+
+
+def _tiny(img, text, x, y, c):
+    for ch in text:
+        g = TINY[ch]
+        for j, row in enumerate(g):
+            for i, v in enumerate(row):
+                if v == "#":
+                    D.put(img, x + i, y + j, c)
+        x += len(g[0]) + 1
+
+
+# What each number in the strip is, on tabs that hang from the strip into
+# the hedge (y 10..16), under the place where the game draws it: the wave
+# tally from x 5 on, the timer's box at x 50..81, the score's six digits
+# right-aligned to x 196, the reserve lives right-aligned to x 319.  The
+# game draws nothing between the strip and the goal slots (y 17 on), so
+# no tab is ever drawn over; each tab is (label, left or right edge, side).
+HUD_TABS = (("WAVE", 2, "left"), ("TIME", 66, "centre"), ("SCORE", 197, "right"),
+            ("LIVES", 317, "right"))
+TAB_TOP, TAB_BOTTOM = 10, 16
+
+
+def hud_labels(img):
+    n = R["navy"]
+    gold = R["gold"][1]
+    for text, at, side in HUD_TABS:
+        w = _tiny_width(text) + 6             # text, 2 of padding, 1 of rim a side
+        x0 = at if side == "left" else at - w + 1 if side == "right" else at - w // 2
+        x1 = x0 + w - 1
+        D.rect(img, x0, TAB_TOP - 1, x1, TAB_BOTTOM, n[1])
+        D.rect(img, x0, TAB_TOP - 1, x0, TAB_BOTTOM - 1, gold)     # the strip's gold
+        D.rect(img, x1, TAB_TOP - 1, x1, TAB_BOTTOM - 1, gold)     # rule runs round it
+        D.hline(img, x0 + 1, x1 - 1, TAB_BOTTOM, gold)
+        D.put(img, x0, TAB_BOTTOM, INK)
+        D.put(img, x1, TAB_BOTTOM, INK)
+        _tiny(img, text, x0 + 3, TAB_TOP, R["cream"][3])
+
+
 def bank(img, rnd):
     g = R["grass"]
     lf = R["leaf"]
@@ -200,6 +258,7 @@ def playfield():
     img = D.new(320, 200)
     hud_strip(img)
     bank(img, rnd)
+    hud_labels(img)
     river(img, rnd)
     median(img, rnd)
     road(img, rnd)

@@ -229,16 +229,51 @@ def death():
 
 # ------------------------------------------------------------- passenger
 
+# Zep's small friend, face on: a round pink body with big eyes, a smile,
+# stubby arms and feet, a yellow bow. The pupils are left to the heading.
+PASSENGER = [
+    "......yy..",
+    "..wLLyYy..",
+    ".LppppyyL.",
+    ".pwwppwwp.",
+    "apwwppwwpa",
+    "apppppppPa",
+    ".pcmppmcP.",
+    "..PPmmPP..",
+    "..f....f..",
+    ".ff....ff.",
+]
+PUPILS = {0: ((3, 3), (6, 3), (3, 4), (6, 4)),      # up and down: at you
+          1: ((3, 3), (7, 3), (3, 4), (7, 4)),      # right
+          2: ((3, 3), (6, 3), (3, 4), (6, 4)),
+          3: ((2, 3), (6, 3), (2, 4), (6, 4))}      # left
+
+
 def passenger():
-    """800..803: Zep's small pink friend with a yellow bow, by heading up,
-    right, down, left; drawn like Zep so the two belong together."""
+    """800..803: the passenger by heading up, right, down, left. Always face
+    on (a face turned on its side would not read at this size); the eyes
+    look where it is going (at the player when it goes up or down) and the
+    feet step that way. It is drawn over
+    Zep while riding, so it sits a pixel towards the rider's back."""
     p = R["pink"]
-    key = {"w": WHITE, "k": INK, "2": p[0], "3": p[1], "4": p[2], "5": p[3],
-           "y": R["yellow"][4], "r": R["orange"][2]}
-    rows = ["..ww.y", ".wkkwr", ".wwww5", "2.w445", ".23444", "..3344",
-            ".23334", "2.2333", ".22.33"]
-    up = D.art(rows, key, mirror=True)
-    D.outline(up)
-    c = D.new(14, 14)
-    D.paste(c, up, 1, 2)
-    return {800 + d: D.rot_cw(c, d) for d in range(4)}
+    key = {"w": WHITE, "k": INK, "p": p[2], "L": p[3], "P": p[1], "a": p[1],
+           "c": R["red"][3], "m": R["maroon"][0], "f": p[0], "y": R["yellow"][4],
+           "Y": R["orange"][2]}
+    out = {}
+    for d in range(4):
+        img = D.art(PASSENGER, key)
+        for (x, y) in PUPILS[d]:
+            D.put(img, x, y, INK)
+        if d in (1, 3):  # a step sideways: the feet swing the same way
+            px = img.load()
+            for y in (8, 9):
+                row = [px[x, y] for x in range(10)]
+                for x in range(10):
+                    src = x - 1 if d == 1 else x + 1
+                    px[x, y] = row[src] if 0 <= src < 10 else 0
+        c = D.new(14, 14)
+        D.paste(c, img, 2, 2)
+        D.outline(c)
+        back = {0: (0, 1), 1: (-1, 0), 2: (0, -1), 3: (1, 0)}[d]
+        out[800 + d] = D.centred(c, 14, 14, *back)
+    return out

@@ -6,7 +6,15 @@ Widths keep every lane crossable: the player dies within (w + 8) / 2 of a
 vehicle's centre and spends 7 frames within reach of a lane's row while
 hopping through it, so a lane of four buses 80 pixels apart needs buses
 of at most about 46 pixels (outline included) to leave a gap that opens
-long enough; trucks, whose lanes hold one or two, may be longer.
+long enough; trucks, whose lanes hold one or two, may be longer.  The
+width of every kind is also what spaces its lane, so a redraw keeps each
+kind's width to the pixel (WIDTHS below).
+
+Every kind has an outline of its own (a pickup's open bed, a formula
+car's wings and bare wheels, a jeep's spare wheel, a van's brick, a
+beetle's oval), not only a colour, and every one has its windscreen and
+headlights at the front and red lamps at the back: the direction of
+travel reads at a glance, before the colour does.
 """
 import zepdraw as D
 from zeppal import R, INK
@@ -14,9 +22,510 @@ from zeppal import R, INK
 WHITE = R["cream"][4]
 G = R["glass"]
 TYRE = R["grey"][1]
+RIM = R["grey"][4]
 HEAD = R["yellow"][4]
-TAIL = R["red"][2]
+TAIL = R["red"][3]
+CHROME = R["chrome"]
 
+MID = 8        # a body of half-height h covers rows MID - h .. MID + h - 1
+
+
+# ------------------------------------------------------------ the toolkit
+
+def _canvas(length):
+    return D.new(length + 2, 16)
+
+
+def _profile(n, h, front=(), back=()):
+    """Half-heights of n columns from the back: h everywhere, less by the
+    amounts in back (from the rear end in) and front (from the nose in)."""
+    p = [h] * n
+    for i, cut in enumerate(back):
+        p[i] -= cut
+    for i, cut in enumerate(front):
+        p[n - 1 - i] -= cut
+    return p
+
+
+def _hull(img, x0, prof, ramp):
+    """A painted body lit from above: each column, a light top edge, a
+    dark bottom edge. prof gives the half-height of columns x0, x0+1, ..."""
+    for i, h in enumerate(prof):
+        if h <= 0:
+            continue
+        x = x0 + i
+        top, bot = MID - h, MID + h - 1
+        for y in range(top, bot + 1):
+            t = (y - top) / max(1, bot - top)
+            if y == top:
+                c = ramp[4]
+            elif y == bot:
+                c = ramp[0]
+            elif t < 0.35:
+                c = ramp[3]
+            elif t < 0.75:
+                c = ramp[2]
+            else:
+                c = ramp[1]
+            D.put(img, x, y, c)
+
+
+def _wheel(img, x, w, h_body, out=1, depth=2):
+    """A pair of tyres at x..x+w-1 standing `out` rows out of a body of
+    half-height h_body, `depth` rows of it showing in all."""
+    for (a, b) in ((MID - h_body - out, MID - h_body - out + depth - 1),
+                   (MID + h_body + out - depth, MID + h_body + out - 1)):
+        D.rect(img, x, a, x + w - 1, b, TYRE)
+    D.hline(img, x + 1, x + w - 2, MID - h_body - out, RIM)
+
+
+def _screen(img, x0, x1, h, bright=True):
+    """Glass across the car from x0 to x1 (inclusive) at half-height h: the
+    windscreen bright with the sky in it, a rear window dark."""
+    hi, lo = (G[3], G[2]) if bright else (G[1], G[0])
+    for x in range(x0, x1 + 1):
+        for y in range(MID - h, MID + h):
+            D.put(img, x, y, hi if y < MID - h // 2 else lo)
+    if bright:
+        # a streak of reflected sky
+        for k, x in enumerate(range(x0, x1 + 1)):
+            D.put(img, x, MID - h + 1 + k, WHITE)
+
+
+def _cabin(img, xr, xf, h, roof, ws=3, rw=2):
+    """The glasshouse from column xr (back) to xf (front) at half-height h:
+    dark side windows all round a lighter roof, a dark rear window of rw
+    columns, and a windscreen of ws columns, bright with the sky in it, the
+    one thing that tells the front from the back at a glance."""
+    for x in range(xr, xf + 1):
+        for y in range(MID - h, MID + h):
+            D.put(img, x, y, G[1] if y < MID else G[0])
+    _screen(img, xr, xr + rw - 1, h, bright=False)
+    _screen(img, xf - ws + 1, xf, h)
+    r0, r1 = xr + rw, xf - ws
+    if r1 >= r0:
+        _hull(img, r0, [h - 1] * (r1 - r0 + 1), roof)
+
+
+def _roof_tone(ramp):
+    """A roof a shade lighter than its body: the light falls on it."""
+    return [ramp[1], ramp[2], ramp[3], ramp[4], ramp[4]]
+
+
+def _lamps(img, xf, xb, hf, hb=None):
+    """Headlights on the nose at column xf, tail lamps at column xb."""
+    hb = hf if hb is None else hb
+    for y in (MID - hf + 1, MID + hf - 2):
+        D.put(img, xf, y, HEAD)
+    for y in (MID - hb + 1, MID + hb - 2):
+        D.put(img, xb, y, TAIL)
+
+
+def _mirrors(img, x, h, colour):
+    D.put(img, x, MID - h - 1, colour)
+    D.put(img, x, MID + h, colour)
+
+
+def _finish(img):
+    D.outline(img)
+    return img
+
+
+def _tone(ramp):
+    """Five shades from any ramp of five or more."""
+    if len(ramp) == 5:
+        return ramp
+    n = len(ramp)
+    return [ramp[round(i * (n - 1) / 4)] for i in range(5)]
+
+
+# ------------------------------------------------------------------- cars
+
+def sedan(L=24, ramp=R["red"]):
+    """Three boxes: boot, cabin, bonnet; mirrors at the screen's foot."""
+    img = _canvas(L)
+    _wheel(img, 4, 4, 5)
+    _wheel(img, L - 7, 4, 5)
+    _hull(img, 1, _profile(L, 5, front=(2, 1), back=(1,)), ramp)
+    ws = L - 8                                   # windscreen foot
+    _cabin(img, ws - 10, ws, 4, _roof_tone(ramp), ws=3, rw=2)
+    _mirrors(img, ws - 1, 5, ramp[2])
+    D.hline(img, ws + 2, L - 2, MID - 1, ramp[3])   # the bonnet's crease
+    _lamps(img, L, 1, 4)
+    return _finish(img)
+
+
+def sports(L=28, ramp=R["orange"]):
+    """A low wedge: the nose narrows, a wing stands over the tail, fat
+    tyres behind, the engine under louvres behind a small cabin."""
+    img = _canvas(L)
+    _wheel(img, 5, 5, 5, out=1, depth=3)
+    _wheel(img, L - 8, 4, 5, out=1, depth=2)
+    prof = _profile(L - 2, 5, front=(3, 2, 2, 1, 1, 1))
+    _hull(img, 3, prof, ramp)
+    # the rear wing on two struts, wider than the body
+    D.rect(img, 1, MID - 6, 2, MID + 5, ramp[3])
+    D.hline(img, 1, 2, MID - 6, ramp[4])
+    D.hline(img, 1, 2, MID + 5, ramp[1])
+    ws = L - 10
+    _cabin(img, ws - 5, ws, 3, _roof_tone(ramp), ws=3, rw=1)
+    # the engine behind the seats, under louvres
+    D.rect(img, 4, MID - 3, ws - 7, MID + 2, INK)
+    for x in range(5, ws - 7, 2):
+        D.rect(img, x, MID - 3, x, MID + 2, ramp[1])
+    # twin stripes down the bonnet
+    D.hline(img, ws + 1, L - 1, MID - 2, WHITE)
+    D.hline(img, ws + 1, L - 1, MID + 1, WHITE)
+    D.put(img, L, MID - 1, HEAD)
+    D.put(img, L, MID, HEAD)
+    _lamps(img, L - 1, 3, 3, 5)
+    return _finish(img)
+
+
+def beetle(L=20, ramp=R["lime"]):
+    """Round all over: an oval body, fenders bulging over the wheels, a
+    domed roof with a split rear window."""
+    img = _canvas(L)
+    prof = [3, 4, 5, 6, 6, 6, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 5, 4, 3]
+    _hull(img, 1, prof, ramp)
+    for x in (3, 14):                      # tyres under the fenders' edges
+        D.hline(img, x, x + 2, MID - 7, TYRE)
+        D.hline(img, x, x + 2, MID + 6, TYRE)
+    d = D.draw(img)
+    d.ellipse([5, MID - 4, 14, MID + 3], fill=ramp[3])   # the dome
+    d.ellipse([6, MID - 4, 11, MID - 1], fill=ramp[4])
+    D.rect(img, 13, MID - 3, 14, MID + 2, G[2])          # a curved screen
+    D.rect(img, 13, MID - 3, 13, MID - 1, G[3])
+    D.put(img, 14, MID - 3, WHITE)
+    D.put(img, 15, MID - 2, G[1])
+    D.put(img, 15, MID + 1, G[1])
+    D.rect(img, 5, MID - 2, 5, MID - 1, G[0])            # split rear window
+    D.rect(img, 5, MID, 5, MID + 1, G[0])
+    D.put(img, 18, MID - 4, HEAD)
+    D.put(img, 18, MID + 3, HEAD)
+    D.put(img, 2, MID - 2, TAIL)
+    D.put(img, 2, MID + 1, TAIL)
+    return _finish(img)
+
+
+def taxi(L=24, ramp=R["yellow"]):
+    """A square-cornered saloon with a lit sign on the roof and a band of
+    checks down each side."""
+    img = _canvas(L)
+    _wheel(img, 4, 4, 5)
+    _wheel(img, L - 7, 4, 5)
+    _hull(img, 1, _profile(L, 5, front=(1,), back=(1,)), ramp)
+    ws = L - 8
+    _cabin(img, ws - 10, ws, 4, _roof_tone(ramp), ws=3, rw=2)
+    for x in range(2, L):
+        D.put(img, x, MID - 5, INK if x % 2 else WHITE)
+        D.put(img, x, MID + 4, WHITE if x % 2 else INK)
+    sx = ws - 6                                   # the roof sign
+    D.rect(img, sx - 1, MID - 3, sx + 2, MID + 2, INK)
+    D.rect(img, sx, MID - 2, sx + 1, MID + 1, R["orange"][3])
+    D.rect(img, sx, MID - 2, sx, MID + 1, WHITE)
+    _mirrors(img, ws - 1, 5, ramp[2])
+    _lamps(img, L, 1, 4)
+    return _finish(img)
+
+
+def police(L=26):
+    """Black bonnet and boot, white doors and roof, a red and blue light
+    bar across the roof and a push bar ahead of the nose."""
+    k = [INK, R["grey"][0], R["grey"][1], R["grey"][2], R["grey"][4]]
+    w = [R["grey"][7], R["grey"][9], R["grey"][10], R["grey"][11], WHITE]
+    img = _canvas(L)
+    _wheel(img, 4, 4, 5)
+    _wheel(img, L - 8, 4, 5)
+    _hull(img, 1, _profile(L - 2, 5, front=(2, 1), back=(1,)), k)
+    ws = L - 10
+    _hull(img, ws - 11, [5] * 12, w)             # the white doors
+    _cabin(img, ws - 10, ws, 4, w, ws=3, rw=2)
+    bx = ws - 6                                   # the light bar
+    D.rect(img, bx, MID - 5, bx + 1, MID - 1, R["red"][3])
+    D.rect(img, bx, MID, bx + 1, MID + 4, R["blue"][3])
+    D.put(img, bx, MID - 4, R["red"][4])
+    D.put(img, bx, MID + 1, R["blue"][4])
+    D.rect(img, L, MID - 3, L, MID + 2, R["grey"][5])   # the push bar
+    D.put(img, L - 1, MID - 3, R["grey"][5])
+    D.put(img, L - 1, MID + 2, R["grey"][5])
+    _mirrors(img, ws - 1, 5, w[2])
+    _lamps(img, L - 2, 1, 4)
+    return _finish(img)
+
+
+def convertible(L=26, ramp=R["cyan"]):
+    """An open car with a tapering boat tail: two seats, a driver and a
+    passenger, a low screen, the folded hood behind them."""
+    img = _canvas(L)
+    _wheel(img, 5, 4, 5)
+    _wheel(img, L - 7, 4, 5)
+    _hull(img, 1, _profile(L, 5, front=(2, 1), back=(3, 2, 1, 1)), ramp)
+    ws = L - 9
+    D.rect(img, ws - 9, MID - 4, ws - 1, MID + 3, R["maroon"][0])   # the well
+    for y0 in (MID - 4, MID):
+        D.rect(img, ws - 5, y0, ws - 3, y0 + 3, R["maroon"][2])     # seat backs
+        D.hline(img, ws - 5, ws - 3, y0, R["maroon"][3])
+    # the driver (dark hair) and the passenger (a yellow scarf)
+    D.rect(img, ws - 3, MID - 3, ws - 2, MID - 2, R["wood"][1])
+    D.put(img, ws - 2, MID - 3, R["skin"][3])
+    D.rect(img, ws - 3, MID + 1, ws - 2, MID + 2, R["yellow"][3])
+    D.put(img, ws - 2, MID + 1, R["skin"][3])
+    D.rect(img, ws - 9, MID - 3, ws - 8, MID + 2, R["sand"][1])     # folded hood
+    D.hline(img, ws - 9, ws - 8, MID - 3, R["sand"][3])
+    _screen(img, ws, ws, 4)                                        # a low screen
+    D.put(img, ws, MID - 4, CHROME[4])
+    D.put(img, ws, MID + 3, CHROME[2])
+    D.hline(img, ws + 2, L - 2, MID - 1, ramp[3])
+    _lamps(img, L, 4, 4, 3)
+    return _finish(img)
+
+
+def pickup(L=28, ramp=R["maroon"]):
+    """A cab in front, an open load bed behind with a crate in it; a notch
+    in the outline where the cab ends."""
+    img = _canvas(L)
+    _wheel(img, 4, 4, 5)
+    _wheel(img, L - 7, 4, 5)
+    bed = 12                                     # the bed is columns 1..bed
+    _hull(img, 1, [5] * bed, ramp)
+    _hull(img, bed + 2, _profile(L - bed - 1, 5, front=(2, 1)), ramp)
+    D.rect(img, bed + 1, MID - 4, bed + 1, MID + 3, R["grey"][1])   # the gap
+    D.rect(img, 2, MID - 4, bed - 1, MID + 3, ramp[0])            # bed floor
+    for x in range(3, bed - 1, 2):
+        D.rect(img, x, MID - 4, x, MID + 3, R["maroon"][1])
+    D.rect(img, 3, MID - 3, 7, MID, R["wood"][4])                 # the crate
+    D.hline(img, 3, 7, MID, R["wood"][2])
+    D.rect(img, 5, MID - 3, 5, MID, R["wood"][2])
+    ws = L - 8
+    _cabin(img, bed + 2, ws, 4, _roof_tone(ramp), ws=3, rw=1)
+    _mirrors(img, ws - 1, 5, ramp[2])
+    D.hline(img, ws + 2, L - 2, MID - 1, ramp[3])
+    _lamps(img, L, 1, 4)
+    return _finish(img)
+
+
+def van(L=26, ramp=R["purple"]):
+    """A tall brick with a stub of a bonnet: roof ribs, a sliding door's
+    rail, the screen right at the front."""
+    img = _canvas(L)
+    _wheel(img, L - 7, 4, 5, out=1)
+    _hull(img, 1, _profile(L - 3, 6, front=(1,), back=(1,)), ramp)
+    _hull(img, L - 3, [5, 5, 4], ramp)               # the stub bonnet
+    ws = L - 4
+    _screen(img, ws - 2, ws, 5)
+    for x in range(3, ws - 3, 3):
+        D.rect(img, x, MID - 5, x, MID + 4, ramp[3])
+        D.rect(img, x + 1, MID - 5, x + 1, MID + 4, ramp[1])
+    D.hline(img, 3, ws - 4, MID + 5, ramp[1])       # the door rail
+    _mirrors(img, ws - 1, 6, ramp[2])
+    _lamps(img, L, 1, 4, 6)
+    return _finish(img)
+
+
+def jeep(L=22, ramp=R["olive"]):
+    """A narrow box on big bare wheels, open seats behind an upright
+    screen, a roll bar, a spare wheel on its back."""
+    img = _canvas(L)
+    body0 = 3
+    _hull(img, body0, _profile(L - body0 + 1, 4, front=(1,)), ramp)
+    for x in (body0 + 1, L - 6):
+        D.rect(img, x, MID - 7, x + 4, MID - 5, TYRE)
+        D.rect(img, x, MID + 4, x + 4, MID + 6, TYRE)
+        D.hline(img, x + 1, x + 3, MID - 7, RIM)
+        D.hline(img, x, x + 4, MID - 5, ramp[3])     # mudguards
+        D.hline(img, x, x + 4, MID + 4, ramp[1])
+    D.rect(img, 1, MID - 3, 2, MID + 2, TYRE)        # the spare wheel
+    D.rect(img, 1, MID - 1, 2, MID, RIM)
+    ws = L - 7
+    D.rect(img, ws - 8, MID - 3, ws - 1, MID + 2, R["olive"][0])     # the tub
+    D.rect(img, ws - 3, MID - 3, ws - 2, MID - 1, R["sand"][2])      # seats
+    D.rect(img, ws - 3, MID, ws - 2, MID + 2, R["sand"][2])
+    D.rect(img, ws - 7, MID - 4, ws - 7, MID + 3, CHROME[3])         # roll bar
+    _screen(img, ws, ws, 4)
+    D.put(img, ws, MID - 4, CHROME[4])
+    D.put(img, ws, MID + 3, CHROME[2])
+    cx = (ws + L) // 2 + 1                                           # a star
+    for (dx, dy) in ((0, 0), (1, 0), (-1, 0), (0, 1), (0, -1)):
+        D.put(img, cx + dx, MID - 1 + dy, WHITE)
+    _lamps(img, L, body0, 3)
+    return _finish(img)
+
+
+def formula(L=26, ramp=R["magenta"]):
+    """A racing car: bare wheels standing clear of a needle nose, a wide
+    front wing, a rear wing, a helmet in an open cockpit."""
+    img = _canvas(L)
+    for (x, w, t) in ((4, 5, 2), (L - 8, 4, 3)):
+        D.rect(img, x, MID - 7 + (t - 2), x + w - 1, MID - 5, TYRE)
+        D.rect(img, x, MID + 4, x + w - 1, MID + 6 - (t - 2), TYRE)
+        D.hline(img, x + 1, x + w - 2, MID - 7 + (t - 2), RIM)
+    _hull(img, 4, [2] * 2 + [3] * 9 + [2] * 3, ramp)
+    _hull(img, 18, [1] * (L - 18), ramp)
+    D.rect(img, L - 1, MID - 5, L, MID + 4, ramp[3])           # front wing
+    D.hline(img, L - 1, L, MID - 5, ramp[4])
+    D.hline(img, L - 1, L, MID + 4, ramp[1])
+    D.rect(img, 1, MID - 6, 3, MID + 5, ramp[2])               # rear wing
+    D.hline(img, 1, 3, MID - 6, ramp[4])
+    D.hline(img, 1, 3, MID + 5, ramp[0])
+    D.rect(img, 11, MID - 1, 15, MID, INK)                     # cockpit
+    D.rect(img, 12, MID - 1, 13, MID, R["yellow"][3])          # helmet
+    D.put(img, 14, MID - 1, G[3])
+    D.hline(img, 5, 10, MID - 1, WHITE)
+    D.hline(img, 16, L - 2, MID - 1, WHITE)
+    return _finish(img)
+
+
+def hatchback(L=22, ramp=R["teal"]):
+    """Two boxes: a short bonnet and a long cabin down to a square tail
+    with a big hatch window."""
+    img = _canvas(L)
+    _wheel(img, 3, 4, 5)
+    _wheel(img, L - 7, 4, 5)
+    _hull(img, 1, _profile(L, 5, front=(2, 1)), ramp)
+    ws = L - 5
+    _cabin(img, 2, ws, 4, _roof_tone(ramp), ws=3, rw=3)
+    D.rect(img, 1, MID - 4, 1, MID + 3, ramp[1])          # the tailgate
+    _mirrors(img, ws - 1, 5, ramp[2])
+    _lamps(img, L, 1, 5)
+    return _finish(img)
+
+
+def limo(L=32, ramp=_tone(R["chrome"])):
+    """A stretched saloon: a cabin three doors long with a sunroof."""
+    img = _canvas(L)
+    _wheel(img, 4, 4, 5)
+    _wheel(img, L - 7, 4, 5)
+    _hull(img, 1, _profile(L, 5, front=(2, 1), back=(1,)), ramp)
+    ws = L - 9
+    _cabin(img, 7, ws, 4, [INK, R["navy"][0], R["navy"][1], R["navy"][2], R["navy"][3]],
+           ws=3, rw=2)
+    for x in (13, 19):                                    # door pillars
+        D.put(img, x, MID - 4, ramp[3])
+        D.put(img, x, MID + 3, ramp[1])
+    D.rect(img, 15, MID - 2, 17, MID + 1, G[1])           # sunroof
+    D.hline(img, 15, 17, MID - 2, G[2])
+    _mirrors(img, ws - 1, 5, ramp[2])
+    D.hline(img, ws + 2, L - 2, MID - 1, ramp[3])
+    _lamps(img, L, 1, 4)
+    return _finish(img)
+
+
+def wagon(L=28, ramp=R["wood"][1:6], roof=R["cream"]):
+    """A woody estate: wooden sides, a long roof to the tail with a rack,
+    a surfboard on it hanging out behind."""
+    img = _canvas(L)
+    b0 = 3
+    _wheel(img, b0 + 3, 4, 5)
+    _wheel(img, L - 7, 4, 5)
+    _hull(img, b0, _profile(L - b0 + 1, 5, front=(2, 1)), ramp)
+    ws = L - 8
+    _hull(img, ws + 1, _profile(L - ws, 5, front=(2, 1)), roof)   # cream bonnet
+    for x in range(b0 + 1, ws, 4):                                # the planks
+        D.put(img, x, MID - 5, ramp[1])
+        D.put(img, x, MID + 4, ramp[0])
+    _cabin(img, b0, ws, 3, _roof_tone(roof), ws=3, rw=1)
+    for x in range(b0 + 3, ws - 3, 3):                            # the rack
+        D.rect(img, x, MID - 3, x, MID + 2, CHROME[1])
+    sb = R["yellow"]                                              # surfboard
+    D.rect(img, 2, MID - 2, ws - 6, MID, sb[3])
+    D.hline(img, 2, ws - 6, MID - 2, sb[4])
+    D.hline(img, 1, 1, MID - 1, sb[2])
+    D.hline(img, 3, ws - 7, MID - 1, R["red"][2])
+    _mirrors(img, ws - 1, 5, roof[2])
+    _lamps(img, L, b0, 4)
+    return _finish(img)
+
+
+def ambulance(L=28, ramp=R["cream"]):
+    """A tall box behind a narrower cab: a step in the outline, lamps on
+    the box's front corners, a red cross on the roof."""
+    img = _canvas(L)
+    box = 19
+    _wheel(img, L - 7, 4, 5)
+    _hull(img, 1, _profile(box, 6, back=(1,)), ramp)
+    _hull(img, box + 1, _profile(L - box, 5, front=(2, 1)), ramp)
+    ws = L - 5
+    _cabin(img, box + 1, ws, 4, _roof_tone(ramp), ws=3, rw=0)
+    r = R["red"]
+    D.hline(img, 2, box - 1, MID - 5, r[2])
+    D.hline(img, 2, box - 1, MID + 4, r[1])
+    cx = box // 2 + 1
+    D.rect(img, cx - 1, MID - 4, cx + 1, MID + 3, r[2])
+    D.rect(img, cx - 4, MID - 2, cx + 4, MID + 1, r[2])
+    D.hline(img, cx - 4, cx + 4, MID - 2, r[3])
+    D.rect(img, box - 1, MID - 6, box, MID - 4, R["blue"][4])
+    D.rect(img, box - 1, MID + 3, box, MID + 5, R["red"][3])
+    _lamps(img, L, 1, 4, 6)
+    return _finish(img)
+
+
+def hotrod(L=28, ramp=R["pink"]):
+    """Huge bare rear tyres, a slim body, a chrome engine out in the open
+    ahead of a chopped screen, little front wheels, flames."""
+    img = _canvas(L)
+    for (x, w, t) in ((3, 6, 1), (L - 6, 4, 2)):
+        D.rect(img, x, t, x + w - 1, MID - 4, TYRE)
+        D.rect(img, x, MID + 3, x + w - 1, 15 - t, TYRE)
+        D.hline(img, x + 1, x + w - 2, t, RIM)
+    _hull(img, 1, _profile(L - 1, 4, front=(2, 1), back=(1,)), ramp)
+    ws = 11
+    _cabin(img, ws - 7, ws, 3, _roof_tone(ramp), ws=2, rw=1)
+    ch = CHROME
+    D.rect(img, ws + 2, MID - 2, ws + 8, MID + 1, ch[2])      # the engine
+    for x in range(ws + 2, ws + 9, 2):
+        D.rect(img, x, MID - 2, x, MID + 1, ch[4])
+    D.rect(img, ws + 4, MID - 1, ws + 6, MID, INK)           # the blower
+    D.hline(img, ws - 1, ws + 8, MID - 4, ch[3])              # side pipes
+    D.hline(img, ws - 1, ws + 8, MID + 3, ch[1])
+    f = R["flame"]
+    for i, x in enumerate(range(ws + 9, L - 2)):
+        D.put(img, x, MID - 3 + (i % 2), f[2])
+        D.put(img, x, MID + 2 - (i % 2), f[1])
+    _lamps(img, L - 1, 1, 3)
+    return _finish(img)
+
+
+def minicar(L=18, ramp=R["blue"]):
+    """Tiny and square: a white roof with two stripes, a stub of a bonnet,
+    big round lamps."""
+    img = _canvas(L)
+    _wheel(img, 3, 3, 5)
+    _wheel(img, L - 5, 3, 5)
+    _hull(img, 1, _profile(L, 5, front=(1,), back=(1,)), ramp)
+    ws = L - 5
+    _cabin(img, 2, ws, 4, _tone(R["cream"]), ws=3, rw=1)
+    D.hline(img, 3, ws - 3, MID - 2, ramp[3])
+    D.hline(img, 3, ws - 3, MID + 1, ramp[3])
+    D.hline(img, ws + 1, L - 1, MID - 2, WHITE)
+    D.hline(img, ws + 1, L - 1, MID + 1, WHITE)
+    _lamps(img, L, 1, 4)
+    D.put(img, L, MID - 4, HEAD)
+    D.put(img, L, MID + 3, HEAD)
+    return _finish(img)
+
+
+CARS = [
+    lambda: sedan(),
+    lambda: sports(),
+    lambda: beetle(),
+    lambda: taxi(),
+    lambda: police(),
+    lambda: convertible(),
+    lambda: pickup(),
+    lambda: van(),
+    lambda: jeep(),
+    lambda: formula(),
+    lambda: hatchback(),
+    lambda: limo(),
+    lambda: wagon(),
+    lambda: ambulance(),
+    lambda: hotrod(),
+    lambda: minicar(),
+]
+
+
+# ------------------------------------------------- older helpers, still used
 
 def _body(img, x0, x1, y0, y1, ramp, round_front=2, round_back=1):
     """A top-lit box from x0..x1, y0..y1 with rounded corners; ramp is 5
@@ -67,266 +576,17 @@ def _lights(img, xf, xb, y0, y1):
         D.put(img, xb, y, TAIL)
 
 
-def _finish(img):
-    D.outline(img)
-    return img
-
-
-def _canvas(length):
-    return D.new(length + 2, 16)
-
-
-def sedan(L, ramp, roof=None, *, hood=None, cabin=None, extra=None, top=3, bot=12, nose=2):
-    """The common car: hood, windscreen, roof with side windows, rear
-    screen, boot."""
-    img = _canvas(L)
-    x0, x1 = 1, L
-    hood = hood or L * 3 // 10
-    cabin = cabin or L * 4 // 10
-    _wheels(img, (x0 + 3, x1 - 7), top, bot)
-    _body(img, x0, x1, top, bot, ramp, nose)
-    cf = x1 - hood                       # front edge of the windscreen
-    rb = cf - cabin                      # back edge of the rear screen
-    _glass(img, cf - 3, cf, top + 1, bot - 1, slope=1)
-    _glass(img, rb, rb + 1, top + 1, bot - 1, slope=-1)
-    D.rect(img, rb + 2, top + 1, cf - 4, top + 1, G[2])   # side windows
-    D.rect(img, rb + 2, bot - 1, cf - 4, bot - 1, G[1])
-    roof = roof or ramp
-    if cf - 4 >= rb + 2:
-        _body(img, rb + 2, cf - 4, top + 2, bot - 2, roof, 1, 1)
-        D.hline(img, rb + 2, cf - 4, top + 2, roof[4])
-    # a crease down the bonnet
-    D.hline(img, cf + 2, x1 - 2, (top + bot) // 2 - 1, ramp[3])
-    _lights(img, x1, x0, top, bot)
-    if extra:
-        extra(img, x0, x1, top, bot, cf, rb)
-    return _finish(img)
-
-
-def _stripes(colour):
-    def f(img, x0, x1, top, bot, cf, rb):
-        mid = (top + bot) // 2
-        for x in range(x0 + 1, x1):
-            if not (rb - 1 <= x <= cf):
-                D.put(img, x, mid - 1, colour)
-                D.put(img, x, mid + 1, colour)
-    return f
-
-
-def _lightbar(img, x0, x1, top, bot, cf, rb):
-    mid = (top + bot) // 2
-    x = (cf + rb) // 2
-    D.rect(img, x, top + 2, x + 1, mid, R["red"][3])
-    D.rect(img, x, mid + 1, x + 1, bot - 2, R["blue"][3])
-    # the doors: white on black, as police cars are
-    D.rect(img, rb + 1, top, cf - 2, top, WHITE)
-    D.rect(img, rb + 1, bot, cf - 2, bot, WHITE)
-
-
-def _taxisign(img, x0, x1, top, bot, cf, rb):
-    x = (cf + rb) // 2 - 1
-    D.rect(img, x, top + 3, x + 2, bot - 3, R["orange"][2])
-    D.rect(img, x + 1, top + 4, x + 1, bot - 4, WHITE)
-    for x2 in range(x0 + 2, x1 - 1, 2):
-        D.put(img, x2, bot - 1, INK)
-
-
-def convertible(L, ramp):
-    """An open car: seats and a driver instead of a roof."""
-    img = _canvas(L)
-    top, bot = 3, 12
-    _wheels(img, (4, L - 6), top, bot)
-    _body(img, 1, L, top, bot, ramp)
-    cf = L - L * 3 // 10
-    _glass(img, cf - 1, cf, top + 1, bot - 1)
-    seat = R["maroon"]
-    D.rect(img, cf - 10, top + 2, cf - 2, bot - 2, seat[0])
-    for y0 in (top + 2, (top + bot) // 2 + 1):
-        D.rect(img, cf - 5, y0, cf - 3, y0 + 2, seat[2])
-        D.rect(img, cf - 9, y0, cf - 7, y0 + 2, seat[2])
-    # the driver's head and a passenger's scarf
-    D.rect(img, cf - 4, top + 2, cf - 3, top + 3, R["wood"][1])
-    D.put(img, cf - 4, top + 2, R["wood"][3])
-    D.rect(img, cf - 4, bot - 4, cf - 3, bot - 3, R["yellow"][3])
-    _lights(img, L, 1, top, bot)
-    return _finish(img)
-
-
-def pickup(L, ramp):
-    img = _canvas(L)
-    top, bot = 3, 12
-    _wheels(img, (4, L - 7), top, bot)
-    _body(img, 1, L, top, bot, ramp)
-    cf = L - 8
-    _glass(img, cf - 2, cf, top + 1, bot - 1, slope=1)
-    _body(img, cf - 8, cf - 3, top + 1, bot - 1, ramp, 1, 1)
-    _glass(img, cf - 9, cf - 9, top + 2, bot - 2)
-    # the open load bed, with a crate in it
-    D.rect(img, 3, top + 2, cf - 11, bot - 2, ramp[0])
-    D.rect(img, 5, top + 3, 9, top + 6, R["wood"][4])
-    D.rect(img, 5, top + 6, 9, top + 6, R["wood"][2])
-    _lights(img, L, 1, top, bot)
-    return _finish(img)
-
-
-def van(L, ramp):
-    img = _canvas(L)
-    top, bot = 2, 13
-    _wheels(img, (4, L - 8), top, bot)
-    _body(img, 1, L, top, bot, ramp, 3, 1)
-    _glass(img, L - 5, L - 3, top + 1, bot - 1, slope=1)
-    # roof ribs
-    for x in range(5, L - 7, 4):
-        D.rect(img, x, top + 2, x, bot - 2, ramp[3])
-    _lights(img, L, 1, top, bot)
-    return _finish(img)
-
-
-def jeep(L, ramp):
-    img = _canvas(L)
-    top, bot = 3, 12
-    _wheels(img, (4, L - 7), top, bot, w=5)
-    _body(img, 1, L, top, bot, ramp, 1, 1)
-    cf = L - 7
-    _glass(img, cf, cf, top + 1, bot - 1)
-    D.rect(img, 3, top + 1, cf - 2, bot - 1, R["olive"][3])   # canvas top
-    for x in range(5, cf - 2, 3):
-        D.rect(img, x, top + 1, x, bot - 1, R["olive"][1])
-    # spare wheel on the back
-    D.rect(img, 0, top + 3, 1, bot - 3, TYRE)
-    _lights(img, L, 2, top, bot)
-    return _finish(img)
-
-
-def formula(L, ramp):
-    """A racing car: open wheels, narrow nose, rear wing."""
-    img = _canvas(L)
-    mid = 8
-    D.rect(img, 3, 2, 7, 4, TYRE)
-    D.rect(img, 3, 11, 7, 13, TYRE)
-    D.rect(img, L - 7, 3, L - 4, 4, TYRE)
-    D.rect(img, L - 7, 11, L - 4, 12, TYRE)
-    _body(img, 2, L, mid - 3, mid + 2, ramp, 2, 0)
-    D.rect(img, 1, 3, 2, 12, ramp[2])            # rear wing
-    D.rect(img, L - 2, 4, L - 1, 11, ramp[3])    # front wing
-    D.rect(img, 12, mid - 2, 14, mid + 1, INK)   # cockpit
-    D.rect(img, 12, mid - 2, 13, mid - 1, R["yellow"][3])  # helmet
-    D.rect(img, 5, mid - 1, L - 4, mid - 1, WHITE)
-    return _finish(img)
-
-
-def beetle(L, ramp):
-    """Round little car: domed roof, fenders."""
-    img = _canvas(L)
-    top, bot = 3, 12
-    _wheels(img, (3, L - 7), top, bot)
-    d = D.draw(img)
-    d.ellipse([1, top, L, bot], fill=ramp[2])
-    _body(img, 3, L - 2, top + 1, bot - 1, ramp, 3, 3)
-    d.ellipse([6, top + 2, L - 6, bot - 2], fill=ramp[3])
-    _glass(img, L - 6, L - 5, top + 2, bot - 2, slope=1)
-    _glass(img, 5, 5, top + 3, bot - 3)
-    D.put(img, 9, top + 3, ramp[4])
-    D.put(img, 10, top + 3, ramp[4])
-    _lights(img, L - 1, 2, top, bot)
-    return _finish(img)
-
-
-def hotrod(L, ramp):
-    """Big bare rear tyres, a chrome engine ahead of the screen, flames."""
-    img = _canvas(L)
-    top, bot = 4, 11
-    for (x, w, t) in ((3, 6, 1), (L - 6, 4, 2)):
-        D.rect(img, x, t, x + w - 1, top, TYRE)
-        D.rect(img, x, bot, x + w - 1, 15 - t, TYRE)
-        D.hline(img, x + 1, x + w - 2, t, R["grey"][4])
-    _body(img, 1, L - 1, top, bot, ramp, 3, 1)
-    cf = L - 11
-    _glass(img, cf - 2, cf - 1, top + 1, bot - 1)
-    _body(img, cf - 8, cf - 3, top + 1, bot - 1, ramp, 1, 1)
-    ch = R["chrome"]
-    D.rect(img, cf + 1, top + 2, cf + 6, bot - 2, ch[2])
-    for x in range(cf + 1, cf + 7, 2):
-        D.rect(img, x, top + 2, x, bot - 2, ch[4])
-    D.hline(img, cf - 2, cf + 6, top, ch[3])          # side pipes
-    D.hline(img, cf - 2, cf + 6, bot, ch[1])
-    f = R["flame"]
-    for i, x in enumerate(range(cf + 7, L - 1)):
-        D.put(img, x, top + 1 + (i % 2), f[2])
-        D.put(img, x, bot - 1 - (i % 2), f[1])
-    _lights(img, L - 1, 1, top, bot)
-    return _finish(img)
-
-
-def ambulance(L, ramp):
-    img = _canvas(L)
-    top, bot = 2, 13
-    _wheels(img, (4, L - 8), top, bot)
-    _body(img, 1, L, top, bot, ramp, 3, 1)
-    _glass(img, L - 5, L - 3, top + 1, bot - 1, slope=1)
-    D.hline(img, 1, L - 6, top + 1, R["red"][2])
-    D.hline(img, 1, L - 6, bot - 1, R["red"][1])
-    r = R["red"][2]
-    mid = (top + bot) // 2
-    x = (L - 6) // 2
-    D.rect(img, x - 1, mid - 3, x + 1, mid + 4, r)
-    D.rect(img, x - 4, mid - 1, x + 4, mid + 2, r)
-    D.rect(img, L - 7, top + 2, L - 6, mid, R["blue"][4])
-    D.rect(img, L - 7, mid + 1, L - 6, bot - 2, R["red"][3])
-    _lights(img, L, 1, top, bot)
-    return _finish(img)
-
-
-def minicar(L, ramp):
-    def stripes(img, x0, x1, top, bot, cf, rb):
-        mid = (top + bot) // 2
-        D.hline(img, cf + 1, x1 - 1, mid - 2, WHITE)
-        D.hline(img, cf + 1, x1 - 1, mid + 1, WHITE)
-    return sedan(L, ramp, R["cream"], hood=5, cabin=9, extra=stripes)
-
-
-def limo(L, ramp):
-    return sedan(L, ramp, hood=8, cabin=L - 14)
-
-
-def wagon(L, ramp, roof):
-    def rack(img, x0, x1, top, bot, cf, rb):
-        for x in range(rb + 3, cf - 4, 3):
-            D.rect(img, x, top + 2, x, bot - 2, R["chrome"][2])
-    return sedan(L, ramp, roof, hood=7, cabin=L - 10, extra=rack)
-
-
-CARS = [
-    lambda: sedan(24, R["red"]),
-    lambda: sedan(28, R["orange"], hood=11, cabin=7, extra=_stripes(INK), nose=4),  # sports
-    lambda: beetle(20, R["lime"]),
-    lambda: sedan(24, R["yellow"], extra=_taxisign),                           # taxi
-    lambda: sedan(26, [INK, R["grey"][1], R["grey"][2], R["grey"][3], R["grey"][5]],
-                  extra=_lightbar),                                           # police
-    lambda: convertible(26, R["cyan"]),
-    lambda: pickup(28, R["maroon"]),
-    lambda: van(26, R["purple"]),
-    lambda: jeep(22, R["olive"]),
-    lambda: formula(26, R["magenta"]),
-    lambda: sedan(22, R["teal"], hood=5, cabin=11),                            # hatchback
-    lambda: limo(32, R["chrome"]),
-    lambda: wagon(28, R["wood"][1:6], R["cream"]),                           # woody
-    lambda: ambulance(28, R["cream"]),
-    lambda: hotrod(28, R["pink"]),
-    lambda: minicar(18, R["blue"]),
-]
-
-
 # ------------------------------------------------------------------ trucks
 
 def _cab(img, x1, top, bot, ramp, length=10):
     """Truck cab at the front (right) end: roof, windscreen, mirrors."""
     x0 = x1 - length + 1
     _body(img, x0, x1, top + 1, bot - 1, ramp, 2, 1)
-    _glass(img, x1 - 3, x1 - 1, top + 2, bot - 2, slope=1)
-    D.rect(img, x0 + 1, top + 3, x1 - 5, bot - 3, ramp[3])
-    D.put(img, x1 - 3, top, INK)
-    D.put(img, x1 - 3, bot, INK)
+    _screen(img, x1 - 4, x1 - 2, MID - top - 2)
+    D.rect(img, x0 + 1, top + 3, x1 - 6, bot - 3, ramp[3])
+    D.hline(img, x0 + 1, x1 - 6, top + 3, ramp[4])
+    D.put(img, x1 - 4, top, INK)
+    D.put(img, x1 - 4, bot, INK)
     _lights(img, x1, x0, top + 1, bot - 1)
     return x0
 
@@ -420,38 +680,52 @@ TRUCKS = [
 # ------------------------------------------------------------------- buses
 
 def bus(L, ramp, roof, kind):
+    """A long box with a row of side windows and a wide windscreen across
+    its front; a school bus has a bonnet ahead of the screen, a city bus a
+    flat front and back, a coach a rounded nose, the tour bus no roof."""
     img = _canvas(L)
     top, bot = 1, 14
+    nose = 5 if kind == "school" else 0     # the bonnet, narrower than the box
+    front = L - nose
     _wheels(img, (5, L - 12), top + 1, bot - 1, w=5)
-    _body(img, 1, L, top, bot, ramp, 2, 1)
+    rf, rb = {"school": (1, 1), "city": (1, 1), "coach": (4, 2), "open": (2, 1)}[kind]
+    _body(img, 1, front, top, bot, ramp, rf, rb)
+    if nose:
+        _body(img, front + 1, L, top + 3, bot - 3, ramp, 2, 0)
+        D.hline(img, front + 1, L - 2, MID - 1, ramp[3])
     # side windows seen over the roof edge
-    for x in range(4, L - 4, 5):
+    for x in range(4, front - 5, 5):
         D.rect(img, x, top + 1, x + 3, top + 1, G[2])
         D.rect(img, x, bot - 1, x + 3, bot - 1, G[1])
-    D.rect(img, 3, top + 2, L - 4, bot - 2, roof[2])
-    D.rect(img, 3, top + 2, L - 4, top + 2, roof[4])
-    D.rect(img, 3, bot - 2, L - 4, bot - 2, roof[1])
-    _glass(img, L - 2, L - 1, top + 2, bot - 2)
+    D.rect(img, 3, top + 2, front - 5, bot - 2, roof[2])
+    D.rect(img, 3, top + 2, front - 5, top + 2, roof[4])
+    D.rect(img, 3, bot - 2, front - 5, bot - 2, roof[1])
+    _screen(img, front - 3, front - 1, MID - top - 1)
     if kind == "school":
-        D.rect(img, 3, 7, L - 4, 8, INK)
+        D.rect(img, 3, 7, front - 6, 8, INK)
         D.rect(img, 8, 4, 12, 5, roof[4])
-        D.rect(img, L - 16, 10, L - 12, 11, roof[4])
+        D.rect(img, front - 16, 10, front - 12, 11, roof[4])
     elif kind == "city":
         for x in (8, 22):
             D.rect(img, x, 5, x + 6, 10, R["grey"][3])
             D.rect(img, x + 1, 6, x + 5, 9, R["grey"][6])
     elif kind == "coach":
-        D.rect(img, 3, 7, L - 4, 8, R["orange"][3])
+        D.rect(img, 3, 7, front - 6, 8, R["orange"][3])
         D.rect(img, 5, 5, 14, 6, G[3])
         D.rect(img, 5, 9, 14, 10, G[2])
     elif kind == "open":
         # an open-top tour bus: rows of seats with heads
-        for x in range(8, L - 6, 5):
+        for x in range(8, front - 6, 5):
             D.rect(img, x, 4, x + 2, 6, R["maroon"][1])
             D.rect(img, x, 9, x + 2, 11, R["maroon"][1])
             D.rect(img, x + 1, 4, x + 2, 5, [R["wood"][3], R["yellow"][3], R["skin"][2]][x % 3])
             D.rect(img, x + 1, 9, x + 2, 10, [R["skin"][2], R["wood"][2], R["yellow"][3]][x % 3])
-    _lights(img, L, 1, top + 1, bot - 1)
+    if nose:
+        _lights(img, L, 1, top + 3, bot - 3)
+        D.put(img, 1, top + 2, TAIL)
+        D.put(img, 1, bot - 2, TAIL)
+    else:
+        _lights(img, L, 1, top + 1, bot - 1)
     return _finish(img)
 
 
@@ -465,42 +739,108 @@ BUSES = [
 
 # ------------------------------------------------------------ motorbikes
 
+def _tyre(img, x0, x1, y):
+    """A tyre seen from above: a dark bar two rows thick, lit on top."""
+    D.rect(img, x0, y, x1, y + 1, TYRE)
+    D.hline(img, x0 + 1, x1 - 1, y, RIM)
+
+
+def _rider(img, x, y, jacket, helmet, bars, hw=4):
+    """A rider from above: shoulders across the bike at columns x, x + 1,
+    arms out to the grips of a handlebar at column `bars` that reaches hw
+    rows either side (wider than the shoulders, so the bar reads), a round
+    helmet with its visor to the front. y, y + 1 are the bike's middle
+    rows."""
+    D.rect(img, x - 2, y, x - 1, y + 1, jacket[1])        # the back
+    D.rect(img, x, y - 2, x + 1, y + 3, jacket[2])        # the shoulders
+    D.hline(img, x, x + 1, y - 2, jacket[3])
+    D.hline(img, x, x + 1, y + 3, jacket[0])
+    n = bars - (x + 2)
+    for i in range(n):                                    # the arms
+        k = (i + 1) * (hw - 2) // max(1, n)
+        D.put(img, x + 2 + i, y - 2 - k, jacket[3])
+        D.put(img, x + 2 + i, y + 3 + k, jacket[1])
+    D.rect(img, bars, y - hw, bars, y + 1 + hw, CHROME[4])  # the handlebar
+    D.put(img, bars, y - hw, INK)
+    D.put(img, bars, y + 1 + hw, INK)
+    hx = x + 1                                            # the helmet
+    D.rect(img, hx, y - 1, hx + 2, y + 2, helmet[2])
+    D.rect(img, hx, y - 1, hx + 1, y, helmet[4])
+    D.put(img, hx + 2, y - 1, helmet[3])
+    D.hline(img, hx, hx + 2, y + 2, helmet[1])
+    D.rect(img, hx + 3, y, hx + 3, y + 1, G[2])           # the visor
+    D.put(img, hx + 3, y, G[3])
+
+
 def bike(ramp, helmet, kind):
-    L = 20 if kind != "sidecar" else 20
+    """A motorbike from above, 20 pixels from tyre to tyre: two tyres in
+    line, a rider whose arms reach a handlebar across the bike, a helmet
+    with its visor to the front; the machine's own parts tell the kinds
+    apart (a sports fairing, a scooter's apron and top box, a chopper's
+    long forks and high bars, a sidecar)."""
+    L = 20
     img = _canvas(L)
-    mid = 8
-    # wheels front and back, narrow
-    D.rect(img, 1, mid - 1, 4, mid, TYRE)
-    D.rect(img, L - 3, mid - 1, L, mid, TYRE)
+    y = MID - 1                     # the bike's two middle rows: y, y + 1
+    if kind == "sidecar":
+        y = MID - 2
     if kind == "sport":
-        _body(img, 4, L - 2, mid - 2, mid + 1, ramp, 2, 1)
-        D.rect(img, L - 5, mid - 1, L - 4, mid, G[2])
+        _tyre(img, 1, 5, y)
+        _tyre(img, 16, 20, y)
+        D.rect(img, 5, y - 1, 15, y + 2, ramp[2])          # tank and fairing
+        D.hline(img, 5, 15, y - 1, ramp[3])
+        D.hline(img, 5, 15, y + 2, ramp[0])
+        D.rect(img, 13, y - 2, 16, y + 3, ramp[2])
+        D.hline(img, 13, 16, y - 2, ramp[4])
+        D.hline(img, 13, 16, y + 3, ramp[1])
+        D.rect(img, 16, y, 16, y + 1, G[3])                # the screen
+        _rider(img, 9, y, _tone(R["navy"]), helmet, 15)
+        D.put(img, 1, y, TAIL)
     elif kind == "scooter":
-        _body(img, 3, L - 4, mid - 3, mid + 2, ramp, 1, 3)
-        D.rect(img, 4, mid - 1, 8, mid, R["maroon"][2])
+        _tyre(img, 3, 6, y)
+        _tyre(img, 17, 20, y)
+        D.rect(img, 1, y - 2, 4, y + 3, ramp[2])           # the top box
+        D.hline(img, 1, 4, y - 2, ramp[4])
+        D.hline(img, 1, 4, y + 3, ramp[0])
+        D.put(img, 1, y, TAIL)
+        D.put(img, 1, y + 1, TAIL)
+        D.rect(img, 5, y - 1, 12, y + 2, R["maroon"][2])   # the seat
+        D.rect(img, 11, y - 2, 16, y + 3, ramp[3])         # the apron
+        D.hline(img, 11, 16, y - 2, ramp[4])
+        D.hline(img, 11, 16, y + 3, ramp[1])
+        _rider(img, 9, y, _tone(R["purple"]), helmet, 16)
+        D.rect(img, 17, y, 17, y + 1, HEAD)                # a round lamp
     elif kind == "chopper":
-        D.rect(img, 3, mid - 1, L - 1, mid, R["chrome"][3])
-        _body(img, 8, 13, mid - 2, mid + 1, ramp, 2, 2)
-        D.rect(img, 4, mid - 3, 5, mid + 2, R["chrome"][2])    # exhausts
+        _tyre(img, 1, 6, y)
+        _tyre(img, 18, 20, y)
+        D.rect(img, 12, y, 18, y + 1, CHROME[3])           # the long forks
+        D.hline(img, 12, 18, y, CHROME[4])
+        D.rect(img, 2, y - 2, 9, y - 2, CHROME[4])         # exhaust pipes
+        D.rect(img, 2, y + 3, 9, y + 3, CHROME[2])
+        D.rect(img, 9, y - 1, 13, y + 2, ramp[2])          # a teardrop tank
+        D.hline(img, 9, 12, y - 1, ramp[4])
+        D.put(img, 13, y - 1, ramp[3])
+        D.hline(img, 9, 13, y + 2, ramp[0])
+        _rider(img, 6, y, R["wood"][1:6], helmet, 13, hw=5)
+        D.put(img, 20, y, HEAD)
     elif kind == "sidecar":
-        _body(img, 4, L - 3, mid - 2, mid + 1, ramp, 1, 1)
+        _tyre(img, 1, 5, y)
+        _tyre(img, 16, 20, y)
+        D.rect(img, 5, y - 1, 15, y + 2, ramp[2])
+        D.hline(img, 5, 15, y - 1, ramp[3])
+        # the sidecar, a boat of its own below the bike, with a passenger
+        sc = ramp
         d = D.draw(img)
-        d.ellipse([5, mid + 2, L - 4, mid + 7], fill=ramp[2])
-        _body(img, 6, L - 5, mid + 3, mid + 6, ramp, 2, 2)
-        D.rect(img, 9, mid + 4, 11, mid + 5, helmet[1])
-        D.put(img, 9, mid + 4, helmet[3])
-    # the rider: shoulders, arms to the bars, helmet
-    hx = 8 if kind != "chopper" else 7
-    # leathers to match the machine, so each bike keeps its colour
-    D.rect(img, hx - 1, mid - 4, hx + 2, mid + 3, ramp[1])
-    D.hline(img, hx - 1, hx + 2, mid - 4, ramp[3])
-    D.hline(img, hx + 3, L - 5, mid - 3, ramp[0])
-    D.hline(img, hx + 3, L - 5, mid + 2, ramp[0])
-    D.rect(img, L - 5, mid - 4, L - 5, mid + 3, R["chrome"][2])  # bars
-    D.rect(img, hx, mid - 2, hx + 3, mid + 1, helmet[2])
-    D.rect(img, hx, mid - 2, hx + 2, mid - 1, helmet[4])
-    D.put(img, hx + 3, mid - 1, G[3])
-    D.put(img, L, mid, HEAD)
+        d.ellipse([5, y + 4, 17, y + 9], fill=sc[2])
+        D.hline(img, 7, 15, y + 4, sc[3])
+        D.hline(img, 7, 15, y + 9, sc[0])
+        D.rect(img, 8, y + 5, 13, y + 8, INK)
+        D.rect(img, 10, y + 5, 12, y + 8, R["yellow"][3])   # the passenger
+        D.rect(img, 11, y + 6, 12, y + 7, R["yellow"][4])
+        D.put(img, 13, y + 6, G[3])
+        D.put(img, 14, y + 6, TYRE)
+        D.put(img, 14, y + 7, TYRE)
+        _rider(img, 9, y, _tone(R["moss"]), helmet, 15)
+        D.put(img, 20, y, HEAD)
     return _finish(img)
 
 
@@ -512,10 +852,26 @@ BIKES = [
 ]
 
 
+# The width (opaque extent, outline included) of every kind, 0..31: the
+# game spaces a lane by it and kills within (width + 8) / 2 of the centre,
+# so a redraw keeps it to the pixel.
+WIDTHS = [26, 30, 22, 26, 28, 28, 30, 28, 24, 28, 24, 34, 30, 30, 29, 20,
+          46, 50, 52, 40, 56, 52, 44, 56,
+          44, 46, 46, 44,
+          22, 22, 22, 22]
+
+
+def _extent(img):
+    box = img.point(lambda v: 255 if v else 0).getbbox()
+    return box[2] - box[0]
+
+
 def vehicles():
     out = {}
     for k, make in enumerate(CARS + TRUCKS + BUSES + BIKES):
         img = make()
+        assert _extent(img) == WIDTHS[k], (k, _extent(img), WIDTHS[k])
+        assert img.height <= 16, k
         out[200 + 2 * k] = img
         out[201 + 2 * k] = D.flip_h(img)
     return out

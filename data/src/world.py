@@ -235,41 +235,44 @@ def creature():
 
 def walker():
     """750..757 right, 760..767 left: a snake slithering along the median,
-    eight phases of one wave."""
+    eight phases of one wave. Its width is its reach (the player dies
+    within (w + 8) / 2 of its centre), so it stays 24 pixels at most with
+    the tongue out: a hazard to time, not a wall across the median."""
     out = {}
     o = R["orange"]
     band = R["maroon"]
     for f in range(8):
-        img = D.new(36, 16)
+        img = D.new(24, 16)
         ph = f * 2 * math.pi / 8
         body = {}
-        for x in range(2, 27):
-            amp = 3.0 * min(1.0, (27 - x) / 10.0)
-            yc = 7.5 + amp * math.sin(x * 2 * math.pi / 16 - ph)
-            r = 1.2 + min(1.3, (x - 2) / 8.0)
+        for x in range(1, 18):
+            # the tail swings most, the neck hardly at all
+            amp = 2.2 * min(1.0, (18 - x) / 6.0)
+            yc = 7.5 + amp * math.sin(x * 2 * math.pi / 12 - ph)
+            r = 0.7 + min(1.1, (x - 1) / 4.0)
             for yy in range(int(yc - r - 1), int(yc + r + 2)):
                 if abs(yy - yc) <= r:
                     dy = (yy - yc) / r
                     shade = 4 if dy < -0.5 else 3 if dy < 0.1 else 2 if dy < 0.6 else 1
-                    ramp = band if (x // 4) % 2 else o
+                    ramp = band if x % 4 < 2 else o
                     body[(x, yy)] = ramp[shade]
         for (x, y), c in body.items():
             D.put(img, x, y, c)
-        # head: a flat wedge, wider behind the eyes, a dark crown mark
+        # head: a flat spade, wider behind the eyes
         d = D.draw(img)
-        head = [(24, 5), (28, 4), (31, 5), (33, 7), (33, 8), (31, 10), (28, 11), (24, 10)]
-        d.polygon(head, fill=o[2])
-        d.polygon([(25, 5), (28, 5), (31, 6), (32, 7), (25, 7)], fill=o[3])
-        D.hline(img, 27, 30, 5, o[4])
-        D.rect(img, 25, 7, 27, 8, band[1])
-        for (x, y) in ((29, 5), (29, 10)):
-            D.put(img, x, y, INK)
-            D.put(img, x + 1, y, R["yellow"][4])
-        D.put(img, 32, 7, INK)          # nostril
+        d.polygon([(16, 5), (19, 5), (21, 6), (22, 7), (22, 8), (21, 9), (19, 10), (16, 10)],
+                  fill=o[2])
+        D.hline(img, 16, 20, 6, o[3])
+        D.hline(img, 17, 19, 5, o[4])
+        D.hline(img, 16, 20, 9, o[1])
+        for y in (6, 9):                # eyes on top, looking ahead
+            D.put(img, 19, y, R["yellow"][4])
+            D.put(img, 20, y, INK)
+        D.put(img, 17, 7, band[2])      # a dark crown mark
+        D.put(img, 17, 8, band[1])
         if f % 4 < 2:   # the tongue flickers
-            D.hline(img, 33, 34, 8, R["red"][3])
-            D.put(img, 35, 7, R["red"][3])
-            D.put(img, 35, 9, R["red"][3])
+            D.put(img, 23, 7, R["red"][3])
+            D.put(img, 23, 8, R["red"][3])
         D.outline(img, skip={R["red"][3]})
         out[750 + f] = img
         out[760 + f] = D.flip_h(img)
@@ -305,6 +308,12 @@ ICONS = {
 }
 
 
+# The plate's face between the icon's well (x 4..18) and the right bevel
+# (x 96): the labels are centred here and keep MARGIN pixels clear of both.
+LABEL_X0, LABEL_X1, MARGIN = 19, 95, 3
+LABEL_MID = (LABEL_X0 + LABEL_X1 + 1) // 2
+
+
 def button(label, ramp_name, icon):
     """100 x 20, the size of its hit rectangle: a bevelled enamel plate."""
     r = R[ramp_name]
@@ -325,18 +334,22 @@ def button(label, ramp_name, icon):
     d.rounded_rectangle([4, 3, 18, 16], radius=2, fill=INK)
     ic = D.art(ICONS[icon], {"#": WHITE})
     D.paste(img, ic, 11 - ic.width // 2, 5)
-    # label with a drop shadow
-    t = D.text_mask(label, bold=True)
-    tx = 59 - t.width // 2
-    for (ox, oy, col) in ((1, 1, INK), (0, 0, WHITE)):
-        for y in range(t.height):
-            for x in range(t.width):
-                if t.getpixel((x, y)):
-                    D.put(img, tx + x + ox, 6 + y + oy, col)
-    # the bottom row of the label a shade down: engraved look
-    for x in range(t.width):
-        if t.getpixel((x, 6)):
-            D.put(img, tx + x, 12, R["cream"][3])
+    # The label: white, ringed in ink, centred on the plate between the
+    # icon's well and the right bevel. The longest label (HALL OF FAME)
+    # decides the weight: the bold face would run into the bevel, so every
+    # label takes the plain one and all keep the same margins.
+    t = D.text_mask(label)
+    lab = D.new(t.width + 2, t.height + 2)
+    D.paste(lab, t, 1, 1)
+    D.recolour(lab, {1: WHITE})
+    D.outline(lab, diagonal=True)
+    px = lab.load()
+    for x in range(1, lab.width - 1):          # engraved: the foot a shade down
+        if px[x, lab.height - 2] == WHITE:
+            px[x, lab.height - 2] = R["cream"][2]
+    assert LABEL_X0 + MARGIN <= LABEL_MID - lab.width // 2, label
+    assert LABEL_MID - lab.width // 2 + lab.width - 1 <= LABEL_X1 - MARGIN, label
+    D.paste(img, lab, LABEL_MID - lab.width // 2, 5)
     return img
 
 
