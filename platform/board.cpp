@@ -16,6 +16,7 @@ void board_boot(const pc_host *host, const char *argv0, bool tool)
     speaker_boot();
     mouse_boot();
     printer_boot();
+    serial_boot();
     const char *script = getenv("ZEP_SCRIPT");
     if (!tool && script && *script)
         script_load(script, video_display());

@@ -36,6 +36,9 @@ void dos_at_shutdown(void (*fn)());
 // printer.cpp: PRN.
 void printer_boot();
 
+// serial.cpp: COM1 to COM4 on host lines.
+void serial_boot();
+
 // board.cpp: plugs every device into the bus and opens the host.
 struct pc_host;
 void board_boot(const pc_host *host, const char *argv0, bool tool);

@@ -58,6 +58,11 @@ struct sdl_state {
     SDL_Rect dst;                         // where the picture sits in the window
     SDL_AudioDeviceID audio;              // 0 when silent
     int audio_rate;                       // samples a second
+    SDL_Window *mono_win;                 // the second monitor: the monochrome screen, once written to
+    SDL_Renderer *mono_ren;               //   its renderer
+    SDL_Texture *mono_tex;                //   and its picture
+    uint8_t mono_shown[TEXT_BYTES];       // the monochrome screen as last shown (blank at start)
+    bool mono_closed;                     // the user closed the second window: it stays closed
     bool fullscreen;                      // full screen (Alt+Enter)
     int windowed_w, windowed_h;           // the window's size before it went full screen
 };
@@ -193,6 +198,62 @@ void to_screen(int x, int y, int *sx, int *sy)
     *sy = W.dst.h ? (int)((py - W.dst.y) * 200 / W.dst.h) : 0;
 }
 
+void close_mono()
+{
+    if (W.mono_tex)
+        SDL_DestroyTexture(W.mono_tex);
+    if (W.mono_ren)
+        SDL_DestroyRenderer(W.mono_ren);
+    if (W.mono_win)
+        SDL_DestroyWindow(W.mono_win);
+    W.mono_tex = nullptr;
+    W.mono_ren = nullptr;
+    W.mono_win = nullptr;
+    W.mono_closed = true;
+}
+
+// The monochrome screen on a second monitor, as a developer had one beside
+// the VGA screen: opened when something is first written there (the debug
+// console), redrawn when it changes.
+void present_mono()
+{
+    if (W.mono_closed || !memcmp(W.disp->mono, W.mono_shown, TEXT_BYTES))
+        return;
+    if (!W.mono_win) {
+        // Beside the game's window where the screen has room, else over
+        // its corner.
+        int x, y, w, h;
+        SDL_GetWindowPosition(W.win, &x, &y);
+        SDL_GetWindowSize(W.win, &w, &h);
+        SDL_Rect usable;
+        int mx = x + 40, my = y + 40;
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(W.win), &usable) == 0 &&
+            x + w + RENDER_MONO_W <= usable.x + usable.w) {
+            mx = x + w;
+            my = y;
+        }
+        W.mono_win = SDL_CreateWindow("Zep - monochrome screen", mx, my, RENDER_MONO_W, RENDER_MONO_H,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        W.mono_ren = W.mono_win ? SDL_CreateRenderer(W.mono_win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        W.mono_tex = W.mono_ren ? SDL_CreateTexture(W.mono_ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                    RENDER_MONO_W, RENDER_MONO_H)
+                                : nullptr;
+        if (!W.mono_tex) {
+            close_mono();
+            return;
+        }
+        SDL_RenderSetLogicalSize(W.mono_ren, RENDER_MONO_W, RENDER_MONO_H);
+        SDL_RaiseWindow(W.win); // the game keeps the keyboard
+    }
+    memcpy(W.mono_shown, W.disp->mono, TEXT_BYTES);
+    static std::vector<uint32_t> px(RENDER_MONO_W * RENDER_MONO_H);
+    render_mono(*W.disp, px.data());
+    SDL_UpdateTexture(W.mono_tex, nullptr, px.data(), RENDER_MONO_W * 4);
+    SDL_RenderClear(W.mono_ren);
+    SDL_RenderCopy(W.mono_ren, W.mono_tex, nullptr, nullptr);
+    SDL_RenderPresent(W.mono_ren);
+}
+
 void toggle_fullscreen()
 {
     W.fullscreen = !W.fullscreen;
@@ -227,6 +288,8 @@ void handle(const SDL_Event &e, pc_evqueue *q)
     }
     case SDL_TEXTINPUT: queue_text(e.text.text, q); break;
     case SDL_MOUSEMOTION: {
+        if (e.motion.windowID != SDL_GetWindowID(W.win))
+            break; // over the second monitor
         int sx, sy;
         to_screen(e.motion.x, e.motion.y, &sx, &sy);
         q->push(EV_MOUSE, sx, sy);
@@ -234,10 +297,23 @@ void handle(const SDL_Event &e, pc_evqueue *q)
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+        if (e.button.windowID == SDL_GetWindowID(W.win) &&
+            (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT))
             q->push(EV_BUTTON, e.button.button == SDL_BUTTON_LEFT ? 0 : 1, e.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_WINDOWEVENT:
+        if (W.mono_win && e.window.windowID == SDL_GetWindowID(W.mono_win)) {
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                close_mono();
+            else
+                memset(W.mono_shown, 0, sizeof W.mono_shown); // draw it again
+            break;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            // With the second monitor open SDL sends no quit for this one.
+            q->push(EV_CLOSE);
+            break;
+        }
         // Exposed, resized, moved to another display, full screen or back:
         // draw the whole picture again at the new size.
         W.force_present = true;
@@ -468,6 +544,7 @@ void maybe_present()
     uint64_t now = now_us();
     if (now >= W.next_present_us && changed(now))
         present(now);
+    present_mono();
 }
 
 // Whether SDL could show a window someone can see.  Without a display it
@@ -567,6 +644,7 @@ bool open(const pc_display *d)
         return false;
     }
     W.px.resize(RENDER_MAX_PIXELS);
+    memcpy(W.mono_shown, d->mono, TEXT_BYTES);
     W.freq = SDL_GetPerformanceFrequency();
     W.t0 = SDL_GetPerformanceCounter();
     W.force_present = true;
@@ -630,6 +708,7 @@ void quit(int status, const char *last_text)
     if (W.audio)
         SDL_CloseAudioDevice(W.audio);
     W.audio = 0;
+    close_mono();
     W.win = nullptr;
     SDL_Quit();
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int MAX_PORT_HANDLERS = 8;
+constexpr int MAX_PORT_HANDLERS = 16;
 constexpr int MAX_SEGMENTS = 8;
 constexpr int BDA_WORDS = 128; // the BIOS data area at 0040h, as far as anyone reads it
 constexpr uint8_t VEC_CTRL_C = 0x23;

@@ -92,3 +92,38 @@ bool render_write_dump(const pc_display &d, const char *path)
               fwrite(d.text, 1, TEXT_BYTES, f) == TEXT_BYTES && fputc(d.mode, f) != EOF;
     return fclose(f) == 0 && ok;
 }
+
+bool render_write_mono(const pc_display &d, const char *path)
+{
+    FILE *f = fopen(path, "wb");
+    if (!f)
+        return false;
+    bool ok = fwrite(d.mono, 1, TEXT_BYTES, f) == TEXT_BYTES;
+    return fclose(f) == 0 && ok;
+}
+
+void render_mono(const pc_display &d, uint32_t *buf)
+{
+    // The monochrome card knew normal, bright, underlined and reverse
+    // cells, in the green of its phosphor.
+    constexpr uint32_t INK = 0xFF33CC66u, BRIGHT = 0xFF99FFAAu, PAPER = 0xFF000000u;
+    constexpr uint8_t ATTR_REVERSE = 0x70, ATTR_UNDERLINE = 0x01, ATTR_BRIGHT = 0x08;
+    constexpr int UNDERLINE_ROW = 14;
+    for (int row = 0; row < TEXT_ROWS; row++)
+        for (int col = 0; col < TEXT_COLS; col++) {
+            uint8_t ch = d.mono[(row * TEXT_COLS + col) * 2];
+            uint8_t at = d.mono[(row * TEXT_COLS + col) * 2 + 1];
+            bool reverse = (at & 0x77) == ATTR_REVERSE;
+            bool blank = (at & 0x77) == 0;
+            uint32_t fg = reverse ? PAPER : at & ATTR_BRIGHT ? BRIGHT : INK;
+            uint32_t bg = reverse ? INK : PAPER;
+            for (int y = 0; y < CELL_H; y++) {
+                uint8_t bits = blank ? 0 : pc_textfont[ch][y];
+                if (!reverse && (at & 0x07) == ATTR_UNDERLINE && y == UNDERLINE_ROW)
+                    bits = 0xFF;
+                uint32_t *p = buf + (row * CELL_H + y) * TEXT_W + col * CELL_W;
+                for (int x = 0; x < CELL_W; x++)
+                    p[x] = bits & (0x80 >> x) ? fg : bg;
+            }
+        }
+}

@@ -15,3 +15,8 @@ void render_display(const pc_display &d, uint32_t *buf, int *w, int *h, bool bli
 bool render_write_shot(const pc_display &d, const char *path);
 // Writes the 68769-byte dump: mode 13h memory, DAC, text screen, mode.
 bool render_write_dump(const pc_display &d, const char *path);
+// Writes the 4000 bytes of the monochrome screen.
+bool render_write_mono(const pc_display &d, const char *path);
+// Renders the monochrome screen as its green monitor showed it.
+constexpr int RENDER_MONO_W = 640, RENDER_MONO_H = 400;
+void render_mono(const pc_display &d, uint32_t *buf);

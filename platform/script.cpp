@@ -10,6 +10,7 @@
 //   click left|right   press, and release a tick later
 //   dump FILE     video memory, DAC, text screen and mode (68769 bytes)
 //   shot FILE     a PNG of the display
+//   dumpmono FILE the monochrome screen (4000 bytes)
 //   close         end the program as closing the window does
 // KEY is a name of the key table ("a", "enter", "f1", "up", "kp7", ...).
 // Keys reach the BIOS with the characters a US keyboard gives them.
@@ -26,7 +27,7 @@
 
 namespace {
 
-enum cmd_kind { C_KEY, C_MOUSE, C_BUTTON, C_DUMP, C_SHOT, C_CLOSE, C_END };
+enum cmd_kind { C_KEY, C_MOUSE, C_BUTTON, C_DUMP, C_DUMPMONO, C_SHOT, C_CLOSE, C_END };
 
 struct script_cmd {
     uint64_t tick; // when it runs, in ticks from the start
@@ -56,7 +57,9 @@ void take_picture(const script_cmd &c)
 {
     char path[PATH_MAX];
     pc_path(c.file.c_str(), 1, path, sizeof path);
-    bool ok = c.kind == C_DUMP ? render_write_dump(*S.display, path) : render_write_shot(*S.display, path);
+    bool ok = c.kind == C_DUMP       ? render_write_dump(*S.display, path)
+              : c.kind == C_DUMPMONO ? render_write_mono(*S.display, path)
+                                     : render_write_shot(*S.display, path);
     if (!ok)
         fprintf(stderr, "zep: script line %d: cannot write %s\n", c.line, path);
 }
@@ -142,10 +145,10 @@ void script_load(const char *path, const pc_display *d)
             add(tick, C_BUTTON, b, 1, line);
             add(tick + 1, C_BUTTON, b, 0, line);
             tick++;
-        } else if (cmd == "dump" || cmd == "shot") {
+        } else if (cmd == "dump" || cmd == "dumpmono" || cmd == "shot") {
             if (arg.empty())
                 script_fail(path, line, cmd + " needs a file name");
-            add(tick, cmd == "dump" ? C_DUMP : C_SHOT, 0, 0, line, arg);
+            add(tick, cmd == "dump" ? C_DUMP : cmd == "dumpmono" ? C_DUMPMONO : C_SHOT, 0, 0, line, arg);
         } else if (cmd == "close") {
             add(tick, C_CLOSE, 0, 0, line);
         } else {
@@ -188,6 +191,7 @@ void script_run(uint64_t now_us, pc_evqueue *q)
         case C_MOUSE: q->push(EV_MOUSE, c.a, c.b); break;
         case C_BUTTON: q->push(EV_BUTTON, c.a, c.b); break;
         case C_DUMP:
+        case C_DUMPMONO:
         case C_SHOT: take_picture(c); break;
         case C_CLOSE: q->push(EV_CLOSE); break;
         case C_END: break;
@@ -198,6 +202,6 @@ void script_run(uint64_t now_us, pc_evqueue *q)
 void script_finish()
 {
     for (; S.next < S.cmds.size(); S.next++)
-        if (S.cmds[S.next].kind == C_DUMP || S.cmds[S.next].kind == C_SHOT)
+        if (S.cmds[S.next].kind == C_DUMP || S.cmds[S.next].kind == C_DUMPMONO || S.cmds[S.next].kind == C_SHOT)
             take_picture(S.cmds[S.next]);
 }

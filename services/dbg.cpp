@@ -54,6 +54,8 @@ bool screen_type()
     return D.b.type != 3 && D.b.type != 5;
 }
 
+// The port makes a reader of the line status wait while the line is
+// busy, and frees it after a while, so this loop neither spins nor hangs.
 void ser_putc(uint8_t c)
 {
     while (!(pc_inp((uint16_t)(D.b.uart + 5)) & 0x20)) {}
@@ -101,6 +103,15 @@ void next_line()
         dbg_scroll();
     }
     send_cursor();
+}
+
+// A line feed on the screen and serial types: back to the window's left,
+// the cursor position sent, then the next line.
+void line_feed()
+{
+    D.b.col = D.b.left;
+    send_cursor();
+    next_line();
 }
 
 void ser_init()
@@ -230,17 +241,11 @@ void dbg_putc(int ch)
             dbg_putc(' ');
         while ((D.b.col - D.b.left - 1) % D.b.tab != 0);
         break;
-    case 10:
-        D.b.col = D.b.left;
-        send_cursor();
-        next_line();
-        break;
+    case 10: line_feed(); break;
     case 12: dbg_cls(); break;
     case 13:
-        if (D.b.col > D.b.left) {
-            D.b.col = D.b.left;
-            next_line();
-        }
+        if (D.b.col > D.b.left)
+            line_feed();
         send_cursor();
         break;
     default:
@@ -286,8 +291,8 @@ void dbg_cls()
         ser_puts("\033[2J\033[0;37;40m\033[?7h");
         return;
     }
-    if (D.b.type == 3)
-        return;
+    // The printer type still has the monochrome screen as its screen, and
+    // clearing clears it.
     cursor_hide();
     for (int r = D.b.top; r <= D.b.bottom; r++)
         for (int c = D.b.left; c <= D.b.right; c++) {
