@@ -7,6 +7,7 @@
 // can change (a tick, a retrace edge, an input event), so polling loops
 // sleep instead of spinning, and headless runs go as fast as the CPU allows
 // while staying deterministic.
+#include "platform/emsdrv.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 
@@ -384,6 +385,7 @@ void pc_start(int argc, char **argv)
     }
     M.vectors[0x09] = pc_bios_kbd_isr;
     M.vectors[0x23] = dos_ctrlc;
+    emsdrv_start();
 
     const char *slog = getenv("ZEP_SPEAKER_LOG");
     if (slog && *slog) {
@@ -423,6 +425,7 @@ uint8_t *pc_segment(uint16_t seg)
     case 0xA000: return M.vram;
     case 0xB800: return M.text_color;
     case 0xB000: return M.text_mono;
+    case EMS_FRAME_SEG: return emsdrv_frame();
     default: return nullptr;
     }
 }
@@ -1118,12 +1121,13 @@ bool pc_write_dump(const char *path)
 }
 
 // ============================================================ software interrupts
-// No driver answers vectors 33h and 67h yet: a program that peeks at them
-// finds them empty.
+// The expanded-memory driver (emsdrv.cpp) answers vector 67h while it sits
+// there; no driver answers 33h yet, so a program that peeks at it finds it
+// empty.
 void pc_int86(uint8_t n, pc_regs *r)
 {
-    (void)n;
-    (void)r;
+    if (M.vectors[n] == emsdrv_entry)
+        emsdrv_int67(r);
 }
 
 int pc_vect_present(uint8_t n)
@@ -1133,10 +1137,14 @@ int pc_vect_present(uint8_t n)
 
 uint8_t pc_vect_byte(uint8_t n, uint16_t off)
 {
+    if (M.vectors[n] == emsdrv_entry)
+        return emsdrv_code_byte(off);
     return 0xCF;
 }
 
 void pc_vect_segbytes(uint8_t n, uint16_t off, uint8_t *out, size_t len)
 {
+    if (M.vectors[n] == emsdrv_entry)
+        return emsdrv_segbytes(off, out, len);
     memset(out, 0, len);
 }
