@@ -38,7 +38,7 @@ ctrl_c() {
 
 # With the default driver (version 4.0) and with a 3.2 driver.
 for ems in 40 32; do
-  for ticks in 20000 100000 500000; do
+  for ticks in 3000 30000 300000; do
     ctrl_c $ticks ZEP_EMS=$ems
     [ $early = 0 ] && break
   done
@@ -48,7 +48,7 @@ for ems in 40 32; do
 done
 
 # No driver: no guard, and Ctrl-C ends the game at once, the normal way.
-for ticks in 20000 100000 500000; do
+for ticks in 3000 30000 300000; do
   ctrl_c $ticks ZEP_EMS=0
   [ $early = 0 ] && break
 done
