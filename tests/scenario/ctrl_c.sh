@@ -58,6 +58,12 @@ done
 [ -e chained ] || fail "ZEP_EMS=0: the exit did not go through ab_exit and the exit routines"
 [ ! -s stdout ] || fail "ZEP_EMS=0: printed $(cat stdout)"
 
+# The start-up log names the driver it found, and only when there is one.
+run_zep 'wait 2' _DEBUG=5 ZEP_EMS=32 ZEP_EMS_PAGES=12
+grep -q '^EMM version 32, frame e000, 12 of 12 pages free$' debug.out || fail "no EMM line in the log"
+run_zep 'wait 2' _DEBUG=5 ZEP_EMS=0
+[ "$rc" = 0 ] && ! grep -q 'EMM' debug.out || fail "ZEP_EMS=0: an EMM line in the log"
+
 # Bad settings of the board stop the start with a message.
 run_zep 'wait 1' ZEP_EMS=64
 [ "$rc" = 2 ] && grep -q "ZEP_EMS must be" "$ZEP_HOME/stderr" || fail "ZEP_EMS=64: status $rc"
