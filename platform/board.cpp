@@ -1,6 +1,7 @@
 // board.cpp - puts the virtual PC together: the bus, then each device in
 // the order they lean on one another, then the host's window.
 #include "platform/devices.h"
+#include "platform/emsdrv.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/script.h"
@@ -16,7 +17,10 @@ void board_boot(const pc_host *host, const char *argv0, bool tool)
     speaker_boot();
     mouse_boot();
     printer_boot();
-    serial_boot();
+    if (!tool) {
+        serial_boot();
+        emsdrv_start();
+    }
     const char *script = getenv("ZEP_SCRIPT");
     if (!tool && script && *script)
         script_load(script, video_display());

@@ -364,6 +364,7 @@ void pc_con_write(const char *s)
     if (!n)
         return;
     fwrite(s, 1, n, stdout);
+    fflush(stdout); // a console shows at once what it is given
     if (pc_getmode() == MODE_TEXT)
         video_tty_write(s, n);
     D.console.append(s, n);

@@ -13,7 +13,8 @@
 namespace {
 
 constexpr int KBBUF_SIZE = 16; // one slot stays free: the BIOS buffer holds 15 keys
-constexpr uint8_t VEC_KEYBOARD = 0x09, VEC_CTRL_BREAK = 0x1B;
+constexpr uint8_t VEC_KEYBOARD = 0x09, VEC_CTRL_BREAK = 0x1B, VEC_CTRL_C = 0x23;
+constexpr uint8_t CHAR_CTRL_C = 0x03;
 constexpr uint16_t PORT_DATA = 0x60;
 constexpr uint8_t SCAN_E0 = 0xE0, SCAN_BREAK = 0x80;
 constexpr uint8_t CHAR_EXTENDED = 0x00, CHAR_GREY = 0xE0; // low byte of keys without a character
@@ -30,6 +31,7 @@ struct keyboard_state {
     bool e0;                    // the last byte was the E0 prefix
     uint8_t last_make;          // scan of the last make, so typed text can follow it
     uint32_t kbhit_gen;         // sleep count when kbhit last found nothing
+    bool break_pending;         // Ctrl-Break seen by DOS's handler, not yet acted on
 };
 
 keyboard_state K;
@@ -41,6 +43,26 @@ void push(uint16_t code)
         return; // full: the BIOS beeps and drops it
     K.buf[K.tail] = code;
     K.tail = next;
+}
+
+// DOS's own Ctrl-Break handler: it only notes the break, and the next
+// console call acts on it.
+void dos_break()
+{
+    K.break_pending = true;
+}
+
+// What DOS does at a console call: a Ctrl-Break noted, or a Ctrl-C at the
+// head of the key buffer, is taken away and raises interrupt 23h.
+void check_break()
+{
+    bool ctrl_c = K.second < 0 && K.head != K.tail && (K.buf[K.head] & 0xFF) == CHAR_CTRL_C;
+    if (!K.break_pending && !ctrl_c)
+        return;
+    K.break_pending = false;
+    if (ctrl_c)
+        K.head = (K.head + 1) % KBBUF_SIZE;
+    machine_int(VEC_CTRL_C);
 }
 
 bool buffered()
@@ -94,6 +116,17 @@ uint16_t bios_code(uint8_t sc, bool grey)
             s = sc <= KEY_F10 ? (uint8_t)(sc + 0x19) : (uint8_t)(sc + 0x30);
         return (uint16_t)(s << 8 | CHAR_EXTENDED);
     }
+    if (K.ctrl && (sc == 0x4B || sc == 0x4D || sc == 0x4F || sc == 0x51 || sc == 0x47 || sc == 0x49)) {
+        // Ctrl with a cursor key has codes of its own: Left 73h, Right 74h,
+        // End 75h, PgDn 76h, Home 77h, PgUp 84h.
+        uint8_t s = sc == 0x4B   ? 0x73
+                    : sc == 0x4D ? 0x74
+                    : sc == 0x4F ? 0x75
+                    : sc == 0x51 ? 0x76
+                    : sc == 0x47 ? 0x77
+                                 : 0x84;
+        return (uint16_t)(s << 8 | (grey ? CHAR_GREY : CHAR_EXTENDED));
+    }
     if (k && !k->plain && k->shifted && !grey) // the keypad with Num Lock off
         return (uint16_t)(sc << 8 | CHAR_EXTENDED);
     if (grey && k && !k->plain)
@@ -108,6 +141,7 @@ uint16_t bios_code(uint8_t sc, bool grey)
 void keyboard_boot()
 {
     pc_setvect(VEC_KEYBOARD, pc_bios_kbd_isr);
+    pc_setvect(VEC_CTRL_BREAK, dos_break);
     machine_plug_ports(&data_port);
     machine_plug_input(EV_SCAN, on_scan);
     machine_plug_input(EV_TEXT, on_text);
@@ -146,12 +180,14 @@ void pc_bios_kbd_isr()
 int pc_kbhit()
 {
     machine_poll();
+    check_break();
     if (buffered())
         return 1;
     // Nothing twice with no sleep between: let time run a little.
     if (K.kbhit_gen == machine_sleep_gen())
         machine_wait_until(machine_next_retrace(machine_now_us()));
     K.kbhit_gen = machine_sleep_gen();
+    check_break();
     return buffered();
 }
 
@@ -163,8 +199,11 @@ int pc_getch()
         return c;
     }
     machine_poll();
-    while (K.head == K.tail)
+    check_break();
+    while (K.head == K.tail) {
         machine_wait_until(machine_now_us() + 50000);
+        check_break();
+    }
     uint16_t k = K.buf[K.head];
     K.head = (K.head + 1) % KBBUF_SIZE;
     int c = k & 0xFF;

@@ -179,6 +179,11 @@ void machine_plug_driver(uint8_t vector, const pc_driver *d)
 
 void machine_plug_memory(uint16_t seg, uint8_t *mem)
 {
+    for (int i = 0; i < M.seg_count; i++)
+        if (M.seg_of[i] == seg) {
+            M.mem_of[i] = mem;
+            return;
+        }
     if (M.seg_count < MAX_SEGMENTS) {
         M.seg_of[M.seg_count] = seg;
         M.mem_of[M.seg_count++] = mem;
@@ -274,21 +279,18 @@ int pc_vect_present(uint8_t n)
 
 uint8_t pc_vect_byte(uint8_t n, uint16_t off)
 {
-    // A driver's entry is a jump into its code; a vector the program set
-    // points at C code; an empty vector at an IRET.
-    constexpr uint8_t JMP_SHORT = 0xEB, PUSH_BP = 0x55, IRET = 0xCF;
+    // A vector the program set points at C code; an empty one at an IRET.
+    constexpr uint8_t PUSH_BP = 0x55, IRET = 0xCF;
     if (M.drivers[n])
-        return off == 0 ? JMP_SHORT : 0;
+        return M.drivers[n]->code_byte(off);
     return M.vectors[n] ? PUSH_BP : IRET;
 }
 
 void pc_vect_segbytes(uint8_t n, uint16_t off, uint8_t *out, size_t len)
 {
     memset(out, 0, len);
-    const pc_driver *d = M.drivers[n];
-    for (size_t i = 0; d && i < len; i++)
-        if (off + i < d->header_len)
-            out[i] = d->header[off + i];
+    if (M.drivers[n])
+        M.drivers[n]->segbytes(off, out, len);
 }
 
 // ============================================================ time

@@ -135,14 +135,16 @@ struct pc_port_handler {
 void machine_plug_ports(const pc_port_handler *h);
 void machine_plug_input(pc_evkind kind, int (*on)(const pc_event &e));
 struct pc_driver {
-    void (*call)(pc_regs *r); // the function the registers ask for
-    const uint8_t *header;    // bytes at the start of the driver's segment
-    size_t header_len;
+    void (*call)(pc_regs *r);                                 // the function the registers ask for
+    uint8_t (*code_byte)(uint16_t off);                       // the byte at the driver's entry + off
+    void (*segbytes)(uint16_t off, uint8_t *out, size_t len); // bytes of the driver's segment (its header)
 };
+// Null takes the driver out again.
 void machine_plug_driver(uint8_t vector, const pc_driver *d);
 
 // The memory a program can address directly: segments plugged in by the
-// devices that own them (video memory, a page frame), and the BIOS data
-// area's words that devices fill in (port tables).
+// devices that own them (video memory, a page frame; null takes one out
+// again), and the BIOS data area's words that devices fill in (port
+// tables).
 void machine_plug_memory(uint16_t seg, uint8_t *mem);
 void machine_set_bda_word(uint16_t off, uint16_t v);

@@ -81,6 +81,7 @@ void pc_setcbrk(uint8_t on);
 struct pc_regs {
     uint16_t ax, bx, cx, dx, si, di, ds, es;
     void *ptr;
+    void *ptr2; // ES:DI of a function that takes DS:SI in ptr as well
 };
 // Runs the driver behind vector n; without one the registers come back
 // unchanged.

@@ -11,6 +11,7 @@
 //   dump FILE     video memory, DAC, text screen and mode (68769 bytes)
 //   shot FILE     a PNG of the display
 //   dumpmono FILE the monochrome screen (4000 bytes)
+//   exitdump FILE a dump of the last display, when the program ends
 //   close         end the program as closing the window does
 // KEY is a name of the key table ("a", "enter", "f1", "up", "kp7", ...).
 // Keys reach the BIOS with the characters a US keyboard gives them.
@@ -27,7 +28,7 @@
 
 namespace {
 
-enum cmd_kind { C_KEY, C_MOUSE, C_BUTTON, C_DUMP, C_DUMPMONO, C_SHOT, C_CLOSE, C_END };
+enum cmd_kind { C_KEY, C_MOUSE, C_BUTTON, C_DUMP, C_DUMPMONO, C_SHOT, C_EXITDUMP, C_CLOSE, C_END };
 
 struct script_cmd {
     uint64_t tick; // when it runs, in ticks from the start
@@ -57,7 +58,7 @@ void take_picture(const script_cmd &c)
 {
     char path[PATH_MAX];
     pc_path(c.file.c_str(), 1, path, sizeof path);
-    bool ok = c.kind == C_DUMP       ? render_write_dump(*S.display, path)
+    bool ok = c.kind == C_DUMP || c.kind == C_EXITDUMP ? render_write_dump(*S.display, path)
               : c.kind == C_DUMPMONO ? render_write_mono(*S.display, path)
                                      : render_write_shot(*S.display, path);
     if (!ok)
@@ -145,10 +146,11 @@ void script_load(const char *path, const pc_display *d)
             add(tick, C_BUTTON, b, 1, line);
             add(tick + 1, C_BUTTON, b, 0, line);
             tick++;
-        } else if (cmd == "dump" || cmd == "dumpmono" || cmd == "shot") {
+        } else if (cmd == "dump" || cmd == "dumpmono" || cmd == "shot" || cmd == "exitdump") {
             if (arg.empty())
                 script_fail(path, line, cmd + " needs a file name");
-            add(tick, cmd == "dump" ? C_DUMP : cmd == "dumpmono" ? C_DUMPMONO : C_SHOT, 0, 0, line, arg);
+            cmd_kind k = cmd == "dump" ? C_DUMP : cmd == "dumpmono" ? C_DUMPMONO : cmd == "shot" ? C_SHOT : C_EXITDUMP;
+            add(tick, k, 0, 0, line, arg);
         } else if (cmd == "close") {
             add(tick, C_CLOSE, 0, 0, line);
         } else {
@@ -193,6 +195,7 @@ void script_run(uint64_t now_us, pc_evqueue *q)
         case C_DUMP:
         case C_DUMPMONO:
         case C_SHOT: take_picture(c); break;
+        case C_EXITDUMP: break; // at the end
         case C_CLOSE: q->push(EV_CLOSE); break;
         case C_END: break;
         }
@@ -201,7 +204,7 @@ void script_run(uint64_t now_us, pc_evqueue *q)
 
 void script_finish()
 {
-    for (; S.next < S.cmds.size(); S.next++)
-        if (S.cmds[S.next].kind == C_DUMP || S.cmds[S.next].kind == C_DUMPMONO || S.cmds[S.next].kind == C_SHOT)
-            take_picture(S.cmds[S.next]);
+    for (const script_cmd &c : S.cmds)
+        if (c.kind == C_EXITDUMP)
+            take_picture(c);
 }

@@ -17,6 +17,6 @@ uint64_t script_next_us();
 // Runs every command due at now_us; input goes into q.
 void script_run(uint64_t now_us, pc_evqueue *q);
 bool script_active();
-// The program ends: the dumps and shots still to come are taken of the
-// last display, so a test sees how it ended.
+// The program ends: the script's exit dumps are taken of the last
+// display, so a test sees how it ended.
 void script_finish();

@@ -40,7 +40,7 @@ if command -v Xvfb > /dev/null; then
   xvfb=$!
   for i in $(seq 50); do [ -s xvfb.fd ] && break; sleep 0.1; done
   display=":$(cat xvfb.fd)"
-  printf 'wait 5\ndump end.dump\n' > script.txt
+  printf 'exitdump end.dump\nwait 5\n' > script.txt
   env ZEP_VIDEO=sdl DISPLAY="$display" SDL_AUDIODRIVER=dummy ZEP_SCRIPT="$ZEP_HOME/script.txt" bare/zep \
     > stdout 2> stderr
   rc=$?

@@ -13,6 +13,12 @@ void settle()
     pc_ticks_peek();
 }
 
+int ctrl_c_seen;
+void count_ctrl_c()
+{
+    ctrl_c_seen++;
+}
+
 TEST(Keyboard, HandlerKeepsDownAndPressedBits)
 {
     kbd_install();
@@ -69,18 +75,33 @@ TEST(Keyboard, GetkeyReadsTheBiosBuffer)
     pc_queue_key(SC_F1, false);
     pc_queue_key(0xE048, true); // grey Up: 224 then the scan code
     pc_queue_key(0xE048, false);
-    pc_queue_key(0x1D, true); // Ctrl+C
+    pc_queue_key(0x1D, true); // Ctrl+C: DOS takes it and raises 23h
     pc_queue_key(0x2E, true);
     pc_queue_key(0x2E, false);
     pc_queue_key(0x1D, false);
     pc_queue(EV_TEXT, 'a'); // typed text comes from the host's layout
     settle();
+    pc_isr dos_ctrl_c = pc_getvect(0x23);
+    ctrl_c_seen = 0;
+    pc_setvect(0x23, count_ctrl_c);
     EXPECT_EQ(13, kbd_getkey());
     EXPECT_EQ(KEY_F1, kbd_getkey());
     EXPECT_EQ(256 + SC_UP, kbd_getkey());
-    EXPECT_EQ(3, kbd_getkey());
+    EXPECT_EQ(0, ctrl_c_seen);
     EXPECT_EQ('a', kbd_getkey());
+    EXPECT_EQ(1, ctrl_c_seen);
     EXPECT_FALSE(kbd_hit());
+
+    // Ctrl+Break goes through 1Bh, whose DOS handler makes the next
+    // console call raise 23h too.
+    pc_queue_key(0x1D, true);
+    pc_queue_key(0x46, true);
+    pc_queue_key(0x46, false);
+    pc_queue_key(0x1D, false);
+    settle();
+    EXPECT_FALSE(kbd_hit());
+    EXPECT_EQ(2, ctrl_c_seen);
+    pc_setvect(0x23, dos_ctrl_c);
 }
 
 } // namespace
