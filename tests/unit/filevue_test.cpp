@@ -161,6 +161,9 @@ TEST(FilevueLoad, FilesBecomeLinesOfAtMost255Characters)
         {"tabs are kept", "a\tb\n", {"a\tb"}},
         {"300 characters", std::string(300, 'x') + "\n", {std::string(255, 'x'), std::string(45, 'x')}},
         {"255 + 1", std::string(255, 'y') + "z\n", {std::string(255, 'y'), "z"}},
+        // A line that fills the read area leaves its line feed to the next
+        // read, which shows as an empty line.
+        {"exactly 255", std::string(255, 'w') + "\nnext\n", {std::string(255, 'w'), "", "next"}},
     };
     for (const load_case &c : cases) {
         put_file("fvload.txt", c.text);
