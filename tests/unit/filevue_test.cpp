@@ -3,8 +3,10 @@
 // that leaves the game's picture as it found it.
 #include "gfx/pal.h"
 #include "input/kbd.h"
+#include "platform/devices.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/script.h"
 #include "services/ab.h"
 #include "viewer/filevue.h"
 
@@ -496,18 +498,16 @@ TEST(Filevue, OutOfMemoryEndsTheProgramWithTheClue)
     };
     for (const mem_case &c : cases)
         EXPECT_EXIT(view_via_stderr(c.fail_after), ::testing::ExitedWithCode(AB_NOMEM),
-                    std::string("no mem\nclue:'") + c.clue + "'$")
+                    std::string("no mem\nclue:'") + c.clue + "'\n$")
             << c.fail_after;
     EXPECT_EXIT(view_via_stderr(6), ::testing::ExitedWithCode(0), "^survived$");
 }
 
 // ------------------------------------------------------------ help
-// The game's help text in the source tree (ZEP_TEST_DATA is tests/data).
+// The game's help text in the source tree.
 std::vector<std::string> help_lines()
 {
-    std::string root = ZEP_TEST_DATA;
-    root = root.substr(0, root.rfind("/tests/data"));
-    std::ifstream in(root + "/data/readme.zep");
+    std::ifstream in(std::string(ZEP_SOURCE_DIR) + "/data/readme.zep");
     std::vector<std::string> v;
     for (std::string l; std::getline(in, l);) {
         if (!l.empty() && l.back() == '\r')
@@ -570,7 +570,7 @@ TEST(FilevueHelp, ShowsTheHelpTextInTextModeAndPutsTheGameBack)
             "dump fvhelp2.dump\npress esc\nwait 1\n",
             now + 18);
     fclose(f);
-    pc_script_load("fvhelp.script");
+    script_load("fvhelp.script", video_display());
     filevue_help();
     EXPECT_EQ(pc_getmode(), 0x13);
     EXPECT_TRUE(std::equal(vram.begin(), vram.end(), pc_vram())) << "game picture not restored";
