@@ -96,6 +96,11 @@ struct machine_state {
     uint32_t rand_seed; // the C library's generator
     std::string home, exedir, argv0;
     FILE *printer; // PRN
+
+    FILE *save_file;       // the save pc_save_open started, null none
+    std::string save_tmp;  // its fresh file,
+    std::string save_name; //   and the file it will replace
+    long long disk_free;   // bytes left for saves, -1 no limit
 };
 
 machine_state M;
@@ -384,6 +389,17 @@ void pc_start(int argc, char **argv)
     }
     M.vectors[0x09] = pc_bios_kbd_isr;
     M.vectors[0x23] = dos_ctrlc;
+
+    M.disk_free = -1;
+    const char *full = getenv("ZEP_DISK_FULL");
+    if (full && *full) {
+        char *end;
+        errno = 0;
+        long long v = strtoll(full, &end, 10);
+        if (*end || errno || v < 0)
+            start_fail("ZEP_DISK_FULL must be the bytes left on the disk, not '%s'", full);
+        M.disk_free = v;
+    }
 
     const char *slog = getenv("ZEP_SPEAKER_LOG");
     if (slog && *slog) {
@@ -1008,6 +1024,88 @@ FILE *pc_tmpfile(char *buf, size_t n)
     if (!f)
         close(fd);
     return f;
+}
+
+FILE *pc_save_open(const char *name)
+{
+    if (!name || !*name || M.save_file) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    char path[PATH_MAX];
+    M.save_name = pc_path(name, 1, path, sizeof path);
+    std::string tmpl = M.save_name + ".XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    int fd = mkstemp(buf.data());
+    if (fd < 0)
+        return nullptr;
+    // mkstemp makes the file private; give it what the old file had, or
+    // what a plain create would have given.
+    struct stat st;
+    mode_t mode;
+    if (stat(M.save_name.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    M.save_file = fdopen(fd, "wb");
+    if (!M.save_file) {
+        int e = errno;
+        close(fd);
+        unlink(buf.data());
+        errno = e;
+        return nullptr;
+    }
+    M.save_tmp = buf.data();
+    return M.save_file;
+}
+
+int pc_save_commit(FILE *f)
+{
+    if (!f || f != M.save_file) {
+        errno = EINVAL;
+        return -1;
+    }
+    M.save_file = nullptr;
+    int err = 0;
+    if (fflush(f) != 0 || ferror(f))
+        err = errno ? errno : EIO;
+    long size = ftell(f);
+    if (!err && M.disk_free >= 0) {
+        if (size > M.disk_free) {
+            // What a full disk leaves: the file cut where the space ran out.
+            err = ftruncate(fileno(f), (off_t)M.disk_free) == 0 ? ENOSPC : errno;
+        } else {
+            M.disk_free -= size;
+        }
+    }
+    if (!err && fsync(fileno(f)) != 0)
+        err = errno;
+    if (fclose(f) != 0 && !err)
+        err = errno;
+    if (!err && rename(M.save_tmp.c_str(), M.save_name.c_str()) != 0)
+        err = errno;
+    if (err) {
+        unlink(M.save_tmp.c_str());
+        errno = err;
+        return -1;
+    }
+    // The rename itself is on the disk only once the directory is.
+    int dir = open(dir_of(M.save_name).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return 0;
+}
+
+void pc_disk_free(long long bytes)
+{
+    M.disk_free = bytes < 0 ? -1 : bytes;
 }
 
 void pc_atexit(void (*fn)())
