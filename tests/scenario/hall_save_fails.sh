@@ -1,0 +1,40 @@
+# A score save that fails half-way (the disk fills up) leaves the old file
+# whole, says so once on stderr, and leaves no stray file behind; the
+# settings file is kept the same way.
+game='wait 5
+press enter
+wait 40
+press enter
+wait 40
+press enter
+wait 60
+down up
+wait 2500
+up up
+type Keeper
+wait 5
+press enter
+wait 40
+press esc
+wait 20
+close'
+run_zep "$game" ZEP_CLOCK=1000000
+[ "$rc" = 0 ] && [ -s zepc.dat ] || fail "first game: status $rc"
+"$ZEPTOOL" hisc dump zepc.dat | grep -q ' Keeper ' || fail "first game: no entry"
+cp zepc.dat kept.dat
+cp zep.ini kept.ini
+
+# Room for a few bytes only: every save of the run fails.
+run_zep "$game" ZEP_CLOCK=1000001 ZEP_DISK_FULL=5000
+[ "$rc" = 0 ] || fail "full disk: status $rc"
+cmp -s zepc.dat kept.dat || fail "full disk: the score file changed"
+cmp -s zep.ini kept.ini || fail "full disk: the settings file changed"
+[ "$(grep -c 'cannot save the high scores' stderr)" = 1 ] || { cat stderr; fail "full disk: not said once"; }
+grep -q 'zepc.dat' stderr || fail "full disk: message does not name the file"
+ls | grep -Eq '^(zepc\.dat|zep\.ini)\.' && fail "full disk: stray files $(ls)"
+
+# With room again the next game is saved.
+run_zep "$game" ZEP_CLOCK=1000002
+"$ZEPTOOL" hisc dump zepc.dat | grep -q 'games played 2$' || fail "after: counter"
+[ -s stderr ] && fail "after: $(cat stderr)"
+echo ok
