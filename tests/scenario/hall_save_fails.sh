@@ -21,6 +21,12 @@ close'
 run_zep "$game" ZEP_CLOCK=1000000
 [ "$rc" = 0 ] && [ -s zepc.dat ] || fail "first game: status $rc"
 "$ZEPTOOL" hisc dump zepc.dat | grep -q ' Keeper ' || fail "first game: no entry"
+# The settings as zeptool reads them: the game's defaults, Classic mode.
+"$ZEPTOOL" cfg dump zep.ini > cfg.txt || fail "zeptool cfg dump"
+grep -q '698 bytes, a settings file$' cfg.txt && grep -qx 'mode      0 (Classic)' cfg.txt \
+  && grep -qx 'keys       75 77 72 80 56 29' cfg.txt || { cat cfg.txt; fail "cfg dump"; }
+"$ZEPTOOL" cfg dump zepc.dat | grep -q 'not a settings file' || fail "cfg dump of a score file"
+"$ZEPTOOL" cfg --help | grep -q '^usage: zeptool cfg dump FILE' || fail "cfg --help"
 cp zepc.dat kept.dat
 cp zep.ini kept.ini
 

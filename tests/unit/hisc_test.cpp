@@ -364,10 +364,11 @@ TEST(HiscFile, SwitchingToAMissingFileCarriesTheExtraTextsOver)
 
 // Keys fed to the program while it blinks a cursor: one step per tick.
 struct feed_step {
-    int kind; // 0 key (set-1 code), 1 typed character
+    int kind; // 0 key (set-1 code), 1 typed character, 2 key down only, 3 key up only
     int code;
 };
 std::deque<feed_step> feed;
+std::vector<int> modes_fed; // the video mode at each step fed
 
 int starved; // polls since the feed ran dry
 
@@ -386,12 +387,20 @@ void feeder()
     starved = 0;
     feed_step s = feed.front();
     feed.pop_front();
-    if (s.kind == 0) {
-        pc_queue_key((uint16_t)s.code, true);
-        pc_queue_key((uint16_t)s.code, false);
-    } else {
+    modes_fed.push_back(pc_getmode());
+    if (s.kind == 1)
         pc_queue(EV_TEXT, s.code);
-    }
+    if (s.kind == 0 || s.kind == 2)
+        pc_queue_key((uint16_t)s.code, true);
+    if (s.kind == 0 || s.kind == 3)
+        pc_queue_key((uint16_t)s.code, false);
+}
+
+void ctrl(int code)
+{
+    feed.push_back({2, 0x1D});
+    feed.push_back({0, code});
+    feed.push_back({3, 0x1D});
 }
 
 void keys(std::initializer_list<int> codes)
@@ -463,6 +472,27 @@ TEST_F(Hall, ScreenComesBackAfterTheHall)
     keys({SC_ESCAPE});
     hisc_hall(40);
     EXPECT_EQ(0, memcmp(before.data(), v, VDR_SIZE));
+}
+
+TEST_F(Hall, BlankScreenKeepsBrowsingUnseenUntilALeavingKey)
+{
+    uint8_t *v = pc_vram();
+    for (int i = 0; i < VDR_SIZE; i++)
+        v[i] = (uint8_t)(i * 5);
+    std::vector<uint8_t> before(v, v + VDR_SIZE);
+    modes_fed.clear();
+    text("t");
+    ctrl(0x14); // Ctrl-T: text mode, black
+    text("w");  // toggles unseen
+    keys({SC_ESCAPE, SC_ESCAPE});
+    hisc_hall(40);
+    // t, Ctrl down, T in graphics; Ctrl up, w, Esc in text mode; the last Esc back in graphics.
+    EXPECT_EQ((std::vector<int>{0x13, 0x13, 0x13, 0x03, 0x03, 0x03, 0x13}), modes_fed);
+    EXPECT_EQ(0x13, pc_getmode());
+    EXPECT_EQ(1, hisc_showtime);
+    EXPECT_EQ(0, hisc_showwave); // hisc_open turned it on, the W off
+    EXPECT_EQ(0, memcmp(before.data(), v, VDR_SIZE));
+    hisc_showwave = 1;
 }
 
 TEST_F(Hall, IWithoutQmbLeavesLikeAnyKey)
