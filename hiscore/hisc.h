@@ -1,14 +1,130 @@
-// hisc.h - the score files and the hall of fame.
+// hisc.h - the high scores: the score file of each game mode ("zep.dat"
+// Extended, "zepc.dat" Classic) with its table of the 100 best, and the hall
+// of fame that counts each game, takes a ranking player's name, shows and
+// scrolls the table and prints it.
+//
+// The table is 100 records of 200 bytes, best first, laid out in memory
+// exactly as in the file (numbers little-endian, texts zero-terminated
+// inside their fields).  A file this program writes is the signature
+// "ZAZAVIZ" 1Ah, the 100 records each scrambled on its own, and the games
+// counter twice: 20016 bytes.  Older files ("QMBHISC" 1Ah, or no signature
+// at all) hold plain 92-byte records and are read as well.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
-extern int32_t hisc_lastscore;                               // the last game's score, set by the main loop
-extern int16_t hisc_lastwave;                                // and its wave
-extern char hisc_path[81];                                   // the current score file
-extern int32_t hisc_dflt_top, hisc_dflt_step, hisc_dflt_min; // default table
+// The record.
+enum {
+    HISC_SCORE = 0, // signed 32-bit; compared signed, shown unsigned
+    HISC_TIME = 4,  // calendar seconds of the entry, unsigned 32-bit
+    HISC_WAVE = 8,  // unsigned 16-bit, the wave the game reached
+    HISC_NAME = 10, // the player's name
+    HISC_NAME_SIZE = 31,
+    HISC_EXTRA = 41, // "Extra Information" of the printed listing
+    HISC_EXTRA_SIZE = 51,
+    HISC_USERID = 92, // login name of whoever made the entry
+    HISC_USERID_SIZE = 31,
+    HISC_RESERVED = 123, // written as an empty text
+    HISC_RESERVED_SIZE = 77,
+    HISC_SIZE = 200,
+    HISC_OLD_SIZE = 92, // what an older file holds of a record (up to the user ID)
+    HISC_COUNT = 100,
+    HISC_SIG_SIZE = 8,
+    HISC_FILE_SIZE = HISC_SIG_SIZE + HISC_COUNT * HISC_SIZE + 8,
+};
 
-// 50: count the last game and take a name when it ranks; 40: show and
-// browse the table.
-void hisc_hall(int16_t op);
-// Reads the current score file (or builds the default table).
+// The layouts hisc_read_file recognises.
+enum {
+    HISC_FMT_SCRAMBLED = 1, // "ZAZAVIZ" 1Ah, 200-byte scrambled records
+    HISC_FMT_QMB = 2,       // "QMBHISC" 1Ah, 92-byte plain records
+    HISC_FMT_PLAIN = 3,     // no signature: 92-byte plain records from byte 0
+};
+
+// The score file (owned by hisc.cpp).
+extern uint8_t *hiscs;                                       // HISC_COUNT records, null until hisc_open
+extern char hisc_path[81];                                   // the current score file; "zep.dat" when empty
+extern uint32_t hisc_plays;                                  // games played, kept in the file's trailer
+extern int32_t hisc_dflt_top, hisc_dflt_step, hisc_dflt_min; // default table: best, step, lowest
+
+// The hall of fame (owned by hall.cpp).
+extern int32_t hisc_lastscore;                   // the last game's score, set by the main loop before operation 50
+extern uint16_t hisc_lastwave;                   // and the wave it reached
+extern uint16_t hisc_rank;                       // 1..100, the place the last game earned (operation 50)
+extern int16_t hisc_top;                         // first entry on the screen, 0..82
+extern uint8_t hisc_showwave;                    // wave in the name column; every hisc_open turns it on
+extern uint8_t hisc_showtime;                    // time of day instead of the date
+extern uint8_t hisc_showid;                      // user ID over the name
+extern uint16_t hisc_depth;                      // nesting of hisc_hall calls
+extern const char *const hisc_default_names[37]; // drawn for a player who gives no name
+
+// Little-endian fields of a record.
+inline uint32_t hisc_get32(const uint8_t *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+inline void hisc_put32(uint8_t *p, uint32_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+    p[2] = (uint8_t)(v >> 16);
+    p[3] = (uint8_t)(v >> 24);
+}
+inline uint16_t hisc_get16(const uint8_t *p)
+{
+    return (uint16_t)(p[0] | p[1] << 8);
+}
+inline void hisc_put16(uint8_t *p, uint16_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+// Record i of the table.
+inline uint8_t *hisc_entry(int i)
+{
+    return hiscs + i * HISC_SIZE;
+}
+inline int32_t hisc_score(int i)
+{
+    return (int32_t)hisc_get32(hisc_entry(i) + HISC_SCORE);
+}
+
+// The mode switch and the hall of fame: allocates the table the first
+// time, names "zep.dat" when no file is named, reads the file and turns the
+// wave column on.
 void hisc_open();
+// The hall of fame at every outermost entry, and the printed listing: the
+// table from the file named by hisc_path, or the default table built and
+// written when there is no file.
+void hisc_read();
+// After a game and on Ctrl-W in the hall of fame: sorts the table (best
+// first, equal scores keep their order) and replaces the file with it.  A
+// file that cannot be written leaves the old one whole; the first failure
+// of a run is said on stderr.
+void hisc_write();
+// hisc_read and zeptool: the table and the games counter from an open
+// file, whatever its layout; slots the file does not fill become blank
+// entries dated now.  Returns the HISC_FMT_ found; *slots (when not null)
+// gets the number of whole records read.
+int16_t hisc_read_file(FILE *f, uint32_t now, int16_t *slots);
+// Scrambles count bytes in place, or unscrambles them: the same call does
+// both, the key starting afresh at each call.
+void hisc_scramble(uint8_t *p, uint16_t count);
+// Stores text in a field of size bytes: cut to size - 1 characters, or
+// followed by its zero and random bytes up to the end of the field.
+void hisc_putstr(uint8_t *field, const char *text, uint16_t size);
+// The login name of the player for a new entry: the first of "MAIL_NAME",
+// "USER", "USERID", "UID", "NETID" that is set, else "<No ID>".
+const char *hisc_userid();
+// The screens, the listing and zeptool: a text field as something safe to
+// print, whatever bytes a file put there.  Copies the text of the field
+// (size bytes, a missing zero allowed) into out (size bytes), control
+// characters shown as "?".
+void hisc_text(const uint8_t *field, int size, char *out);
+
+// The hall of fame, by operation: 40 show (and browse at the outermost
+// level), 50 count the last game and take its name when it ranks, 60 the
+// congratulations screen and name entry, 70 the browse loop, 80 and 81 the
+// printed listing and the extended one, 90 the blank screen.  The main loop
+// calls 50 then 40 after each game; the title screen and the command keys
+// call 40.  Callers make VGA memory the drawing target first.
+void hisc_hall(int16_t op);

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,10 @@ struct dos_state {
     void (*on_close)();                     // what closing the window does
     std::string console;                    // the last text written to standard output
     bool line_open;                         // standard output's last character was not a line end
+    FILE *save_file;                        // the save pc_save_open started, null none
+    std::string save_tmp;                   // its fresh file,
+    std::string save_name;                  //   and the file it will replace
+    long long disk_free = -1;               // bytes left for saves (tests), -1 no limit
 };
 
 dos_state D;
@@ -169,6 +174,17 @@ void dos_boot(const char *argv0, bool tool)
         D.clock_base = (time_t)v;
     } else {
         D.clock_base = machine_host()->headless ? HEADLESS_EPOCH : time(nullptr);
+    }
+    const char *full = getenv("ZEP_DISK_FULL");
+    if (full && *full) {
+        char *end;
+        errno = 0;
+        long long v = strtoll(full, &end, 10);
+        if (*end || errno || v < 0) {
+            fprintf(stderr, "zep: ZEP_DISK_FULL must be the bytes left on the disk, not '%s'\n", full);
+            exit(2);
+        }
+        D.disk_free = v;
     }
     pc_setvect(VEC_CTRL_C, close_program);
     machine_plug_input(EV_CLOSE, on_close_event);
@@ -355,6 +371,88 @@ FILE *pc_tmpfile(char *buf, size_t n)
     if (!f)
         close(fd);
     return f;
+}
+
+FILE *pc_save_open(const char *name)
+{
+    if (!name || !*name || D.save_file) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    char path[PATH_MAX];
+    D.save_name = pc_path(name, 1, path, sizeof path);
+    std::string tmpl = D.save_name + ".XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    int fd = mkstemp(buf.data());
+    if (fd < 0)
+        return nullptr;
+    // mkstemp makes the file private; give it what the old file had, or
+    // what a plain create would have given.
+    struct stat st;
+    mode_t mode;
+    if (stat(D.save_name.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    D.save_file = fdopen(fd, "wb");
+    if (!D.save_file) {
+        int e = errno;
+        close(fd);
+        unlink(buf.data());
+        errno = e;
+        return nullptr;
+    }
+    D.save_tmp = buf.data();
+    return D.save_file;
+}
+
+int pc_save_commit(FILE *f)
+{
+    if (!f || f != D.save_file) {
+        errno = EINVAL;
+        return -1;
+    }
+    D.save_file = nullptr;
+    int err = 0;
+    if (fflush(f) != 0 || ferror(f))
+        err = errno ? errno : EIO;
+    long size = ftell(f);
+    if (!err && D.disk_free >= 0) {
+        if (size > D.disk_free) {
+            // What a full disk leaves: the file cut where the space ran out.
+            err = ftruncate(fileno(f), (off_t)D.disk_free) == 0 ? ENOSPC : errno;
+        } else {
+            D.disk_free -= size;
+        }
+    }
+    if (!err && fsync(fileno(f)) != 0)
+        err = errno;
+    if (fclose(f) != 0 && !err)
+        err = errno;
+    if (!err && rename(D.save_tmp.c_str(), D.save_name.c_str()) != 0)
+        err = errno;
+    if (err) {
+        unlink(D.save_tmp.c_str());
+        errno = err;
+        return -1;
+    }
+    // The rename itself is on the disk only once the directory is.
+    int dir = open(dir_of(D.save_name).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return 0;
+}
+
+void pc_disk_free(long long bytes)
+{
+    D.disk_free = bytes < 0 ? -1 : bytes;
 }
 
 // ============================================================ console

@@ -159,6 +159,18 @@ int pc_chdir(const char *dir); // 0 on success
 // A fresh temporary file in the home, created exclusively; its name goes
 // into buf.  Null on failure.
 FILE *pc_tmpfile(char *buf, size_t n);
+// Saving a file whole or not at all: pc_save_open creates a fresh file
+// beside the one named (as pc_fopen would write it); pc_save_commit flushes
+// it to the disk and renames it over the old file, or on any failure
+// removes it, so the old file stands until the new one is complete.  One
+// save at a time.  Null, or -1, with errno saying why; pc_save_commit closes
+// the file either way.
+FILE *pc_save_open(const char *name);
+int pc_save_commit(FILE *f);
+// For tests: the bytes the disk has left for saves, -1 for no limit (the
+// default, or ZEP_DISK_FULL at start-up).  A save that needs more fails as
+// on a full disk.
+void pc_disk_free(long long bytes);
 
 // Exit list and exec.
 void pc_atexit(void (*fn)());

@@ -10,7 +10,9 @@
 #include "services/cfg.h"
 
 #include "platform/pc.h"
+#include "services/dbg.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -101,19 +103,26 @@ void cfg_defaults()
     fields_to_image();
 }
 
+int16_t cfg_read_file(FILE *f)
+{
+    memset(kcfg, 0, sizeof kcfg);
+    size_t n = fread(kcfg, 1, sizeof kcfg, f); // a byte image, not a struct
+    (void)n;                                   // a short file leaves zeros
+    if (memcmp(kcfg, "KCFG", 4) != 0 || (uint16_t)get16(4) != CFG_SIZE) {
+        cfg_defaults();
+        return 0;
+    }
+    fields_from_image();
+    return 1;
+}
+
 void cfg_read()
 {
     FILE *f = pc_fopen(cfg_name, "rb");
     if (!f)
         return;
-    memset(kcfg, 0, sizeof kcfg);
-    size_t n = fread(kcfg, 1, sizeof kcfg, f); // a byte image, not a struct
-    (void)n;
+    cfg_read_file(f);
     fclose(f);
-    if (memcmp(kcfg, "KCFG", 4) != 0 || (uint16_t)get16(4) != CFG_SIZE)
-        cfg_defaults();
-    else
-        fields_from_image();
 }
 
 void cfg_load()
@@ -126,9 +135,14 @@ void cfg_save()
 {
     fields_to_image();
     cfg_stamp();
-    FILE *f = pc_fopen(cfg_name, "wb");
-    if (!f)
-        return;
-    fwrite(kcfg, 1, sizeof kcfg, f);
-    fclose(f);
+    // A new file replaces the old one only once it is whole: a full disk
+    // or a crash half-way leaves the settings as they were.
+    FILE *f = pc_save_open(cfg_name);
+    bool saved = false;
+    if (f) {
+        fwrite(kcfg, 1, sizeof kcfg, f); // a short write fails the commit
+        saved = pc_save_commit(f) == 0;
+    }
+    if (!saved)
+        dbg_printf("cfg_save(): %s not saved: %s\n", cfg_name, strerror(errno));
 }

@@ -3,6 +3,7 @@
 // call cfg_save.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 enum { CFG_SIZE = 698 };
 
@@ -17,6 +18,9 @@ void cfg_setname(const char *name); // at start-up: "zep.ini"
 void cfg_load();                    // defaults, then the file over them
 void cfg_defaults();
 void cfg_read();
+// cfg_read and zeptool: kcfg and the fields from an open file.  Returns 1
+// when its head made it a settings file, 0 when the defaults were taken.
+int16_t cfg_read_file(FILE *f);
 void cfg_save(); // after any change of a field
 void cfg_stamp();
 void cfg_default_keys();

@@ -1,6 +1,6 @@
 // zeptool - the tool for the game's files: fonts, the LZSS codec, shape
-// archives and pictures.  Each subcommand lives in a file of its own and is
-// listed in the table below.
+// archives, pictures, score and settings files.  Each subcommand lives in a
+// file of its own and is listed in the table below.
 #include "tools/tool.h"
 
 #include "platform/pc.h"
@@ -14,6 +14,9 @@ int tool_fontsheet(int argc, char **argv);
 int tool_lzss(int argc, char **argv);
 int tool_gsk(int argc, char **argv);
 int tool_lcr(int argc, char **argv);
+int tool_hisc(int argc, char **argv);
+int tool_cfg(int argc, char **argv);
+int tool_screentext(int argc, char **argv);
 
 namespace {
 
@@ -22,6 +25,9 @@ const tool_cmd tool_cmds[] = {
     {"lzss", "lzss encode|decode IN OUT   the LZSS codec on whole files", tool_lzss},
     {"gsk", "gsk build|list|extract|sheet ...   shape archives", tool_gsk},
     {"lcr", "lcr encode|decode IN OUT     LCR/RIX pictures and indexed PNGs", tool_lcr},
+    {"hisc", "hisc dump FILE               a score file as a table", tool_hisc},
+    {"cfg", "cfg dump FILE                a settings file field by field", tool_cfg},
+    {"screentext", "screentext [--rozez] DUMP    the text on a machine dump's screen", tool_screentext},
 };
 
 void usage(FILE *to)
