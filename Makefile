@@ -7,7 +7,7 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev xvfb x11-utils
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build play test bench clean
+.PHONY: all deps build play test fuzz bench clean
 all: build
 
 deps:
@@ -33,6 +33,17 @@ test: build
 	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS each (default 600), on the corpora the
+# test command has grown; run after make test.
+FUZZ_SECONDS ?= 600
+fuzz: test
+	@for f in build-test/tests/fuzz_*; do \
+	  n=$$(basename $$f); echo "== $$n, $(FUZZ_SECONDS) s"; \
+	  mkdir -p build-test/tests/corpus_$$n build-test/tests/home_$$n; \
+	  ( cd build-test/tests && ZEP_VIDEO=headless ZEP_HOME=$$PWD/home_$$n ./$$n -max_total_time=$(FUZZ_SECONDS) \
+	      -rss_limit_mb=2048 -timeout=10 corpus_$$n ) || exit 1; \
+	done
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done

@@ -20,6 +20,7 @@
 #include "platform/machine.h"
 #include "platform/render.h"
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -56,11 +57,14 @@ script_state S;
 // A dump or a shot of the display, into the home.
 void take_picture(const script_cmd &c)
 {
+    if (!S.display)
+        return; // a script parsed on its own has nothing to take
+
     char path[PATH_MAX];
     pc_path(c.file.c_str(), 1, path, sizeof path);
     bool ok = c.kind == C_DUMP || c.kind == C_EXITDUMP ? render_write_dump(*S.display, path)
-              : c.kind == C_DUMPMONO ? render_write_mono(*S.display, path)
-                                     : render_write_shot(*S.display, path);
+              : c.kind == C_DUMPMONO                   ? render_write_mono(*S.display, path)
+                                                       : render_write_shot(*S.display, path);
     if (!ok)
         fprintf(stderr, "zep: script line %d: cannot write %s\n", c.line, path);
 }
@@ -72,95 +76,142 @@ void add(uint64_t tick, cmd_kind kind, int a, int b, int line, const std::string
 
 } // namespace
 
+namespace {
+
+constexpr long MAX_WAIT = 100000000; // ticks in one wait: two months, enough for any run
+
+// One line's command; false with what is wrong in *why.
+bool parse_line(std::string l, int line, uint64_t *tick, std::string *why)
+{
+    while (!l.empty() && (l.back() == '\n' || l.back() == '\r'))
+        l.pop_back();
+    size_t s = l.find_first_not_of(" \t");
+    if (s == std::string::npos || l[s] == '#')
+        return true;
+    l = l.substr(s);
+    size_t sp = l.find_first_of(" \t");
+    std::string cmd = l.substr(0, sp);
+    std::string rest = sp == std::string::npos ? "" : l.substr(sp + 1);
+    std::string arg = rest;
+    while (!arg.empty() && isspace((unsigned char)arg.back()))
+        arg.pop_back();
+    size_t as = arg.find_first_not_of(" \t");
+    arg = as == std::string::npos ? "" : arg.substr(as);
+
+    if (cmd == "wait") {
+        char *end;
+        errno = 0;
+        long n = strtol(arg.c_str(), &end, 10);
+        if (arg.empty() || *end || errno || n < 0 || n > MAX_WAIT) {
+            *why = "wait needs a number of ticks up to 100000000, not '" + arg + "'";
+            return false;
+        }
+        *tick += (uint64_t)n;
+    } else if (cmd == "down" || cmd == "up" || cmd == "press") {
+        const pc_key *k = key_by_name(arg.c_str());
+        if (!k) {
+            *why = "unknown key '" + arg + "'";
+            return false;
+        }
+        if (cmd != "up")
+            add(*tick, C_KEY, k->code, 1, line);
+        if (cmd != "down")
+            add(*tick, C_KEY, k->code, 0, line);
+    } else if (cmd == "type") {
+        // The text is everything after one blank, so it may hold blanks.
+        for (char c : rest) {
+            bool shift;
+            const pc_key *k = key_by_char((uint8_t)c, &shift);
+            if (!k) {
+                *why = std::string("cannot type '") + c + "'";
+                return false;
+            }
+            if (shift)
+                add(*tick, C_KEY, KEY_LSHIFT, 1, line);
+            add(*tick, C_KEY, k->code, 1, line);
+            add(*tick, C_KEY, k->code, 0, line);
+            if (shift)
+                add(*tick, C_KEY, KEY_LSHIFT, 0, line);
+            ++*tick;
+        }
+    } else if (cmd == "mouse") {
+        int x, y;
+        char extra;
+        if (sscanf(arg.c_str(), "%d %d %c", &x, &y, &extra) != 2 || x < 0 || x >= VGA_W || y < 0 || y >= VGA_H) {
+            *why = "mouse needs a pixel X (0-319) and Y (0-199)";
+            return false;
+        }
+        add(*tick, C_MOUSE, x, y, line);
+    } else if (cmd == "click") {
+        int b = arg == "left" ? 0 : arg == "right" ? 1 : -1;
+        if (b < 0) {
+            *why = "click takes left or right, not '" + arg + "'";
+            return false;
+        }
+        add(*tick, C_BUTTON, b, 1, line);
+        add(*tick + 1, C_BUTTON, b, 0, line);
+        ++*tick;
+    } else if (cmd == "dump" || cmd == "dumpmono" || cmd == "shot" || cmd == "exitdump") {
+        if (arg.empty()) {
+            *why = cmd + " needs a file name";
+            return false;
+        }
+        cmd_kind k = cmd == "dump" ? C_DUMP : cmd == "dumpmono" ? C_DUMPMONO : cmd == "shot" ? C_SHOT : C_EXITDUMP;
+        add(*tick, k, 0, 0, line, arg);
+    } else if (cmd == "close") {
+        add(*tick, C_CLOSE, 0, 0, line);
+    } else {
+        *why = "unknown command '" + cmd + "'";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool script_parse(const char *text, size_t len, int *bad_line, std::string *why)
+{
+    S.cmds.clear();
+    S.next = 0;
+    uint64_t tick = 0;
+    int line = 0;
+    for (size_t at = 0; at < len;) {
+        size_t end = at;
+        while (end < len && text[end] != '\n')
+            end++;
+        line++;
+        if (!parse_line(std::string(text + at, end - at), line, &tick, why)) {
+            S.cmds.clear();
+            *bad_line = line;
+            return false;
+        }
+        at = end + 1;
+    }
+    // The script lasts until its last wait is over, not just until its
+    // last command.
+    add(tick, C_END, 0, 0, line);
+    return true;
+}
+
 void script_load(const char *path, const pc_display *d)
 {
     S.display = d;
     char full[PATH_MAX];
-    FILE *f = fopen(pc_path(path, 0, full, sizeof full), "r");
+    FILE *f = fopen(pc_path(path, 0, full, sizeof full), "rb");
     if (!f) {
         fprintf(stderr, "zep: cannot read the script %s\n", full);
         exit(2);
     }
-    S.loaded = true;
-    uint64_t tick = 0;
-    char buf[1024];
-    int line = 0;
-    while (fgets(buf, sizeof buf, f)) {
-        line++;
-        std::string l = buf;
-        while (!l.empty() && (l.back() == '\n' || l.back() == '\r'))
-            l.pop_back();
-        size_t s = l.find_first_not_of(" \t");
-        if (s == std::string::npos || l[s] == '#')
-            continue;
-        l = l.substr(s);
-        size_t sp = l.find_first_of(" \t");
-        std::string cmd = l.substr(0, sp);
-        std::string rest = sp == std::string::npos ? "" : l.substr(sp + 1);
-        std::string arg = rest;
-        while (!arg.empty() && isspace((unsigned char)arg.back()))
-            arg.pop_back();
-        size_t as = arg.find_first_not_of(" \t");
-        arg = as == std::string::npos ? "" : arg.substr(as);
-
-        if (cmd == "wait") {
-            char *end;
-            long n = strtol(arg.c_str(), &end, 10);
-            if (arg.empty() || *end || n < 0)
-                script_fail(path, line, "wait needs a number of ticks, not '" + arg + "'");
-            tick += (uint64_t)n;
-        } else if (cmd == "down" || cmd == "up" || cmd == "press") {
-            const pc_key *k = key_by_name(arg.c_str());
-            if (!k)
-                script_fail(path, line, "unknown key '" + arg + "'");
-            uint16_t code = k->code;
-            if (cmd != "up")
-                add(tick, C_KEY, code, 1, line);
-            if (cmd != "down")
-                add(tick, C_KEY, code, 0, line);
-        } else if (cmd == "type") {
-            // The text is everything after one blank, so it may hold blanks.
-            for (char c : rest) {
-                bool shift;
-                const pc_key *k = key_by_char((uint8_t)c, &shift);
-                if (!k)
-                    script_fail(path, line, std::string("cannot type '") + c + "'");
-                if (shift)
-                    add(tick, C_KEY, KEY_LSHIFT, 1, line);
-                add(tick, C_KEY, k->code, 1, line);
-                add(tick, C_KEY, k->code, 0, line);
-                if (shift)
-                    add(tick, C_KEY, KEY_LSHIFT, 0, line);
-                tick++;
-            }
-        } else if (cmd == "mouse") {
-            int x, y;
-            char extra;
-            if (sscanf(arg.c_str(), "%d %d %c", &x, &y, &extra) != 2 || x < 0 || x >= VGA_W || y < 0 || y >= VGA_H)
-                script_fail(path, line, "mouse needs a pixel X (0-319) and Y (0-199)");
-            add(tick, C_MOUSE, x, y, line);
-        } else if (cmd == "click") {
-            int b = arg == "left" ? 0 : arg == "right" ? 1 : -1;
-            if (b < 0)
-                script_fail(path, line, "click takes left or right, not '" + arg + "'");
-            add(tick, C_BUTTON, b, 1, line);
-            add(tick + 1, C_BUTTON, b, 0, line);
-            tick++;
-        } else if (cmd == "dump" || cmd == "dumpmono" || cmd == "shot" || cmd == "exitdump") {
-            if (arg.empty())
-                script_fail(path, line, cmd + " needs a file name");
-            cmd_kind k = cmd == "dump" ? C_DUMP : cmd == "dumpmono" ? C_DUMPMONO : cmd == "shot" ? C_SHOT : C_EXITDUMP;
-            add(tick, k, 0, 0, line, arg);
-        } else if (cmd == "close") {
-            add(tick, C_CLOSE, 0, 0, line);
-        } else {
-            script_fail(path, line, "unknown command '" + cmd + "'");
-        }
-    }
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+        text.append(buf, n);
     fclose(f);
-    // The script lasts until its last wait is over, not just until its
-    // last command.
-    add(tick, C_END, 0, 0, line);
+    int line;
+    std::string why;
+    if (!script_parse(text.data(), text.size(), &line, &why))
+        script_fail(path, line, why);
+    S.loaded = true;
 }
 
 bool script_loaded()

@@ -2,7 +2,9 @@
 // host drives, for headless runs and for reproducing a player's report.
 // Nothing outside platform/ includes this.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct pc_display;
 struct pc_evqueue;
@@ -10,6 +12,9 @@ struct pc_evqueue;
 // Reads and checks the whole script; an error ends the process with a
 // message naming the line.  Dumps and shots are taken of d.
 void script_load(const char *path, const pc_display *d);
+// Parses a whole script into the commands to run (the script's parser,
+// for tests and fuzzing); false with the first bad line and what is wrong.
+bool script_parse(const char *text, size_t len, int *bad_line, std::string *why);
 // Whether a script was given.
 bool script_loaded();
 // Machine time of the next command, or UINT64_MAX when done.
