@@ -122,6 +122,14 @@ void pc_bios_kbd_isr();
 int pc_mouse_present();
 void pc_mouse_state(int *x, int *y, int *buttons); // x in 0..639 on mode 13h
 void pc_mouse_move(int x, int y);
+// The game draws its own mouse pointer (on != 0) or none: the window hides
+// the host's cursor over the picture only while one is drawn.
+void pc_pointer_drawn(int on);
+
+// ---------------------------------------------------------------- window
+// A word on the program's state in the window's title ("paused"), or null
+// for none.  Headless runs have no title.
+void pc_title(const char *status);
 
 // ---------------------------------------------------------------- speaker
 void pc_sound(unsigned hz); // PIT channel 2, gate on

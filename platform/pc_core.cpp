@@ -8,6 +8,7 @@
 // sleep instead of spinning, and headless runs go as fast as the CPU allows
 // while staying deterministic.
 #include "platform/machine.h"
+#include "platform/mousedrv.h"
 #include "platform/pc.h"
 
 #include <atomic>
@@ -223,12 +224,14 @@ void deliver()
         case EV_MOUSE:
             M.mouse_x = e.a < 0 ? 0 : e.a > 319 ? 319 : e.a;
             M.mouse_y = e.b < 0 ? 0 : e.b > 199 ? 199 : e.b;
+            mousedrv_motion_event(M.mouse_x, M.mouse_y);
             break;
         case EV_BUTTON:
             if (e.b)
                 M.mouse_buttons |= 1 << e.a;
             else
                 M.mouse_buttons &= ~(1 << e.a);
+            mousedrv_button_event(e.a, e.b != 0);
             break;
         case EV_CLOSE:
             M.evq_head = M.evq_tail;
@@ -384,6 +387,7 @@ void pc_start(int argc, char **argv)
     }
     M.vectors[0x09] = pc_bios_kbd_isr;
     M.vectors[0x23] = dos_ctrlc;
+    mousedrv_install();
 
     const char *slog = getenv("ZEP_SPEAKER_LOG");
     if (slog && *slog) {
@@ -861,7 +865,7 @@ void pc_queue_key(uint16_t code, bool down)
 // ============================================================ mouse
 int pc_mouse_present()
 {
-    return 1;
+    return mousedrv_installed();
 }
 
 void pc_mouse_state(int *x, int *y, int *buttons)
@@ -1118,12 +1122,11 @@ bool pc_write_dump(const char *path)
 }
 
 // ============================================================ software interrupts
-// No driver answers vectors 33h and 67h yet: a program that peeks at them
-// finds them empty.
+// The mouse driver answers vector 33h; nothing answers 67h yet.
 void pc_int86(uint8_t n, pc_regs *r)
 {
-    (void)n;
-    (void)r;
+    if (n == 0x33 && mousedrv_installed())
+        mousedrv_int33(r);
 }
 
 int pc_vect_present(uint8_t n)
@@ -1133,6 +1136,8 @@ int pc_vect_present(uint8_t n)
 
 uint8_t pc_vect_byte(uint8_t n, uint16_t off)
 {
+    if (n == 0x33 && mousedrv_installed())
+        return mousedrv_entry_byte(off);
     return 0xCF;
 }
 
