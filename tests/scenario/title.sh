@@ -16,7 +16,8 @@ count() {
 # Title, game, title with keys: Enter plays, a hop scores, F10 ends the
 # game, the hall of fame runs (50, then 40) and the title comes back with
 # "Last Game: " and the score (in colours 15 and 14 on row 23) that the
-# first title did not show; Esc there quits with status 0.
+# first title did not show.  There a click on PLAY starts the next game,
+# and after it Esc at the title quits with status 0.
 run_zep "wait 20
 dump title1.bin
 press enter
@@ -28,10 +29,20 @@ wait 40
 press f10
 wait 80
 dump title2.bin
+mouse 200 20
+wait 2
+mouse 74 96
+wait 2
+click left
+wait 100
+press f10
+wait 80
 press esc
 wait 20" _DEBUG=5 ZEP_CLOCK=$clock
 [ "$rc" = 0 ] || fail "keys: status $rc"
-[ "$(grep -c '^memory at init_greet():  [0-9]*$' debug.out)" = 2 ] || fail "keys: not back at the title"
+[ "$(grep -c '^memory at init_greet():  [0-9]*$' debug.out)" = 3 ] || fail "keys: not back at the title twice"
+[ "$(grep -c 'initwave(); wave 1' debug.out)" = 2 ] || fail "keys: the click did not start a second game"
+[ "$(grep -c '^game_commands(): F10 ends the game$' debug.out)" = 2 ] || fail "keys: second game not ended"
 grep -q '^game_commands(): F10 ends the game$' debug.out || fail "keys: F10 did not end the game"
 grep -q '^score_add(10 x 1): score = 10$' debug.out || fail "keys: no hop scored"
 [ "$(byte 68768 title2.bin)" = 19 ] || fail "keys: second title not in mode 13h"
