@@ -4,7 +4,7 @@
 # make build is the part both share.
 
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
-PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev xvfb x11-utils
+PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev xvfb x11-utils xdotool
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build play test fuzz bench clean

@@ -11,15 +11,27 @@
 #include "gfx/vdr.h"
 #include "hiscore/hisc.h"
 #include "input/kbd.h"
+#include "platform/pc.h"
 #include "services/ab.h"
 #include "services/dbg.h"
+#include "viewer/filevue.h"
 
-void game_help() {}
+void game_help()
+{
+    snd_stop();
+    kbd_remove();
+    dbg_printf("before help: %lu\n", (unsigned long)pc_coreleft());
+    filevue_help();
+    dbg_printf("after help: %lu\n", (unsigned long)pc_coreleft());
+}
+
+// The DOS shell is not there yet: F9 comes straight back.
 void game_shell() {}
 
 void game_pause()
 {
     dbg_printf("game_pause(): paused\n");
+    pc_title("paused"); // the picture stays as it is: the window says it
     kbd_remove();
     for (bool paused = true; paused;) {
         switch (kbd_getkey()) {
@@ -43,6 +55,7 @@ void game_pause()
         }
     }
     dbg_printf("game_pause(): going on\n");
+    pc_title(nullptr);
     kbd_install();
 }
 

@@ -14,6 +14,10 @@
 #include "gfx/vgaprn.h"
 #include "services/dbg.h"
 
+namespace {
+constexpr uint32_t HUD_SCORE_MAX = 999999; // six digits
+} // namespace
+
 void popups_clear()
 {
     for (int i = 0; i < MAX_SCORES; i++)
@@ -89,10 +93,15 @@ void hud_draw()
     else
         vgaprn_printf("T:%02u", (unsigned)t);
 
-    // A score beyond six digits formats longer; only the first six are
-    // drawn, as the strip has room for no more.
+    // The strip has room for six digits.  Past 999,999 it shows the last
+    // six, zeros included, as a mechanical counter that has gone round
+    // does: 1,000,005 reads 000005, never 5 or the misleading first six.
     char digits[16];
-    snprintf(digits, sizeof digits, "%6lu", (unsigned long)(uint32_t)gbl_score);
+    uint32_t score = (uint32_t)gbl_score;
+    if (score > HUD_SCORE_MAX)
+        snprintf(digits, sizeof digits, "%06lu", (unsigned long)(score % (HUD_SCORE_MAX + 1)));
+    else
+        snprintf(digits, sizeof digits, "%6lu", (unsigned long)score);
     for (int i = 0; i < 6 && digits[i]; i++) {
         if (digits[i] >= '0' && digits[i] <= '9')
             vdr_drawshape((int16_t)(112 + 16 * i), 6, game_shape((int16_t)(20 + digits[i] - '0')));

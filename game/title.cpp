@@ -1,14 +1,213 @@
 // title.cpp - the title screen and the game modes.
+//
+// The title screen is built in the off-screen frame (picture, buttons,
+// texts), which then also becomes the background, so that the pointer,
+// drawn into the frame, is erased over the buttons and texts as well as
+// over the picture.
 #include "game/title.h"
 
+#include "art/rixfile.h"
+#include "game/aliens.h"
+#include "game/commands.h"
+#include "game/obj.h"
+#include "game/snd.h"
+#include "gfx/pal.h"
+#include "gfx/vdr.h"
+#include "gfx/vgaprn.h"
 #include "hiscore/hisc.h"
+#include "input/kbd.h"
+#include "input/mouse.h"
+#include "platform/pc.h"
+#include "services/ab.h"
 #include "services/cfg.h"
+#include "services/dbg.h"
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int TITLE_BUTTONS = 5;
+constexpr int16_t BUTTON_SHAPE = 100; // shapes 100..104 of gbl_art
+constexpr int16_t FADE_STEPS = 18;
+constexpr const char *TITLE_PICTURE = "zepttl.lcr";
+enum { BTN_PLAY, BTN_MODE, BTN_HALL, BTN_HELP, BTN_QUIT };
+
+// The buttons lie on a diagonal; each answers in 100 x 20 pixels around
+// its position.
+int16_t button_x(int i)
+{
+    return (int16_t)(74 + 41 * i);
+}
+int16_t button_y(int i)
+{
+    return (int16_t)(96 + 22 * i);
+}
+RECT button_rect(int i)
+{
+    int16_t x = button_x(i), y = button_y(i);
+    return RECT{(int16_t)(x - 50), (int16_t)(y - 10), (int16_t)(x + 49), (int16_t)(y + 9)};
+}
+
+// What the title screen keeps between its steps.
+struct title_state {
+    uint8_t picture[768]; // the title picture's palette, faded in and out
+    uint8_t black[768];   // all black, the other end of the fades
+    bool leave;           // the input loop ends
+    bool redo;            // then the screen is built again (the mode changed)
+};
+
+title_state T;
+
+void build_screen()
+{
+    T.redo = false;
+    vdr_to_buffer();
+    kbd_remove();
+
+    rixfile_open(TITLE_PICTURE);
+    rixfile_palette(T.picture);
+    pal_set_range(T.black, 256, 0);
+    vdr_background_new();
+    rixfile_getrect(0, 0, VDR_WIDTH, VDR_HEIGHT, vdr_background);
+    vdr_clear(0);
+
+    for (int i = 0; i < TITLE_BUTTONS; i++)
+        vdr_drawshape(button_x(i), button_y(i), game_shape((int16_t)(BUTTON_SHAPE + i)));
+
+    if (gbl_score != 0) {
+        vgaprn_locate(2, 23);
+        vgaprn_opaque = 0;
+        vgaprn_fg = 15;
+        vgaprn_printf("Last Game: ");
+        vgaprn_fg = 14;
+        vgaprn_printf("%lu", (unsigned long)(uint32_t)gbl_score);
+    }
+
+    RECT mode = button_rect(BTN_MODE);
+    vgaprn_x = (int16_t)(mode.right + 10);
+    vgaprn_y = (int16_t)(mode.top + 8);
+    vgaprn_opaque = 0;
+    vgaprn_fg = 0;
+    vgaprn_printf("%s", cfg_mode ? "[Extended mode]" : "[Classic mode] ");
+
+    vdr_to_screen();
+    vdr_background_grab();
+    vdr_dirty_all();
+    vdr_show(1);
+
+    mouse_setpos((int16_t)(2 * button_x(BTN_PLAY)), button_y(BTN_PLAY));
+    mouse_title_show();
+
+    pal_fade(T.black, T.picture, FADE_STEPS, 0);
+    rixfile_close();
+
+    T.leave = false;
+    kbd_flush();
+}
+
+void mode_switch()
+{
+    mouse_title_hide();
+    mode_toggle();
+    mouse_title_show();
+    T.redo = true;
+    T.leave = true;
+}
+
+void hall_of_fame()
+{
+    int16_t x = mouse_x, y = mouse_y;
+    mouse_title_hide();
+    hisc_hall(40);
+    mouse_setpos(x, y);
+    mouse_title_show();
+    mouse_title_track();
+}
+
+void help()
+{
+    mouse_title_hide();
+    game_help();
+    mouse_title_show();
+}
+
+void click(int16_t x, int16_t y)
+{
+    for (int i = 0; i < TITLE_BUTTONS; i++) {
+        RECT r = button_rect(i);
+        if (!rect_contains(&r, x, y))
+            continue;
+        switch (i) {
+        case BTN_PLAY: T.leave = true; break;
+        case BTN_MODE: mode_switch(); break;
+        case BTN_HALL: hall_of_fame(); break;
+        case BTN_HELP: help(); break;
+        case BTN_QUIT: dbg_printf("init_greet(): quit button\n"); ab_exit(AB_QUIT);
+        }
+        return; // the first button that holds the point acts, and only it
+    }
+}
+
+void key(int16_t k)
+{
+    switch (k) {
+    case 13:
+    case 32:
+    case 'P':
+    case 'p': T.leave = true; break;
+    case 27:
+    case 'Q':
+    case 'q': dbg_printf("init_greet(): quit key\n"); ab_exit(AB_OK);
+    case 'G':
+    case 'g': mode_switch(); break;
+    case 'H':
+    case 'h':
+    case KEY_F2: hall_of_fame(); break;
+    case 'E':
+    case 'e':
+    case KEY_F1: help(); break;
+    case 'A':
+    case 'a':
+    case 'B':
+    case 'b':
+    case 'C':
+    case 'c':
+        cfg_abc = (int16_t)((k | 0x20) - 'a');
+        cfg_save();
+        break;
+    case KEY_F5: snd_toggle(); break;
+    case KEY_F9:
+        mouse_title_hide();
+        game_shell();
+        mouse_title_show();
+        break;
+    default: break;
+    }
+}
+
+} // namespace
 
 void init_greet()
 {
-    // The title screen is not drawn yet: play starts at once.
+    dbg_printf("memory at init_greet():  %lu\n", (unsigned long)pc_coreleft());
+    snd_stop();
+    do {
+        build_screen();
+        while (!T.leave) {
+            tick_wait();
+            mouse_title_track();
+            int16_t x = (int16_t)(mouse_x >> 1), y = mouse_y;
+            if (mouse_clicked() & 1)
+                click(x, y);
+            if (kbd_hit())
+                key(kbd_getkey());
+            vdr_show(1);
+        }
+        pal_fade(T.picture, T.black, FADE_STEPS, 0);
+        mouse_title_hide();
+        memset(pc_vram(), 0, VDR_SIZE);
+    } while (T.redo);
 }
 
 namespace {
@@ -28,6 +227,7 @@ void mode_set(const game_mode &m)
     hisc_dflt_step = m.step;
     hisc_dflt_min = m.min;
     snprintf(hisc_path, sizeof hisc_path, "%s", m.file);
+    dbg_printf("mode_set(): %s mode, score file %s\n", m.flag ? "Extended" : "Classic", hisc_path);
     hisc_open();
     cfg_save();
 }

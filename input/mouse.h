@@ -43,6 +43,9 @@ void mouse_vga_setshape(const uint8_t *shape);
 int mouse_vga_keypoll();
 void mouse_set_key_left(uint16_t key);
 void mouse_set_key_right(uint16_t key);
+// Buttons that went down at the last poll (down now, up before it): the
+// title screen acts on these, so a held button acts once.
+uint16_t mouse_clicked();
 
 // The title screen's pointer: shape 11 of gbl_art through the off-screen
 // frame, with a show counter.

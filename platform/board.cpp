@@ -43,7 +43,12 @@ void pc_keep_running()
     headless_keep_running();
 }
 
-void pc_title(const char *text)
+void pc_title(const char *status)
 {
-    machine_host()->title(text);
+    machine_host()->title(status);
+}
+
+void pc_pointer_drawn(int on)
+{
+    machine_host()->pointer(on != 0);
 }

@@ -304,10 +304,11 @@ namespace {
 
 constexpr uint8_t EMS_VECTOR = 0x67;
 
+void entry() {}
 void int67(pc_regs *r);
 uint8_t code_byte(uint16_t off);
 void segbytes(uint16_t off, uint8_t *out, size_t len);
-const pc_driver driver = {int67, code_byte, segbytes};
+const pc_driver driver = {entry, int67, code_byte, segbytes};
 
 } // namespace
 

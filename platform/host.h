@@ -29,8 +29,12 @@ struct pc_host {
     // A failure in a window the user is looking at gets a message box with
     // the last text the program wrote (may be empty).
     void (*quit)(int status, const char *last_text);
-    // The window's title, for a state the picture does not show.
-    void (*title)(const char *text);
+    // The window's title says a state the picture does not show (null:
+    // none).
+    void (*title)(const char *status);
+    // Whether the game draws its own mouse pointer now: the host's cursor
+    // then stays out of the way over the picture.
+    void (*pointer)(bool drawn);
 };
 
 // The two hosts.  pc_start picks one; zeptool always runs headless.

@@ -54,9 +54,11 @@ void quit(int, const char *)
 
 void title(const char *) {}
 
+void pointer(bool) {}
+
 } // namespace
 
-const pc_host host_headless = {"headless", true, open, now_us, poll, wait_until, speaker, quit, title};
+const pc_host host_headless = {"headless", true, open, now_us, poll, wait_until, speaker, quit, title, pointer};
 
 void headless_keep_running()
 {

@@ -56,6 +56,9 @@ struct sdl_state {
     std::vector<uint32_t> px;             // rendered pixels
     bool blink_on;                        // text-mode blink phase shown last
     SDL_Rect dst;                         // where the picture sits in the window
+    bool pointer_drawn;                   // the game draws its own mouse pointer now
+    bool over_picture;                    // the host pointer was over the picture at its last motion
+    bool cursor_hidden;                   // the host's cursor is hidden
     SDL_AudioDeviceID audio;              // 0 when silent
     int audio_rate;                       // samples a second
     SDL_Window *mono_win;                 // the second monitor: the monochrome screen, once written to
@@ -186,16 +189,31 @@ void place_picture()
     W.dst = {(ow - dw) / 2, (oh - dh) / 2, dw, dh};
 }
 
-// The window pixel (x, y) in 320 x 200 screen pixels.
-void to_screen(int x, int y, int *sx, int *sy)
+// The window point (x, y) in 320 x 200 screen pixels, through the same
+// placing and 4:3 scaling as the picture; true when it is over the picture.
+bool to_screen(int x, int y, int *sx, int *sy)
 {
     // Mouse events come in window points; the picture is placed in pixels.
+    // The point's centre decides which picture pixel it is over.
     int ww, wh, ow, oh;
     SDL_GetWindowSize(W.win, &ww, &wh);
     output_size(&ow, &oh);
-    double px = ww ? (double)x * ow / ww : x, py = wh ? (double)y * oh / wh : y;
-    *sx = W.dst.w ? (int)((px - W.dst.x) * 320 / W.dst.w) : 0;
-    *sy = W.dst.h ? (int)((py - W.dst.y) * 200 / W.dst.h) : 0;
+    double px = ww ? (x + 0.5) * ow / ww : x, py = wh ? (y + 0.5) * oh / wh : y;
+    double fx = W.dst.w ? (px - W.dst.x) * 320 / W.dst.w : 0, fy = W.dst.h ? (py - W.dst.y) * 200 / W.dst.h : 0;
+    *sx = (int)std::floor(fx);
+    *sy = (int)std::floor(fy);
+    return fx >= 0 && fx < 320 && fy >= 0 && fy < 200;
+}
+
+// The host's cursor stays out of the way over the picture while the game
+// draws a pointer of its own, and is there everywhere else.
+void update_cursor()
+{
+    bool hide = W.pointer_drawn && W.over_picture;
+    if (hide != W.cursor_hidden) {
+        SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+        W.cursor_hidden = hide;
+    }
 }
 
 void close_mono()
@@ -291,7 +309,8 @@ void handle(const SDL_Event &e, pc_evqueue *q)
         if (e.motion.windowID != SDL_GetWindowID(W.win))
             break; // over the second monitor
         int sx, sy;
-        to_screen(e.motion.x, e.motion.y, &sx, &sy);
+        W.over_picture = to_screen(e.motion.x, e.motion.y, &sx, &sy);
+        update_cursor();
         q->push(EV_MOUSE, sx, sy);
         break;
     }
@@ -648,7 +667,6 @@ bool open(const pc_display *d)
     W.freq = SDL_GetPerformanceFrequency();
     W.t0 = SDL_GetPerformanceCounter();
     W.force_present = true;
-    SDL_ShowCursor(SDL_DISABLE); // the game draws its own pointer
     SDL_StartTextInput();
     open_audio();
     return true;
@@ -713,12 +731,24 @@ void quit(int status, const char *last_text)
     SDL_Quit();
 }
 
-void title(const char *text)
+// "Zep", or "Zep - " and a state the picture does not show.
+void title(const char *status)
 {
+    if (!W.win)
+        return;
+    std::string t = "Zep";
+    if (status && *status)
+        t = t + " - " + status;
+    SDL_SetWindowTitle(W.win, t.c_str());
+}
+
+void pointer(bool drawn)
+{
+    W.pointer_drawn = drawn;
     if (W.win)
-        SDL_SetWindowTitle(W.win, text);
+        update_cursor();
 }
 
 } // namespace
 
-const pc_host host_sdl = {"sdl", false, open, now_us, poll, wait_until, speaker, quit, title};
+const pc_host host_sdl = {"sdl", false, open, now_us, poll, wait_until, speaker, quit, title, pointer};

@@ -174,8 +174,21 @@ void machine_plug_input(pc_evkind kind, int (*on)(const pc_event &e))
 
 void machine_plug_driver(uint8_t vector, const pc_driver *d)
 {
+    if (!d && M.drivers[vector] && M.vectors[vector] == M.drivers[vector]->entry)
+        M.vectors[vector] = nullptr;
     M.drivers[vector] = d;
+    if (d)
+        M.vectors[vector] = d->entry;
 }
+
+namespace {
+// The driver behind vector n, while the vector still holds its entry.
+const pc_driver *driver_in(uint8_t n)
+{
+    const pc_driver *d = M.drivers[n];
+    return d && M.vectors[n] == d->entry ? d : nullptr;
+}
+} // namespace
 
 void machine_plug_memory(uint16_t seg, uint8_t *mem)
 {
@@ -268,29 +281,29 @@ void pc_setcbrk(uint8_t on)
 
 void pc_int86(uint8_t n, pc_regs *r)
 {
-    if (M.drivers[n])
-        M.drivers[n]->call(r);
+    if (const pc_driver *d = driver_in(n))
+        d->call(r);
 }
 
 int pc_vect_present(uint8_t n)
 {
-    return M.vectors[n] != nullptr || M.drivers[n] != nullptr;
+    return M.vectors[n] != nullptr;
 }
 
 uint8_t pc_vect_byte(uint8_t n, uint16_t off)
 {
-    // A vector the program set points at C code; an empty one at an IRET.
-    constexpr uint8_t PUSH_BP = 0x55, IRET = 0xCF;
-    if (M.drivers[n])
-        return M.drivers[n]->code_byte(off);
-    return M.vectors[n] ? PUSH_BP : IRET;
+    // Whatever else a vector of a driver's number holds does not answer
+    // calls: it stands for an IRET.
+    constexpr uint8_t IRET = 0xCF;
+    const pc_driver *d = driver_in(n);
+    return d ? d->code_byte(off) : IRET;
 }
 
 void pc_vect_segbytes(uint8_t n, uint16_t off, uint8_t *out, size_t len)
 {
     memset(out, 0, len);
-    if (M.drivers[n])
-        M.drivers[n]->segbytes(off, out, len);
+    if (const pc_driver *d = driver_in(n))
+        d->segbytes(off, out, len);
 }
 
 // ============================================================ time

@@ -125,8 +125,9 @@ void machine_int(uint8_t n);
 // Devices plug in at boot.  A port handler answers pc_inp/pc_outp of the
 // ports first..last; an input handler takes one kind of event and returns
 // the vector of the interrupt it raises, or -1; a driver answers pc_int86
-// through vector n with a device header of its own (DOS drivers are found
-// by the name in it).
+// through vector n while the vector holds its entry, and shows the bytes
+// of its code and its segment (DOS drivers are found by the name in their
+// header) to a program that peeks.
 struct pc_port_handler {
     uint16_t first, last;
     uint8_t (*in)(uint16_t port);
@@ -135,11 +136,12 @@ struct pc_port_handler {
 void machine_plug_ports(const pc_port_handler *h);
 void machine_plug_input(pc_evkind kind, int (*on)(const pc_event &e));
 struct pc_driver {
+    pc_isr entry;                                             // what the vector holds while the driver is in
     void (*call)(pc_regs *r);                                 // the function the registers ask for
     uint8_t (*code_byte)(uint16_t off);                       // the byte at the driver's entry + off
     void (*segbytes)(uint16_t off, uint8_t *out, size_t len); // bytes of the driver's segment (its header)
 };
-// Null takes the driver out again.
+// Puts the driver's entry into vector n; null takes the driver out again.
 void machine_plug_driver(uint8_t vector, const pc_driver *d);
 
 // The memory a program can address directly: segments plugged in by the

@@ -131,6 +131,14 @@ void pc_bios_kbd_isr();
 int pc_mouse_present();
 void pc_mouse_state(int *x, int *y, int *buttons); // x in 0..639 on mode 13h
 void pc_mouse_move(int x, int y);
+// The game draws its own mouse pointer (on != 0) or none: the window hides
+// the host's cursor over the picture only while one is drawn.
+void pc_pointer_drawn(int on);
+
+// ---------------------------------------------------------------- window
+// A word on the program's state in the window's title ("paused"), or null
+// for none.  Headless runs have no title.
+void pc_title(const char *status);
 
 // ---------------------------------------------------------------- speaker
 void pc_sound(unsigned hz); // PIT channel 2, gate on
@@ -186,9 +194,6 @@ void pc_on_close(void (*fn)());
 // mode also the colour text screen at the cursor.
 void pc_con_write(const char *s);
 void pc_con_printf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-
-// The window's title (a state the picture does not show, such as a pause).
-void pc_title(const char *text);
 
 // Printer (PRN): output is appended to the file named by ZEP_PRN, by
 // default "prn.out" in the home.

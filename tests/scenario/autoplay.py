@@ -9,8 +9,8 @@ for a new row, or a filled slot for the hop into the goal row.  When no
 hop works from a place, the one before it is taken back (depth-first).
 
     autoplay.py ZEP CLOCK GOALS OUTFILE [START]
-START is the script's first lines (default: Enter three times, 40 ticks
-apart, so that one of them reaches the title screen's input loop).
+START is the script's first lines (default: Enter once the title screen
+waits for keys, then the banner and the first seconds of the pass).
 Writes the script (without its final close) to OUTFILE and exits 0, or
 exits 1 when none was found within the run budget (AUTOPLAY_BUDGET runs,
 AUTOPLAY_SECONDS seconds).  AUTOPLAY_TRACE=1 reports the search's progress.
@@ -23,7 +23,7 @@ import time
 
 zep, clock, goals_wanted, out = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 start = (sys.argv[5].split("\n") if len(sys.argv) > 5 else
-         ["wait 5", "press enter", "wait 40", "press enter", "wait 40", "press enter"])
+         ["wait 20", "press enter", "wait 80"])
 home = os.environ["ZEP_HOME"]
 budget = int(os.environ.get("AUTOPLAY_BUDGET", "4000"))
 deadline = time.time() + float(os.environ.get("AUTOPLAY_SECONDS", "1e9"))

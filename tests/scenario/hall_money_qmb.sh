@@ -25,16 +25,20 @@ wait 60
 down up
 wait 2500
 up up
+mouse 316 40
+wait 1
 dump money.bin
 wait 40
 press enter
 wait 40
+mouse 316 40
+wait 1
 dump congrats.bin
 press enter
 wait 40
 press esc
 wait 20
-close' _DEBUG=5 ZEP_CLOCK=1000000
+close' _DEBUG=5 ZEP_CLOCK=1000005
 [ "$rc" = 0 ] || fail "status $rc"
 screen money.bin > money.txt
 grep -qx '         \*\*\* HEY!!!  Guess what??? \*\*\*' money.txt || { cat money.txt; fail "no money message"; }

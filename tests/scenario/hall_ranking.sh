@@ -21,11 +21,15 @@ wait 2500
 up up'
 
 run_zep "$game"'
+mouse 316 40
+wait 1
 dump congrats.bin
 type Kermit T. Hopper
 wait 5
 press enter
 wait 40
+mouse 316 40
+wait 1
 dump hall.bin
 down ctrl
 press l
@@ -36,7 +40,7 @@ up ctrl
 wait 5
 press esc
 wait 20
-close' _DEBUG=5 ZEP_CLOCK=1000000 USER=tester
+close' _DEBUG=5 ZEP_CLOCK=1000005 USER=tester
 [ "$rc" = 0 ] || fail "status $rc"
 score=$(sed -n 's/^hisc_hall(50): game 1, score \([0-9]*\)$/\1/p' debug.out)
 [ -n "$score" ] && [ "$score" -gt 100 ] || fail "no ranking game in the log (score '$score')"

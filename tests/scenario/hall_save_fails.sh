@@ -18,7 +18,7 @@ wait 40
 press esc
 wait 20
 close'
-run_zep "$game" ZEP_CLOCK=1000000
+run_zep "$game" ZEP_CLOCK=1000005
 [ "$rc" = 0 ] && [ -s zepc.dat ] || fail "first game: status $rc"
 "$ZEPTOOL" hisc dump zepc.dat | grep -q ' Keeper ' || fail "first game: no entry"
 # The settings as zeptool reads them: the game's defaults, Classic mode.
@@ -31,7 +31,7 @@ cp zepc.dat kept.dat
 cp zep.ini kept.ini
 
 # Room for a few bytes only: every save of the run fails.
-run_zep "$game" ZEP_CLOCK=1000001 ZEP_DISK_FULL=5000
+run_zep "$game" ZEP_CLOCK=1000006 ZEP_DISK_FULL=5000
 [ "$rc" = 0 ] || fail "full disk: status $rc"
 cmp -s zepc.dat kept.dat || fail "full disk: the score file changed"
 cmp -s zep.ini kept.ini || fail "full disk: the settings file changed"
@@ -40,7 +40,7 @@ grep -q 'zepc.dat' stderr || fail "full disk: message does not name the file"
 ls | grep -Eq '^(zepc\.dat|zep\.ini)\.' && fail "full disk: stray files $(ls)"
 
 # With room again the next game is saved.
-run_zep "$game" ZEP_CLOCK=1000002
+run_zep "$game" ZEP_CLOCK=1000001
 "$ZEPTOOL" hisc dump zepc.dat | grep -q 'games played 2$' || fail "after: counter"
 [ -s stderr ] && fail "after: $(cat stderr)"
 echo ok

@@ -4,7 +4,9 @@
 
 # A pause ends with P and with Space, as from a keyboard.
 for key in p space; do
-  run_zep "wait 40
+  run_zep "wait 20
+press enter
+wait 60
 press p
 wait 20
 press $key
@@ -18,7 +20,9 @@ done
 
 # A home that is a file: one warning, and the game still plays.
 touch afile
-run_zep 'wait 30
+run_zep 'wait 20
+press enter
+wait 30
 press esc
 wait 5' ZEP_HOME="$ZEP_HOME/afile"
 [ "$rc" = 0 ] || fail "home is a file: status $rc"

@@ -1,7 +1,9 @@
 # A headless run with the same clock and script replays exactly: the same
 # screens and the same sounds.
 
-script='wait 70
+script='wait 20
+press enter
+wait 120
 down up
 wait 3
 up up

@@ -27,10 +27,9 @@ TEST_F(HudTest, ScoreDigits)
         const char *digits;
     };
     const Row rows[] = {
-        {0, "     0"},
-        {1234, "  1234"},
-        {999999, "999999"},
-        {1234567, "123456"},
+        {0, "     0"},       {1234, "  1234"},
+        {999999, "999999"},  {1234567, "234567"}, // past six digits, the counter goes round
+        {1000005, "000005"},                      //   and keeps its zeros
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.score);

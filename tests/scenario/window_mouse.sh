@@ -1,0 +1,86 @@
+# In the window (on a virtual X display): the host pointer lands on the
+# picture pixel it is over, through the window's 4:3 placing and borders,
+# at several window sizes, among them the whole 1280 x 1024 screen as full
+# screen makes it (a display without a window manager does not take the
+# full-screen request itself).  A click on the title's PLAY button starts
+# a game; one just outside its rectangle does not.  Each run ends with Esc
+# (in play or at the title), and the debug log tells which.
+command -v Xvfb > /dev/null && command -v xdotool > /dev/null ||
+  fail "Xvfb and xdotool are needed (make deps installs them)"
+
+# A display number of its own, away from the low ones that other X
+# servers on the machine take.
+xvfb=
+for n in $(shuf -i 200-899 -n 20); do
+  [ -e /tmp/.X$n-lock ] && continue
+  # -noreset: a server that starts over when its last client leaves (the
+  # readiness check here) turns away whoever connects meanwhile
+  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -noreset > xvfb.log 2>&1 &
+  xvfb=$!
+  export DISPLAY=:$n
+  for i in $(seq 300); do
+    xdotool getdisplaygeometry > /dev/null 2>&1 && break
+    kill -0 $xvfb 2> /dev/null || break
+    sleep 0.1
+  done
+  xdotool getdisplaygeometry > /dev/null 2>&1 && break
+  kill $xvfb 2> /dev/null
+  xvfb=
+done
+[ -n "$xvfb" ] || fail "no X server could be started: $(cat xvfb.log)"
+trap 'kill $xvfb 2> /dev/null; rm -rf "$ZEP_HOME"' EXIT
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+unset ZEP_VIDEO
+
+# click_at W H PX PY: runs the game in a W x H window, clicks over picture
+# pixel (PX, PY) once the title waits, then presses Esc; sets played to yes
+# or no.
+click_at() {
+  rm -f debug.out
+  printf 'wait 2000\nclose\n' > script.txt
+  _DEBUG=5 ZEP_SCRIPT=$ZEP_HOME/script.txt timeout 60 "$ZEP" > stdout 2> stderr &
+  local pid=$! win= i
+  for i in $(seq 300); do
+    win=$(xdotool search --name '^Zep' 2> /dev/null | head -1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || fail "no window on $DISPLAY (server alive: $(kill -0 $xvfb && echo yes || echo no)): $(cat stderr)"
+  xdotool windowsize "$win" "$1" "$2"
+  sleep 2 # the title fades in and puts the pointer on PLAY; the window settles
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  # where the picture sits: the largest 4:3 rectangle, centred
+  local dw=$WIDTH dh=$((WIDTH * 3 / 4))
+  if [ $dh -gt $HEIGHT ]; then dh=$HEIGHT; dw=$((HEIGHT * 4 / 3)); fi
+  local x=$(( (WIDTH - dw) / 2 + ((2 * $3 + 1) * dw) / 640 ))
+  local y=$(( (HEIGHT - dh) / 2 + ((2 * $4 + 1) * dh) / 400 ))
+  # the pointer goes where the host's goes once that moves
+  xdotool mousemove --window "$win" $((x + 5)) $((y + 5))
+  sleep 0.2
+  xdotool mousemove --window "$win" $x $y
+  sleep 0.3
+  xdotool click --window "$win" 1
+  sleep 1
+  xdotool key --window "$win" Escape
+  wait $pid
+  rc=$?
+  [ "$rc" = 0 ] || fail "window ${1}x$2: status $rc"
+  played=no
+  grep -q 'initwave(); wave 1' debug.out && played=yes
+  true
+}
+
+#        window     pixel    expected
+while read -r w h px py want; do
+  click_at $w $h $px $py
+  [ "$played" = "$want" ] || fail "window ${w}x$h, pixel $px,$py: played=$played"
+done <<'EOF'
+960 720 74 96 yes
+700 400 25 87 yes
+700 400 23 96 no
+500 600 122 104 yes
+500 600 74 106 no
+1280 1024 24 86 yes
+1280 1024 74 85 no
+EOF
+echo ok
