@@ -27,12 +27,14 @@ play: build
 	./build/zep
 
 # The tests run against an ASan + UBSan build made with clang, which also
-# builds the libFuzzer targets.
+# builds the libFuzzer targets; LeakSanitizer is on, with the host
+# libraries' own leaks in tests/lsan.supp.
 test: build
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF
 	cmake --build build-test -j $(JOBS)
-	cd build-test && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd build-test && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  ctest --output-on-failure -j $(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS each (default 600), on the corpora the
 # test command has grown; run after make test.
