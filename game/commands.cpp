@@ -13,9 +13,13 @@
 #include "input/kbd.h"
 #include "services/ab.h"
 #include "services/dbg.h"
+#include "services/shell.h"
 
 void game_help() {}
-void game_shell() {}
+void game_shell()
+{
+    dos_shell(SHELL_PICTURE | SHELL_DAC, nullptr, nullptr);
+}
 
 void game_pause()
 {
