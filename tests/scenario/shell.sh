@@ -59,7 +59,8 @@ done
 in_terminal() {
   local name=$1 expect=$2; shift 2
   rm -f used before.dmp after.dmp
-  env "$@" ZEP_CLOCK=$clock ZEP_SCRIPT="$ZEP_HOME/f9.txt" \
+  # HOME too: a bash keeps its history there.
+  env "$@" HOME="$ZEP_HOME" ZEP_CLOCK=$clock ZEP_SCRIPT="$ZEP_HOME/f9.txt" \
     python3 "$here/pty_run.py" "$expect" 'exit\n' terminal.log "$ZEP"
   rc=$?
   [ "$rc" != 125 ] || fail "$name: the prompt never showed in the terminal: $(cat -v terminal.log)"
