@@ -651,10 +651,17 @@ int pc_shell(const char *dos_prompt)
     posix_spawnattr_setsigdefault(&attr, &dflt);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // The terminal is the one the program reads from, even when its output
+    // goes elsewhere (bash writes its prompt to standard error).
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDERR_FILENO);
     machine_hold_terminal_breaks(true);
     fflush(nullptr);
     pid_t pid;
-    int err = posix_spawn(&pid, path, nullptr, &attr, argv.data(), envp.data());
+    int err = posix_spawn(&pid, path, &files, &attr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attr);
     if (err != 0) {
         machine_hold_terminal_breaks(false);

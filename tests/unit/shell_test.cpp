@@ -417,6 +417,10 @@ TEST_F(InTerminal, HostShellsShowThePromptAsDosWould)
                     setenv("HOME", dir.c_str(), 1); // bash keeps its history there
                     if (chdir(dir.c_str()) != 0)
                         return 99;
+                    // The game's own output elsewhere: the shell still talks to the terminal.
+                    int null = open("/dev/null", O_WRONLY);
+                    dup2(null, 1);
+                    dup2(null, 2);
                     return pc_shell(prompt);
                 },
                 want, "printf '[%s]\\n' \"$PROMPT\"; exit 7\n");
