@@ -14,6 +14,7 @@
 #include "platform/pc.h"
 #include "services/ab.h"
 #include "services/dbg.h"
+#include "services/shell.h"
 #include "viewer/filevue.h"
 
 void game_help()
@@ -25,8 +26,10 @@ void game_help()
     dbg_printf("after help: %lu\n", (unsigned long)pc_coreleft());
 }
 
-// The DOS shell is not there yet: F9 comes straight back.
-void game_shell() {}
+void game_shell()
+{
+    dos_shell(SHELL_PICTURE | SHELL_DAC, nullptr, nullptr);
+}
 
 void game_pause()
 {

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <string>
 
 struct pc_display;
 struct pc_evqueue;
@@ -26,9 +28,17 @@ void speaker_boot();
 // mousedrv.cpp: the mouse's position and buttons.
 void mouse_boot();
 
-// dos.cpp: files, heap, environment, exit list, console.
+// dos.cpp: files, heap, environment, exit list, console, the command
+// interpreter.
 // tool: a tool's run, which takes file names as given and has no home.
 void dos_boot(const char *argv0, bool tool);
+// The forms a DOS prompt (the codes $_, $p, $g, ... of PROMPT) is given in
+// for pc_shell: the text DOS would print (for the window), or a PS1 that a
+// POSIX sh or bash shows the same way, the current directory kept up to
+// date.  cwd stands for $p and now for $t and $d where the form cannot
+// leave them to the shell.
+enum dos_prompt_form { PROMPT_TEXT, PROMPT_SH, PROMPT_BASH };
+std::string dos_prompt_for(const char *prompt, dos_prompt_form form, const char *cwd, const struct tm &now);
 // Runs at the very end, after the program's exit list: devices close
 // their host files here.
 void dos_at_shutdown(void (*fn)());

@@ -67,7 +67,8 @@ struct emsdrv_state {
     uint8_t frame[65536];            // the page frame's memory
     ems_slot slots[EMS_PHYS_PAGES];  // the mapping registers
     ems_handle handles[EMS_HANDLES]; // indexed by handle number
-    bool fail_map;                   // the next map call fails (tests)
+    bool fail_map;                   // a map call fails (tests)
+    int fail_after;                  //   after this many more succeed
     uint8_t fail_status;             //   with this status
 };
 
@@ -267,7 +268,7 @@ uint8_t map_page(uint8_t phys, uint16_t logical, uint16_t handle)
     bool unmap = logical == EMS_UNMAPPED && E.version >= 0x40;
     if (!unmap && logical >= pages_of(E.handles[handle]))
         return ST_BAD_LOGICAL;
-    if (E.fail_map) {
+    if (E.fail_map && E.fail_after-- == 0) {
         E.fail_map = false;
         return E.fail_status;
     }
@@ -347,7 +348,13 @@ void emsdrv_setup(uint8_t version, uint16_t pages)
 
 void emsdrv_fail_next_map(uint8_t status)
 {
+    emsdrv_fail_map_after(0, status);
+}
+
+void emsdrv_fail_map_after(int maps, uint8_t status)
+{
     E.fail_map = true;
+    E.fail_after = maps;
     E.fail_status = status;
 }
 

@@ -23,5 +23,7 @@ void emsdrv_setup(uint8_t version, uint16_t pages);
 // Tests: the next map call (function 44h) fails with this status and maps
 // nothing, the way a board with a failing page register would.
 void emsdrv_fail_next_map(uint8_t status);
+// Tests: the same for the map call after the next maps ones.
+void emsdrv_fail_map_after(int maps, uint8_t status);
 // Tests: handles open on the board, handle 0 (the system's) included.
 int emsdrv_open_handles();

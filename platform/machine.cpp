@@ -39,6 +39,8 @@ struct machine_state {
     uint32_t sleep_gen;                              // counts waits, for "nothing new" polls
     uint32_t last_ticks;                             // value pc_ticks returned last
     bool ticks_read;                                 // pc_ticks has returned a value
+    bool breaks_held;                                // SIGINT and SIGQUIT ignored for another program
+    struct sigaction held_int, held_quit;            //   and what they did before
 };
 
 machine_state M;
@@ -96,6 +98,23 @@ void machine_boot(const pc_host *host)
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = on_sigint;
     sigaction(SIGINT, &sa, nullptr);
+}
+
+void machine_hold_terminal_breaks(bool hold)
+{
+    if (hold == M.breaks_held)
+        return;
+    M.breaks_held = hold;
+    if (hold) {
+        struct sigaction ign;
+        memset(&ign, 0, sizeof ign);
+        ign.sa_handler = SIG_IGN;
+        sigaction(SIGINT, &ign, &M.held_int);
+        sigaction(SIGQUIT, &ign, &M.held_quit);
+    } else {
+        sigaction(SIGINT, &M.held_int, nullptr);
+        sigaction(SIGQUIT, &M.held_quit, nullptr);
+    }
 }
 
 const pc_host *machine_host()

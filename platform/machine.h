@@ -119,6 +119,11 @@ uint32_t machine_sleep_gen();
 uint64_t machine_next_retrace(uint64_t t);
 int machine_retrace_bit(uint64_t t);
 
+// While another program runs in the foreground of the terminal the game was
+// started from, Ctrl-C and Ctrl-Backslash typed there are that program's: held,
+// the machine ignores SIGINT and SIGQUIT; released, it takes them as before.
+void machine_hold_terminal_breaks(bool hold);
+
 // Runs the handler in vector n as an interrupt.
 void machine_int(uint8_t n);
 

@@ -147,6 +147,7 @@ unsigned pc_speaker_hz();   // what sounds now, 0 for silence
 
 // ---------------------------------------------------------------- C library
 const char *pc_getenv(const char *name);
+int pc_putenv(const char *entry); // "NAME=value" into the environment; 0 on success
 void pc_srand(uint32_t seed);
 int pc_rand(); // 0..32767
 // random(n): (rand() * n) / 32768, every random choice of the game.
@@ -164,6 +165,14 @@ const char *pc_path(const char *name, int for_write, char *buf, size_t n);
 const char *pc_home();
 const char *pc_argv0();
 int pc_chdir(const char *dir); // 0 on success
+// The current drive and directory.  The virtual PC has one drive, C:,
+// which holds the host's whole file tree; pc_getcwd gives the DOS form,
+// drive letter and colon, then the host path.
+constexpr int PC_DRIVE_C = 2;         // drives count from 0 = A:
+constexpr size_t PC_CWD_BYTES = 4100; // "C:", a host path, the end
+int pc_getdisk();
+void pc_setdisk(int drive);           // another drive than C: is ignored
+char *pc_getcwd(char *buf, size_t n); // null when it does not fit in n
 // A fresh temporary file in the home, created exclusively; its name goes
 // into buf.  Null on failure.
 FILE *pc_tmpfile(char *buf, size_t n);
@@ -186,6 +195,17 @@ void pc_atexit(void (*fn)());
 // Runs prog in place of this program (after the exit list has run); returns
 // only when it cannot be started.
 void pc_exec_chain(const char *prog);
+// The C library's system() as a DOS program used it to open a shell: the
+// command interpreter, interactive, in the terminal the program was started
+// from, until the user leaves it.  It is the one named by COMSPEC when that
+// is an executable file, else SHELL's, else /bin/sh, started directly (no
+// command line to parse).  Its environment has PROMPT = dos_prompt and PS1
+// = the same prompt in the host shell's own codes; the window shows the
+// prompt on the text screen meanwhile and stays live.  Returns the
+// interpreter's exit status, or -1 when there is no terminal to use (stdin
+// is not a terminal, or the program is not in its foreground) or no
+// interpreter could be started: then nothing at all has happened.
+int pc_shell(const char *dos_prompt);
 // What to do when the window is closed (or a script says close).  The
 // services layer points this at the normal exit.
 void pc_on_close(void (*fn)());
