@@ -6,6 +6,7 @@
 #include "platform/machine.h"
 #include "platform/script.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 void board_boot(const pc_host *host, const char *argv0, bool tool)
@@ -22,8 +23,17 @@ void board_boot(const pc_host *host, const char *argv0, bool tool)
         emsdrv_start();
     }
     const char *script = getenv("ZEP_SCRIPT");
-    if (!tool && script && *script)
+    if (!tool && script && *script) {
         script_load(script, video_display());
+        time_t t;
+        if (script_clock(&t))
+            dos_set_clock_base(t);
+    }
+    const char *record = getenv("ZEP_RECORD");
+    if (!tool && record && *record && !script_record(record, dos_clock_base())) {
+        fprintf(stderr, "zep: cannot write the recording %s\n", record);
+        exit(2);
+    }
     if (!host->open(video_display()))
         exit(1);
 }

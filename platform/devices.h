@@ -39,6 +39,9 @@ void dos_boot(const char *argv0, bool tool);
 // leave them to the shell.
 enum dos_prompt_form { PROMPT_TEXT, PROMPT_SH, PROMPT_BASH };
 std::string dos_prompt_for(const char *prompt, dos_prompt_form form, const char *cwd, const struct tm &now);
+// The calendar clock at machine time 0 (a replay brings its recording's).
+time_t dos_clock_base();
+void dos_set_clock_base(time_t t);
 // Runs at the very end, after the program's exit list: devices close
 // their host files here.
 void dos_at_shutdown(void (*fn)());

@@ -204,6 +204,16 @@ void dos_boot(const char *argv0, bool tool)
     machine_plug_input(EV_CLOSE, on_close_event);
 }
 
+time_t dos_clock_base()
+{
+    return D.clock_base;
+}
+
+void dos_set_clock_base(time_t t)
+{
+    D.clock_base = t;
+}
+
 void dos_at_shutdown(void (*fn)())
 {
     if (D.shutdown_count < SHUTDOWN_SLOTS)

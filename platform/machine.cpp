@@ -37,6 +37,7 @@ struct machine_state {
     uint8_t cbrk;                                    // DOS break checking
     pc_evqueue evq;                                  // input waiting for the next poll point
     uint32_t sleep_gen;                              // counts waits, for "nothing new" polls
+    void (*tap)(const pc_event &e, uint64_t now_us); // sees delivered input, or null
     uint32_t last_ticks;                             // value pc_ticks returned last
     bool ticks_read;                                 // pc_ticks has returned a value
     bool breaks_held;                                // SIGINT and SIGQUIT ignored for another program
@@ -63,6 +64,8 @@ void deliver()
         return;
     while (!M.evq.empty()) {
         pc_event e = M.evq.pop();
+        if (M.tap)
+            M.tap(e, M.host->now_us());
         int vec = M.input[e.kind] ? M.input[e.kind](e) : -1;
         if (vec >= 0)
             machine_int((uint8_t)vec);
@@ -239,6 +242,11 @@ uint8_t *pc_segment(uint16_t seg)
 uint16_t pc_bda_word(uint16_t off)
 {
     return off / 2 < BDA_WORDS ? M.bda[off / 2] : 0;
+}
+
+void machine_set_tap(void (*tap)(const pc_event &e, uint64_t now_us))
+{
+    M.tap = tap;
 }
 
 void pc_queue(pc_evkind kind, int a, int b)

@@ -92,6 +92,10 @@ struct pc_evqueue {
     }
 };
 
+// A tap sees every input event as it is delivered to the program, with
+// the machine time (a recorder of replays sets one; null for none).
+void machine_set_tap(void (*tap)(const pc_event &e, uint64_t now_us));
+
 // Queues an event for the program.
 void pc_queue(pc_evkind kind, int a = 0, int b = 0);
 // Queues the make (and prefix) bytes of a key given by its set-1 code

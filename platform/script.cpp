@@ -12,10 +12,13 @@
 //   shot FILE     a PNG of the display
 //   dumpmono FILE the monochrome screen (4000 bytes)
 //   exitdump FILE a dump of the last display, when the program ends
+//   mousedown left|right, mouseup left|right   a button's edge
+//   clock SECONDS the calendar clock at the start (a recording's)
 //   close         end the program as closing the window does
 // KEY is a name of the key table ("a", "enter", "f1", "up", "kp7", ...).
 // Keys reach the BIOS with the characters a US keyboard gives them.
 #include "platform/script.h"
+#include "platform/devices.h"
 #include "platform/keytable.h"
 #include "platform/machine.h"
 #include "platform/render.h"
@@ -44,7 +47,19 @@ struct script_state {
     size_t next;                  // first command not yet run
     bool loaded;                  // a script was given
     const pc_display *display;    // what dumps and shots take
+    bool has_clock;               // the script sets the calendar clock,
+    time_t clock;                 //   to this
 };
+
+// The recorder of ZEP_RECORD: every input the program receives, as a
+// script that plays the same run back.
+struct recorder_state {
+    FILE *out;     // the script being written, null when not recording
+    uint64_t tick; // the tick of the last line written
+    bool e0;       // the last scan byte was the grey-key prefix
+};
+
+recorder_state R;
 
 script_state S;
 
@@ -158,6 +173,23 @@ bool parse_line(std::string l, int line, uint64_t *tick, std::string *why)
         }
         cmd_kind k = cmd == "dump" ? C_DUMP : cmd == "dumpmono" ? C_DUMPMONO : cmd == "shot" ? C_SHOT : C_EXITDUMP;
         add(*tick, k, 0, 0, line, arg);
+    } else if (cmd == "mousedown" || cmd == "mouseup") {
+        int b = arg == "left" ? 0 : arg == "right" ? 1 : -1;
+        if (b < 0) {
+            *why = cmd + " takes left or right, not '" + arg + "'";
+            return false;
+        }
+        add(*tick, C_BUTTON, b, cmd == "mousedown", line);
+    } else if (cmd == "clock") {
+        char *end;
+        errno = 0;
+        long long v = strtoll(arg.c_str(), &end, 10);
+        if (arg.empty() || *end || errno || v < 0 || v > (long long)INT32_MAX * 2) {
+            *why = "clock needs seconds since 1970, not '" + arg + "'";
+            return false;
+        }
+        S.has_clock = true;
+        S.clock = (time_t)v;
     } else if (cmd == "close") {
         add(*tick, C_CLOSE, 0, 0, line);
     } else {
@@ -173,6 +205,7 @@ bool script_parse(const char *text, size_t len, int *bad_line, std::string *why)
 {
     S.cmds.clear();
     S.next = 0;
+    S.has_clock = false;
     uint64_t tick = 0;
     int line = 0;
     for (size_t at = 0; at < len;) {
@@ -258,4 +291,77 @@ void script_finish()
     for (const script_cmd &c : S.cmds)
         if (c.kind == C_EXITDUMP)
             take_picture(c);
+}
+
+bool script_clock(time_t *t)
+{
+    if (S.has_clock)
+        *t = S.clock;
+    return S.has_clock;
+}
+
+namespace {
+
+void record_line(uint64_t now_us, const std::string &line)
+{
+    // An input that arrives within a tick is seen by the program at the
+    // next tick's poll; one that came at a tick's first moment (a script's)
+    // at that tick.
+    uint64_t t = (uint64_t)((double)now_us * PC_TICK_HZ / 1e6);
+    if (pc_tick_start_us(t) != now_us)
+        t++;
+    if (t > R.tick) {
+        fprintf(R.out, "wait %llu\n", (unsigned long long)(t - R.tick));
+        R.tick = t;
+    }
+    fprintf(R.out, "%s\n", line.c_str());
+    fflush(R.out);
+}
+
+void record(const pc_event &e, uint64_t now_us)
+{
+    switch (e.kind) {
+    case EV_SCAN: {
+        if (e.a == 0xE0) {
+            R.e0 = true;
+            return;
+        }
+        uint16_t code = (uint16_t)((R.e0 ? KEY_E0 : 0) | (e.a & 0x7F));
+        R.e0 = false;
+        const pc_key *k = key_by_code(code);
+        if (k && k->name)
+            record_line(now_us, std::string(e.a & 0x80 ? "up " : "down ") + k->name);
+        break;
+    }
+    case EV_MOUSE: {
+        int x = e.a < 0 ? 0 : e.a >= VGA_W ? VGA_W - 1 : e.a, y = e.b < 0 ? 0 : e.b >= VGA_H ? VGA_H - 1 : e.b;
+        record_line(now_us, "mouse " + std::to_string(x) + " " + std::to_string(y));
+        break;
+    }
+    case EV_BUTTON: record_line(now_us, std::string(e.b ? "mousedown " : "mouseup ") + (e.a ? "right" : "left")); break;
+    case EV_CLOSE: record_line(now_us, "close"); break;
+    default: break; // typed text: the keys that made it are recorded
+    }
+}
+
+void stop_recording()
+{
+    if (R.out)
+        fclose(R.out);
+    R.out = nullptr;
+}
+
+} // namespace
+
+bool script_record(const char *path, time_t clock)
+{
+    char full[PATH_MAX];
+    R.out = fopen(pc_path(path, 1, full, sizeof full), "w");
+    if (!R.out)
+        return false;
+    fprintf(R.out, "# a run recorded by zep: ZEP_SCRIPT=FILE plays it back\nclock %lld\n", (long long)clock);
+    fflush(R.out);
+    machine_set_tap(record);
+    dos_at_shutdown(stop_recording);
+    return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 struct pc_display;
@@ -15,6 +16,12 @@ void script_load(const char *path, const pc_display *d);
 // Parses a whole script into the commands to run (the script's parser,
 // for tests and fuzzing); false with the first bad line and what is wrong.
 bool script_parse(const char *text, size_t len, int *bad_line, std::string *why);
+// The calendar clock the script sets (a recording's), if it sets one.
+bool script_clock(time_t *t);
+// Starts recording every input the program receives into path (in the
+// home), with the calendar clock at the start; false when it cannot be
+// written.
+bool script_record(const char *path, time_t clock);
 // Whether a script was given.
 bool script_loaded();
 // Machine time of the next command, or UINT64_MAX when done.
