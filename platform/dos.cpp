@@ -45,6 +45,7 @@ struct dos_state {
     size_t mem_used;                        // heap in use
     size_t mem_budget = HEAP_BUDGET;        // the far heap's size
     long mem_fail_after = -1;               // allocations left before one fails, -1 off
+    bool fail_unreached;                    // ZEP_FAIL_ALLOC named an allocation not yet made
     uint32_t rand_seed = 1;                 // the C library's generator
     void (*exit_fns[EXIT_SLOTS])();         // the exit list
     int exit_count;                         //   and its length
@@ -118,6 +119,7 @@ bool mem_may(size_t n)
 {
     if (D.mem_fail_after == 0) {
         D.mem_fail_after = -1;
+        D.fail_unreached = false;
         return false;
     }
     if (D.mem_fail_after > 0)
@@ -135,6 +137,8 @@ void run_exit_list()
         D.shutdown_fns[--D.shutdown_count]();
     if (D.line_open)
         pc_con_write("\n"); // the shell's prompt starts on a line of its own
+    if (D.fail_unreached)
+        fprintf(stderr, "zep: the run ended before the allocation ZEP_FAIL_ALLOC names\n");
     fflush(nullptr);
 }
 
@@ -188,6 +192,18 @@ void dos_boot(const char *argv0, bool tool)
         D.clock_base = (time_t)v;
     } else {
         D.clock_base = machine_host()->headless ? HEADLESS_EPOCH : time(nullptr);
+    }
+    // For tests: the allocation after this many fails, as on a full heap.
+    const char *fail = getenv("ZEP_FAIL_ALLOC");
+    if (fail && *fail) {
+        char *end;
+        long v = strtol(fail, &end, 10);
+        if (*end || v < 0) {
+            fprintf(stderr, "zep: ZEP_FAIL_ALLOC must be a count of allocations, not '%s'\n", fail);
+            exit(2);
+        }
+        D.mem_fail_after = v;
+        D.fail_unreached = true;
     }
     const char *full = getenv("ZEP_DISK_FULL");
     if (full && *full) {

@@ -185,6 +185,7 @@ TEST_F(MouseTest, ShapesAndTheirLimit)
     EXPECT_EXIT(
         {
             dup2(2, 1);
+            pc_free(mouse_vga_savebuf); // as if it had never been made
             mouse_vga_savebuf = nullptr;
             pc_mem_fail_after(0);
             mouse_vga_on(0, 0);
