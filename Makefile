@@ -49,6 +49,7 @@ fuzz: test
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== bench/monkey.sh"; sh bench/monkey.sh build/zep
 
 clean:
 	rm -rf build build-test
