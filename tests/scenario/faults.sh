@@ -1,0 +1,37 @@
+# The game plays without the machine's optional parts: no mouse driver, no
+# expanded memory, neither; and in a window, no sound device.
+game='wait 20
+press enter
+wait 80
+down up
+wait 3
+up up
+wait 40
+press f10
+wait 60
+press space
+wait 40
+press esc
+wait 10'
+for setting in ZEP_MOUSE=0 ZEP_EMS=0 "ZEP_MOUSE=0 ZEP_EMS=0"; do
+  rm -f zepc.dat debug.out
+  run_zep "$game" _DEBUG=5 $setting
+  [ "$rc" = 0 ] || fail "$setting: status $rc"
+  grep -q 'initwave(); wave 1' debug.out || fail "$setting: no game"
+  [ -s zepc.dat ] || fail "$setting: no score file"
+done
+
+if command -v Xvfb > /dev/null; then
+  Xvfb -displayfd 3 -screen 0 800x600x24 3> xvfb.fd > /dev/null 2>&1 &
+  xvfb=$!
+  for i in $(seq 50); do [ -s xvfb.fd ] && break; sleep 0.1; done
+  printf '%s\nclose\n' "$game" > window.txt
+  rm -f debug.out
+  env ZEP_VIDEO=sdl DISPLAY=":$(cat xvfb.fd)" SDL_AUDIODRIVER=no-such-driver _DEBUG=5 \
+    ZEP_SCRIPT="$ZEP_HOME/window.txt" "$ZEP" > stdout 2> stderr
+  rc=$?
+  kill $xvfb
+  [ "$rc" = 0 ] || fail "no sound device: status $rc: $(cat stderr)"
+  grep -q 'initwave(); wave 1' debug.out || fail "no sound device: no game"
+fi
+echo ok
