@@ -38,11 +38,11 @@ void game_pause()
     kbd_remove();
     for (bool paused = true; paused;) {
         switch (kbd_getkey()) {
-        case 13:
-        case 32:
+        case KEY_ENTER:
+        case KEY_SPACE:
         case 'P':
         case 'p': paused = false; break;
-        case 27: ab_exit(AB_OK);
+        case KEY_ESC: ab_exit(AB_OK);
         case KEY_F1: game_help(); break;
         case KEY_F2:
             vdr_to_screen();
@@ -65,7 +65,7 @@ void game_pause()
 void game_commands()
 {
     if (kbd_hit()) {
-        if (kbd_getkey() == 27)
+        if (kbd_getkey() == KEY_ESC)
             ab_exit(AB_QUIT);
         kbd_install();
     }

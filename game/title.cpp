@@ -152,11 +152,11 @@ void click(int16_t x, int16_t y)
 void key(int16_t k)
 {
     switch (k) {
-    case 13:
-    case 32:
+    case KEY_ENTER:
+    case KEY_SPACE:
     case 'P':
     case 'p': T.leave = true; break;
-    case 27:
+    case KEY_ESC:
     case 'Q':
     case 'q': dbg_printf("init_greet(): quit key\n"); ab_exit(AB_OK);
     case 'G':

@@ -153,51 +153,51 @@ int16_t vgaprn_input(char *buf, int16_t len, uint16_t flags, vgaprn_keyfn hit, v
             cc = password ? '*' : (ch < 32 || ch >= 127) ? ' ' : ch;
         }
         int16_t r = vgaprn_cursor_wait(cc, 4, 2, poll);
-        if (r == 13 || r == 27) {
+        if (r == KEY_ENTER || r == KEY_ESC) {
             result = r;
             break;
         }
         int16_t k = hit() ? get() : 0;
         switch (k) {
-        case 8:
+        case KEY_BACKSPACE:
             if (p > 0) {
                 p--;
                 memmove(buf + p, buf + p + 1, n - p);
                 draw_field(buf, len, password, x0, y0);
             }
             break;
-        case 13:
-        case 315:
-        case 316:
-        case 317:
-        case 318:
-        case 319:
-        case 320:
-        case 321:
-        case 322:
-        case 323:
-        case 324:
-        case 328:
-        case 329:
-        case 336:
-        case 337:
-            result = 13;
+        case KEY_ENTER:
+        case KEY_F1:
+        case KEY_F2:
+        case KEY_F3:
+        case KEY_F4:
+        case KEY_F5:
+        case KEY_F6:
+        case KEY_F7:
+        case KEY_F8:
+        case KEY_F9:
+        case KEY_F10:
+        case KEY_UP:
+        case KEY_PGUP:
+        case KEY_DOWN:
+        case KEY_PGDN:
+            result = KEY_ENTER;
             done = true;
             break;
-        case 27:
-            result = 27;
+        case KEY_ESC:
+            result = KEY_ESC;
             done = true;
             break;
-        case 327: p = 0; break;
-        case 331:
+        case KEY_HOME: p = 0; break;
+        case KEY_LEFT:
             if (p > 0)
                 p--;
             break;
-        case 333:
+        case KEY_RIGHT:
             if (p < n)
                 p++;
             break;
-        case 335: p = n; break;
+        case KEY_END: p = n; break;
         case 338: insert = !insert; break;
         case 339:
             if (p < len && p < n) {

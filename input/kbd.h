@@ -24,8 +24,33 @@ enum {
 };
 enum { KBD_DOWN = 1, KBD_PRESSED = 2 }; // bits of a kbd_table entry
 
-// Key codes of kbd_getkey for extended keys: 256 + scan code.
-enum { KEY_F1 = 315, KEY_F2 = 316, KEY_F5 = 319, KEY_F9 = 323, KEY_F10 = 324 };
+// Key codes of kbd_getkey: the character for keys that type one, 256 +
+// scan code for the extended keys.
+enum {
+    KEY_BACKSPACE = 8,
+    KEY_TAB = 9,
+    KEY_ENTER = 13,
+    KEY_ESC = 27,
+    KEY_SPACE = 32,
+    KEY_F1 = 315,
+    KEY_F2 = 316,
+    KEY_F3 = 317,
+    KEY_F4 = 318,
+    KEY_F5 = 319,
+    KEY_F6 = 320,
+    KEY_F7 = 321,
+    KEY_F8 = 322,
+    KEY_F9 = 323,
+    KEY_F10 = 324,
+    KEY_HOME = 327,
+    KEY_UP = 328,
+    KEY_PGUP = 329,
+    KEY_LEFT = 331,
+    KEY_RIGHT = 333,
+    KEY_END = 335,
+    KEY_DOWN = 336,
+    KEY_PGDN = 337,
+};
 
 extern volatile uint8_t kbd_table[128];
 
