@@ -16,19 +16,20 @@
 //
 // Latency: the audio callback simulated with buffers of 256, 512 and 1024
 // samples, called with ±1.5 ms of jitter while the program changes the tone
-// on BIOS ticks; from each change to its first sample handed to the
-// device, and to when the device plays it (one buffer later).  Then 30
-// minutes of play through 256-sample buffers with the sound card's clock
-// 150 ppm slow: every change must come out, none later than the first
-// figure says, and the render time per buffer shows the headroom left
-// before an underrun.
+// on BIOS ticks (a little after each, as a frame gets there).  From each
+// change to its first sample as it leaves the callback (the callback's
+// time plus the sample's place in the buffer), and to when the device
+// plays it, after the one other buffer it holds.  Then 30 minutes of play
+// through 256-sample buffers with the sound card's clock 150 ppm slow:
+// every tone must come out, and the CPU time a buffer takes to render
+// against the time it lasts shows the headroom before an underrun.
 #include "platform/machine.h"
 #include "platform/synth.h"
 
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -156,6 +157,15 @@ void clicks()
            worst_edge, -20 * std::log10(worst_rel), worst_tone);
 }
 
+// This thread's CPU time: the work of a render, without the machine's
+// other programs preempting it.
+double cpu_us()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double)ts.tv_sec * 1e6 + (double)ts.tv_nsec / 1e3;
+}
+
 // A deterministic generator for the jitter and the tones.
 struct lcg {
     uint64_t s = 12345;
@@ -210,9 +220,9 @@ latency_figures simulate(int n, double seconds, double ppm)
             }
             next_tick += tick_clocks;
         }
-        auto c0 = std::chrono::steady_clock::now();
+        double c0 = cpu_us();
         synth_fill(s.get(), now, out.data(), n);
-        double cpu = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - c0).count();
+        double cpu = cpu_us() - c0;
         cpu_sum += cpu;
         cpu_worst = std::max(cpu_worst, cpu);
         callbacks++;
@@ -220,8 +230,8 @@ latency_figures simulate(int n, double seconds, double ppm)
         for (int i = 0; i < n && seen < changes.size(); i++) {
             if (std::fabs(out[(size_t)i]) < 1e-6f)
                 continue;
-            double handed = now_us + 1e6 * i / RATE;
-            double lat = handed - (double)changes[seen].at * 1e6 / PC_PIT_HZ;
+            double leaves = now_us + 1e6 * i / RATE;
+            double lat = leaves - (double)changes[seen].at * 1e6 / PC_PIT_HZ;
             if (lat < 0)
                 break; // still the last tone's tail
             sum += lat;
@@ -241,13 +251,14 @@ void latency()
     for (int n : {256, 512, 1024}) {
         latency_figures f = simulate(n, 60, 0);
         double buf_ms = 1e3 * n / RATE;
-        printf("latency, %4d-sample buffers (%.1f ms): change to first sample handed to the device %.1f ms mean, %.1f "
-               "ms worst; heard one buffer later: %.1f ms worst\n",
-               n, buf_ms, f.mean_us / 1e3, f.max_us / 1e3, f.max_us / 1e3 + buf_ms);
+        printf(
+            "latency, %4d-sample buffers (%.1f ms): change to its first sample leaving the callback %.1f ms mean, %.1f "
+            "ms worst; played after the device's other buffer: %.1f ms worst\n",
+            n, buf_ms, f.mean_us / 1e3, f.max_us / 1e3, f.max_us / 1e3 + buf_ms);
     }
     latency_figures f = simulate(256, 1800, 150);
     printf("30 minutes, 256-sample buffers, sound card 150 ppm slow: %ld tone starts missed, worst latency %.1f ms "
-           "(heard %.1f ms); rendering a buffer %.1f us mean, %.1f us worst of its %.0f us\n",
+           "(played %.1f ms); rendering a buffer %.1f us CPU mean, %.1f us worst, of the %.0f us it lasts\n",
            f.missed, f.max_us / 1e3, f.max_us / 1e3 + 1e3 * 256 / RATE, f.cpu_mean_us, f.cpu_max_us, 1e6 * 256 / RATE);
 }
 
