@@ -2,12 +2,16 @@
 #   make play   installs what is missing, builds the game, the tool and the data, and starts the game
 #   make test   the same set-up, then builds the sanitizer build and runs every test
 # make build is the part both share.
+#   make install     the game, the tool, the data, a menu entry and icons under PREFIX (default
+#                    /usr/local; DESTDIR stages them elsewhere); asks for sudo when PREFIX is not writable
+#   make uninstall   takes them away again (same PREFIX and DESTDIR)
+#   make package     a Debian package of the same in build/ (installs under /usr)
 
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev xvfb x11-utils xdotool
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build play test fuzz bench clean
+.PHONY: all deps build play test fuzz bench clean install uninstall package
 all: build
 
 deps:
@@ -46,6 +50,22 @@ fuzz: test
 	  ( cd build-test/tests && ZEP_VIDEO=headless ZEP_HOME=$$PWD/home_$$n ./$$n -max_total_time=$(FUZZ_SECONDS) \
 	      -rss_limit_mb=2048 -timeout=10 corpus_$$n ) || exit 1; \
 	done
+
+PREFIX  ?= /usr/local
+DESTDIR ?=
+# sudo, when the nearest existing directory of the destination is not writable.
+ASROOT   = $(shell d="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; \
+                   [ -w "$$d" ] || echo $(SUDO))
+
+install: build
+	$(ASROOT) env DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	@[ -f build/zep_uninstall.cmake ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEP_TESTS=OFF
+	$(ASROOT) env DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P build/zep_uninstall.cmake
+
+package: build
+	cd build && cpack -G DEB
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done

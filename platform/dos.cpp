@@ -40,6 +40,7 @@ struct dos_state {
     bool tool;                              // names as given, no home
     std::string home;                       // the game's directory, absolute
     std::string exedir;                     // where the program lies
+    std::string datadir;                    // where an install puts the data: ../share/zep from exedir
     std::string argv0;                      // the program's name as started
     time_t clock_base;                      // calendar seconds at machine time 0
     size_t mem_used;                        // heap in use
@@ -175,6 +176,7 @@ void dos_boot(const char *argv0, bool tool)
     } else {
         D.exedir = dir_of(D.argv0);
     }
+    D.datadir = dir_of(D.exedir) + "/share/zep";
     if (tool)
         D.home = ".";
     else
@@ -340,10 +342,16 @@ const char *pc_path(const char *name, int for_write, char *buf, size_t n)
     snprintf(buf, n, "%s/%s", D.home.c_str(), name);
     if (for_write || access(buf, F_OK) == 0)
         return buf;
+    // Then beside the program (a build), then in the data directory of an
+    // install (PREFIX/bin/zep reads PREFIX/share/zep).
     char alt[PATH_MAX];
-    snprintf(alt, sizeof alt, "%s/%s", D.exedir.c_str(), name);
-    if (access(alt, F_OK) == 0)
-        snprintf(buf, n, "%s", alt);
+    for (const std::string *dir : {&D.exedir, &D.datadir}) {
+        snprintf(alt, sizeof alt, "%s/%s", dir->c_str(), name);
+        if (access(alt, F_OK) == 0) {
+            snprintf(buf, n, "%s", alt);
+            break;
+        }
+    }
     return buf;
 }
 

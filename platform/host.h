@@ -23,8 +23,10 @@ struct pc_host {
     // Sleeps until machine time t or until input arrives (which goes into
     // q); presents the display meanwhile.
     void (*wait_until)(uint64_t t, pc_evqueue *q);
-    // The speaker now sounds hz (0 silence).
-    void (*speaker)(unsigned hz);
+    // From machine time `at`, counted in clocks of the timer (PC_PIT_HZ a
+    // second, whole BIOS ticks being 65536 of them), the speaker sounds the
+    // square wave of timer divisor `divisor`, or nothing when it is 0.
+    void (*speaker)(uint64_t at, uint16_t divisor);
     // The program ends with status: last look at the display, then close.
     // A failure in a window the user is looking at gets a message box with
     // the last text the program wrote (may be empty).

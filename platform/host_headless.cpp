@@ -45,7 +45,7 @@ void wait_until(uint64_t t, pc_evqueue *q)
         q->push(EV_CLOSE);
 }
 
-void speaker(unsigned) {}
+void speaker(uint64_t, uint16_t) {}
 
 void quit(int, const char *)
 {

@@ -17,15 +17,17 @@
 #include "platform/machine.h"
 #include "platform/render.h"
 #include "platform/script.h"
+#include "platform/synth.h"
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -60,7 +62,6 @@ struct sdl_state {
     bool over_picture;                    // the host pointer was over the picture at its last motion
     bool cursor_hidden;                   // the host's cursor is hidden
     SDL_AudioDeviceID audio;              // 0 when silent
-    int audio_rate;                       // samples a second
     SDL_Window *mono_win;                 // the second monitor: the monochrome screen, once written to
     SDL_Renderer *mono_ren;               //   its renderer
     SDL_Texture *mono_tex;                //   and its picture
@@ -72,45 +73,16 @@ struct sdl_state {
 
 sdl_state W;
 
-// The tone the game asks for, handed to the audio callback without locks.
-std::atomic<unsigned> speaker_target{0};
+// The speaker's sound: the changes come from the program's thread, the
+// audio callback renders them (synth.h).
+synth SY;
 
-// Audio callback state, touched only by the audio thread.
-struct tone_state {
-    double phase; // 0..1 within the current period
-    unsigned hz;  // frequency sounding now
-    float amp;    // 0..1 envelope
-};
-tone_state T;
+uint64_t now_us();
 
 void audio_cb(void *, Uint8 *stream, int len)
 {
-    float *out = (float *)stream;
-    int n = len / (int)sizeof(float);
-    const float step = 1.0f / (0.004f * (float)W.audio_rate); // 4 ms fades
-    for (int i = 0; i < n; i++) {
-        unsigned want = speaker_target.load(std::memory_order_relaxed);
-        if (T.amp == 0.0f && want)
-            T.hz = want;
-        float goal = want ? 1.0f : 0.0f;
-        if (T.amp < goal)
-            T.amp = std::min(goal, T.amp + step);
-        else if (T.amp > goal)
-            T.amp = std::max(goal, T.amp - step);
-        float v = 0.0f;
-        if (T.hz) {
-            v = (T.phase < 0.5 ? 1.0f : -1.0f) * T.amp * 0.12f;
-            T.phase += (double)T.hz / W.audio_rate;
-            if (T.phase >= 1.0) {
-                // A new pitch starts at the end of a whole period, so the
-                // wave never jumps.
-                T.phase -= std::floor(T.phase);
-                if (want && want != T.hz)
-                    T.hz = want;
-            }
-        }
-        out[i] = v;
-    }
+    uint64_t now = (uint64_t)((double)now_us() * PC_PIT_HZ / 1e6);
+    synth_fill(&SY, now, (float *)stream, len / (int)sizeof(float));
 }
 
 // SDL's scancodes are the USB usages of the keys, which the key table
@@ -596,21 +568,38 @@ bool window_driver(const char *drv)
 
 void open_audio()
 {
-    // The speaker; without a sound device the game just plays silent.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return;
-    SDL_AudioSpec want, have;
-    SDL_zero(want);
-    want.freq = 48000;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 1024; // 21 ms: fewer wake-ups, still well inside a frame
-    want.callback = audio_cb;
-    W.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (W.audio) {
-        W.audio_rate = have.freq;
-        SDL_PauseAudioDevice(W.audio, 0);
+    // The speaker; without a sound device the game plays silent.  Sound
+    // drivers explain such a failure at length on standard error (ALSA
+    // through a handler of its own), so standard error is shut while SDL
+    // looks for a device, and the player gets one line instead.
+    fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && devnull >= 0)
+        dup2(devnull, STDERR_FILENO);
+    if (devnull >= 0)
+        close(devnull);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want, have;
+        SDL_zero(want);
+        want.freq = 48000;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = 256; // 5.3 ms: a tone change is heard within about 15 ms
+        want.callback = audio_cb;
+        synth_init(&SY, want.freq);
+        W.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
+    fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (!W.audio) {
+        fprintf(stderr, "zep: no sound device; playing silently\n");
+        return;
+    }
+    SDL_PauseAudioDevice(W.audio, 0);
 }
 
 bool open(const pc_display *d)
@@ -705,9 +694,10 @@ void wait_until(uint64_t t, pc_evqueue *q)
     }
 }
 
-void speaker(unsigned hz)
+void speaker(uint64_t at, uint16_t divisor)
 {
-    speaker_target.store(W.audio ? hz : 0, std::memory_order_relaxed);
+    if (W.audio)
+        synth_change(&SY, at, divisor);
 }
 
 void quit(int status, const char *last_text)

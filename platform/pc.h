@@ -155,8 +155,9 @@ int16_t pc_random(int16_t n);
 
 // Files: relative names live in the game's home directory.  A file opened
 // for reading is taken from the home when it is there, otherwise from beside
-// the executable.  Modes are the C library's ("rb", "wt", ...); text mode
-// reads drop the CR of CR LF.
+// the executable, otherwise from an install's data directory (../share/zep
+// from the executable's).  Modes are the C library's ("rb", "wt", ...); text
+// mode reads drop the CR of CR LF.
 FILE *pc_fopen(const char *name, const char *mode);
 char *pc_fgets(char *buf, int n, FILE *f);
 int pc_remove(const char *name);

@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +19,7 @@ constexpr uint8_t PIT2_SQUARE_WAVE = 0xB6;                     // channel 2, low
 constexpr uint8_t SPEAKER_GATE = 0x03;                         // port 61h: timer gate and speaker data
 constexpr unsigned LOWEST_HZ = 19;                             // below this the divisor overflows 16 bits
 constexpr unsigned SOUND_CLOCK = 1193180;                      // what the C library's sound() divides
+constexpr uint64_t PIT_CLOCKS_PER_TICK = 65536;                // channel 0's count for the BIOS tick
 
 // The timer channel and the gate.
 struct speaker_state {
@@ -25,6 +27,7 @@ struct speaker_state {
     uint16_t pit2_divisor; // channel 2 reload value
     bool pit2_hi_next;     // next 42h write is the high byte
     unsigned speaker_hz;   // what sounds now
+    uint16_t speaker_div;  // the divisor sounding now, 0 silence (what the host hears)
     unsigned sound_hz;     // frequency asked of pc_sound,
     uint16_t sound_div;    //   and the divisor it gave
     FILE *log;             // ZEP_SPEAKER_LOG, null when off
@@ -32,13 +35,31 @@ struct speaker_state {
 
 speaker_state S;
 
+// Machine time in timer clocks.  The BIOS tick is the timer's channel 0
+// counting 65536 clocks, so a change made at the start of a tick lands
+// exactly on a multiple of 65536 and tones a whole number of frames long
+// are exactly that long.
+uint64_t pit_now()
+{
+    uint64_t us = machine_now_us();
+    uint64_t tick = (uint64_t)((double)us * PC_TICK_HZ / 1e6);
+    uint64_t into = (us - pc_tick_start_us(tick)) * PC_PIT_HZ / 1000000;
+    return tick * PIT_CLOCKS_PER_TICK + std::min<uint64_t>(into, PIT_CLOCKS_PER_TICK - 1);
+}
+
 void update()
 {
+    bool open = (S.port61 & SPEAKER_GATE) == SPEAKER_GATE;
+    uint16_t div = open ? S.pit2_divisor : 0;
+    if (div != S.speaker_div) {
+        S.speaker_div = div;
+        machine_host()->speaker(pit_now(), div);
+    }
     unsigned hz = 0;
     // The divisor cannot hit every pitch; report the one the game asked
     // for when the timer holds what pc_sound made of it.
-    if ((S.port61 & SPEAKER_GATE) == SPEAKER_GATE && S.pit2_divisor)
-        hz = S.pit2_divisor == S.sound_div ? S.sound_hz : PC_PIT_HZ / S.pit2_divisor;
+    if (div)
+        hz = div == S.sound_div ? S.sound_hz : PC_PIT_HZ / div;
     if (hz == S.speaker_hz)
         return;
     S.speaker_hz = hz;
@@ -46,7 +67,6 @@ void update()
         fprintf(S.log, "%u %u\n", machine_ticks_now(), hz);
         fflush(S.log);
     }
-    machine_host()->speaker(hz);
 }
 
 uint8_t port_in(uint16_t port)

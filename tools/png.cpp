@@ -66,6 +66,21 @@ bool png_write_indexed(const char *path, const tool_image &img)
     return fclose(f) == 0;
 }
 
+bool png_write_rgba(const char *path, int w, int h, const uint8_t *rgba)
+{
+    png_image im;
+    memset(&im, 0, sizeof im);
+    im.version = PNG_IMAGE_VERSION;
+    im.width = (png_uint_32)w;
+    im.height = (png_uint_32)h;
+    im.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&im, path, 0, rgba, 0, nullptr)) {
+        fprintf(stderr, "%s: %s\n", path, im.message);
+        return false;
+    }
+    return true;
+}
+
 void pal6_to_8(const uint8_t *in6, uint8_t *out8)
 {
     // 63 must come out as 255, so scale rather than shift.

@@ -23,6 +23,9 @@ struct tool_image {
 bool png_read_indexed(const char *path, tool_image *img);
 // Writes an indexed PNG with a 256-entry palette; false on failure.
 bool png_write_indexed(const char *path, const tool_image &img);
+// Writes a true-colour PNG with alpha from w * h RGBA pixels; false with a
+// message on stderr on failure.
+bool png_write_rgba(const char *path, int w, int h, const uint8_t *rgba);
 // A 6-bit DAC palette to the 8-bit one of a PNG and back.
 void pal6_to_8(const uint8_t *in6, uint8_t *out8);
 void pal8_to_6(const uint8_t *in8, uint8_t *out6);

@@ -17,6 +17,7 @@ int tool_lcr(int argc, char **argv);
 int tool_hisc(int argc, char **argv);
 int tool_cfg(int argc, char **argv);
 int tool_screentext(int argc, char **argv);
+int tool_icon(int argc, char **argv);
 
 namespace {
 
@@ -28,6 +29,7 @@ const tool_cmd tool_cmds[] = {
     {"hisc", "hisc dump FILE               a score file as a table", tool_hisc},
     {"cfg", "cfg dump FILE                a settings file field by field", tool_cfg},
     {"screentext", "screentext [--rozez] DUMP    the text on a machine dump's screen", tool_screentext},
+    {"icon", "icon IN.png SIZE OUT.png     a desktop icon from a sprite, enlarged", tool_icon},
 };
 
 void usage(FILE *to)
