@@ -21,7 +21,9 @@ close' ZEP_VIDEO=sdl DISPLAY="$display" SDL_AUDIODRIVER=alsa AUDIODEV=zep_no_suc
 [ "$rc" = 0 ] || fail "no sound device: status $rc"
 [ "$(cat stderr)" = "zep: no sound device; playing silently" ] || fail "no sound device: stderr is: $(cat stderr)"
 
-run_zep 'wait 40
+run_zep 'wait 20
+press enter
+wait 60
 close' ZEP_VIDEO=sdl DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$ZEP_HOME/audio.raw" \
   ZEP_SPEAKER_LOG=speaker.log
 [ "$rc" = 0 ] || fail "disk sound: status $rc, $(cat stderr)"
