@@ -7,9 +7,11 @@
 // prints as capitals (the "U" flag) and every other cell is blank.
 #include "gfx/vgaprn.h"
 
+namespace {
+
 // One string per character, 8 rows of 8 cells: "*" ink, " " paper.
 // clang-format off
-static char art[VGAPRN_BUILTIN_GLYPHS][8 * 8 + 1] = {
+char art[VGAPRN_BUILTIN_GLYPHS][8 * 8 + 1] = {
     // 32 blank
     "        "
     "        "
@@ -876,8 +878,10 @@ static char art[VGAPRN_BUILTIN_GLYPHS][8 * 8 + 1] = {
     "        ",
 };
 
-static char marker[] = ".", width[] = "8", height[] = "8", first[] = "32", count[] = "96",
+char marker[] = ".", width[] = "8", height[] = "8", first[] = "32", count[] = "96",
             flags[] = "U", name[] = "ROZEZ", unused[] = "";
+
+} // namespace
 
 char *vgaprn_font_rozez[VGAPRN_BUILTIN_HEAD + VGAPRN_BUILTIN_GLYPHS] = {
     marker, width, height, first, count, flags, name, unused, unused, unused,

@@ -6,9 +6,11 @@
 // between lines and only the descenders of , ; g j p q y reach into it.
 #include "gfx/vgaprn.h"
 
+namespace {
+
 // One string per character, 8 rows of 6 cells: "*" ink, " " paper.
 // clang-format off
-static char art[VGAPRN_BUILTIN_GLYPHS][6 * 8 + 1] = {
+char art[VGAPRN_BUILTIN_GLYPHS][6 * 8 + 1] = {
     // 32 blank
     "      "
     "      "
@@ -875,8 +877,10 @@ static char art[VGAPRN_BUILTIN_GLYPHS][6 * 8 + 1] = {
     "      ",
 };
 
-static char marker[] = ".", width[] = "6", height[] = "8", first[] = "32", count[] = "96",
+char marker[] = ".", width[] = "6", height[] = "8", first[] = "32", count[] = "96",
             flags[] = "", name[] = "TRS-80 Model 100", unused[] = "";
+
+} // namespace
 
 char *vgaprn_font_trs80[VGAPRN_BUILTIN_HEAD + VGAPRN_BUILTIN_GLYPHS] = {
     marker, width, height, first, count, flags, name, unused, unused, unused,

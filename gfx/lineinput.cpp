@@ -90,9 +90,11 @@ int16_t vgaprn_cursor_wait(int16_t c, int16_t on, int16_t off, vgaprn_keyfn poll
     return r;
 }
 
+namespace {
+
 // Prints the field: the text (or its "*" form) over width blanks.  Codes
 // the printer would take as commands show as blanks.
-static void draw_field(const char *buf, int width, bool password, int16_t x0, int16_t y0)
+void draw_field(const char *buf, int width, bool password, int16_t x0, int16_t y0)
 {
     char line[FIELD_MAX + 2];
     memset(line, ' ', width);
@@ -107,6 +109,8 @@ static void draw_field(const char *buf, int width, bool password, int16_t x0, in
     vgaprn_x = x0;
     vgaprn_y = y0;
 }
+
+} // namespace
 
 int16_t vgaprn_input(char *buf, int16_t len, uint16_t flags, vgaprn_keyfn hit, vgaprn_keyfn get, vgaprn_keyfn poll)
 {

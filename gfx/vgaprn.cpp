@@ -41,7 +41,9 @@ struct saved_state {
     int16_t rnd_lo, rnd_hi;
 };
 
-static struct {
+namespace {
+
+struct {
     int16_t kind = KIND_BUILTIN; // 1 built-in font, 2 loaded font
     char **builtin;              // current built-in font table, or null
     vgaprn_font *loaded;         // current loaded font, or null
@@ -53,6 +55,8 @@ static struct {
     int depth; // states pushed (may exceed the slots: see vgaprn_push)
 } prn;
 
+} // namespace
+
 int16_t vgaprn_cell_width()
 {
     return prn.gw;
@@ -62,25 +66,27 @@ int16_t vgaprn_cell_height()
     return prn.gh;
 }
 
+namespace {
+
 // One pixel of a cell into the target; places outside it are dropped.
-static inline void put_pixel(int col, int row, uint8_t v)
+void put_pixel(int col, int row, uint8_t v)
 {
     if (!vdr_target.pix || col < 0 || row < 0 || col >= vdr_target.width || row >= vdr_target.height)
         return;
     vdr_target.pix[row * vdr_target.width + col] = v;
 }
 
-static inline uint8_t picture_pixel(int col, int row)
+uint8_t picture_pixel(int col, int row)
 {
     return vgaprn_picture[row * VDR_WIDTH + col];
 }
 
-static inline bool on_target(int col, int row)
+bool on_target(int col, int row)
 {
     return col >= 0 && row >= 0 && col < vdr_target.width && row < vdr_target.height;
 }
 
-static void draw_builtin(int16_t c)
+void draw_builtin(int16_t c)
 {
     int color = vgaprn_fg;
     if (color == -1) {
@@ -110,7 +116,7 @@ static void draw_builtin(int16_t c)
 }
 
 // Returns the advance of a loaded glyph.
-static int draw_loaded(int16_t c)
+int draw_loaded(int16_t c)
 {
     const VGASHAP *g = prn.loaded->shapes ? prn.loaded->shapes[c - prn.first] : nullptr;
     if (!g)
@@ -133,6 +139,8 @@ static int draw_loaded(int16_t c)
         }
     return vgaprn_prop ? g->w : prn.gw;
 }
+
+} // namespace
 
 void vgaprn_putc(int16_t c)
 {
@@ -244,7 +252,9 @@ void vgaprn_fill(int16_t col, int16_t row, int16_t cols, int16_t rows, int16_t c
     }
 }
 
-static void default_colours()
+namespace {
+
+void default_colours()
 {
     vgaprn_bg = 0;
     vgaprn_fg = 15;
@@ -253,6 +263,8 @@ static void default_colours()
     vgaprn_rnd_hi = 8;
     vgaprn_opaque = 0;
 }
+
+} // namespace
 
 void vgaprn_font_builtin(char **table)
 {
@@ -318,17 +330,21 @@ void vgaprn_font_free(vgaprn_font *f)
 
 // ------------------------------------------------------------ .fnt
 
-static int16_t fnt_fail(vgaprn_font *f, int16_t code)
+namespace {
+
+int16_t fnt_fail(vgaprn_font *f, int16_t code)
 {
     f->loaded = 1; // so that the free below takes what was built
     vgaprn_font_free(f);
     return code;
 }
 
-static uint16_t rd16(const uint8_t *b)
+uint16_t rd16(const uint8_t *b)
 {
     return (uint16_t)(b[0] | b[1] << 8);
 }
+
+} // namespace
 
 int16_t vgaprn_fnt_read(vgaprn_font *f, FILE *fnt, FILE *gsk, FILE *gso, const char *stem)
 {
@@ -413,13 +429,17 @@ int16_t vgaprn_fnt_read(vgaprn_font *f, FILE *fnt, FILE *gsk, FILE *gso, const c
     return 0;
 }
 
+namespace {
+
 // The directory separator of this host: DOS names use "\".
-static void host_slashes(char *s)
+void host_slashes(char *s)
 {
     for (; *s; s++)
         if (*s == '\\')
             *s = '/';
 }
+
+} // namespace
 
 void vgaprn_font_load(vgaprn_font *f, const char *name)
 {
@@ -575,10 +595,12 @@ int16_t vgaprn_ktf_read(vgaprn_font *f, FILE *fp, const char *fname)
     return 0;
 }
 
+namespace {
+
 // Tries one directory of the font path: "/" and "\" both separate, doubled
 // separators collapse; DOS names have no case, so the lower-case spelling
 // is tried after the name as given.
-static FILE *ktf_try(const char *dir, const char *name, char *out, size_t n)
+FILE *ktf_try(const char *dir, const char *name, char *out, size_t n)
 {
     char raw[300];
     snprintf(raw, sizeof raw, "%s/%s.ktf", dir, name);
@@ -599,6 +621,8 @@ static FILE *ktf_try(const char *dir, const char *name, char *out, size_t n)
         }
     return changed ? pc_fopen(out, "rt") : nullptr;
 }
+
+} // namespace
 
 void loadktf(vgaprn_font *f, const char *name)
 {

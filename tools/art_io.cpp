@@ -1,9 +1,11 @@
 // art_io.cpp - whole files and failure traps for the art subcommands.
 #include "tools/art_io.h"
+#include "tools/tool.h"
 
 #include "art/artfail.h"
 
 #include <cstdio>
+#include <cstring>
 
 bool tool_read_file(const char *path, std::vector<uint8_t> *out)
 {
@@ -36,6 +38,30 @@ bool tool_write_file(const char *path, const uint8_t *data, size_t n)
     if (!ok)
         fprintf(stderr, "%s: write error\n", path);
     return ok;
+}
+
+FILE *tool_dump_file(int argc, char **argv, const char *help, long *size, int *status)
+{
+    if (argc == 2 && !strcmp(argv[1], "--help")) {
+        fputs(help, stdout);
+        *status = 0;
+        return nullptr;
+    }
+    if (argc != 3 || strcmp(argv[1], "dump")) {
+        fputs(help, stderr);
+        *status = 2;
+        return nullptr;
+    }
+    FILE *f = fopen(argv[2], "rb");
+    if (!f) {
+        perror(argv[2]);
+        *status = 1;
+        return nullptr;
+    }
+    fseek(f, 0, SEEK_END);
+    *size = ftell(f);
+    rewind(f);
+    return f;
 }
 
 bool tool_guarded(void (*work)(void *), void *arg)

@@ -7,36 +7,29 @@
 #include <cstdio>
 #include <cstring>
 
-static const char cfg_help[] = "usage: zeptool cfg dump FILE   print a settings file (\"zep.ini\") field by field\n"
-                               "Reads the file as the game does (its first 698 bytes; a file without the \"KCFG\"\n"
-                               "head and length 698 gives the defaults), then shows the chunk heads it holds and\n"
-                               "the fields the game uses: sound, game mode, the A/B/C choice and the two key sets.\n";
+namespace {
 
-static void tag_text(const uint8_t *p, char *out)
+const char cfg_help[] = "usage: zeptool cfg dump FILE   print a settings file (\"zep.ini\") field by field\n"
+                        "Reads the file as the game does (its first 698 bytes; a file without the \"KCFG\"\n"
+                        "head and length 698 gives the defaults), then shows the chunk heads it holds and\n"
+                        "the fields the game uses: sound, game mode, the A/B/C choice and the two key sets.\n";
+
+void tag_text(const uint8_t *p, char *out)
 {
     for (int i = 0; i < 4; i++)
         out[i] = p[i] >= 32 && p[i] < 127 ? (char)p[i] : '?';
     out[4] = 0;
 }
 
+} // namespace
+
 int tool_cfg(int argc, char **argv)
 {
-    if (argc == 2 && !strcmp(argv[1], "--help")) {
-        fputs(cfg_help, stdout);
-        return 0;
-    }
-    if (argc != 3 || strcmp(argv[1], "dump")) {
-        fputs(cfg_help, stderr);
-        return 2;
-    }
-    FILE *f = fopen(argv[2], "rb");
-    if (!f) {
-        perror(argv[2]);
-        return 1;
-    }
-    fseek(f, 0, SEEK_END);
-    long size = ftell(f);
-    rewind(f);
+    long size;
+    int status;
+    FILE *f = tool_dump_file(argc, argv, cfg_help, &size, &status);
+    if (!f)
+        return status;
     int16_t taken = cfg_read_file(f);
     fclose(f);
 

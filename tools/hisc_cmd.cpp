@@ -8,15 +8,16 @@
 #include <cstdio>
 #include <cstring>
 
-static const char hisc_help[] =
-    "usage: zeptool hisc dump FILE   print a score file (\"zep.dat\", \"zepc.dat\") as a table\n"
-    "Reads the file as the game does: the \"ZAZAVIZ\" layout of 200-byte scrambled records,\n"
-    "the older \"QMBHISC\" one of 92-byte plain records, or plain records with no signature.\n"
-    "Says which it found, how many whole records it held and the games counter, then one\n"
-    "line per place: score (signed, as the ranking compares them), wave, name, user ID,\n"
-    "date and time (UTC) and the extra text.  Slots the file does not fill show as blank.\n";
+namespace {
 
-static const char *format_name(int16_t fmt)
+const char hisc_help[] = "usage: zeptool hisc dump FILE   print a score file (\"zep.dat\", \"zepc.dat\") as a table\n"
+                         "Reads the file as the game does: the \"ZAZAVIZ\" layout of 200-byte scrambled records,\n"
+                         "the older \"QMBHISC\" one of 92-byte plain records, or plain records with no signature.\n"
+                         "Says which it found, how many whole records it held and the games counter, then one\n"
+                         "line per place: score (signed, as the ranking compares them), wave, name, user ID,\n"
+                         "date and time (UTC) and the extra text.  Slots the file does not fill show as blank.\n";
+
+const char *format_name(int16_t fmt)
 {
     switch (fmt) {
     case HISC_FMT_SCRAMBLED: return "\"ZAZAVIZ\" (200-byte scrambled records)";
@@ -25,24 +26,15 @@ static const char *format_name(int16_t fmt)
     }
 }
 
+} // namespace
+
 int tool_hisc(int argc, char **argv)
 {
-    if (argc == 2 && !strcmp(argv[1], "--help")) {
-        fputs(hisc_help, stdout);
-        return 0;
-    }
-    if (argc != 3 || strcmp(argv[1], "dump")) {
-        fputs(hisc_help, stderr);
-        return 2;
-    }
-    FILE *f = fopen(argv[2], "rb");
-    if (!f) {
-        perror(argv[2]);
-        return 1;
-    }
-    fseek(f, 0, SEEK_END);
-    long size = ftell(f);
-    rewind(f);
+    long size;
+    int status;
+    FILE *f = tool_dump_file(argc, argv, hisc_help, &size, &status);
+    if (!f)
+        return status;
     int16_t slots = 0;
     int16_t fmt = hisc_read_file(f, (uint32_t)pc_time(), &slots);
     fclose(f);

@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
-static const char screentext_help[] =
-    "usage: zeptool screentext [--rozez] DUMP   the text on the screen of a machine dump\n"
-    "DUMP is the 68769-byte file of a script's dump command.  Each 6 x 8 cell of the\n"
-    "mode-13h picture (8 x 8 with --rozez) is matched against the glyphs of the built-in\n"
-    "font in any two colours; the lines are printed with their trailing blanks cut.\n"
-    "A cell that matches no glyph prints as '#'.\n";
+namespace {
+
+const char screentext_help[] = "usage: zeptool screentext [--rozez] DUMP   the text on the screen of a machine dump\n"
+                               "DUMP is the 68769-byte file of a script's dump command.  Each 6 x 8 cell of the\n"
+                               "mode-13h picture (8 x 8 with --rozez) is matched against the glyphs of the built-in\n"
+                               "font in any two colours; the lines are printed with their trailing blanks cut.\n"
+                               "A cell that matches no glyph prints as '#'.\n";
+
+} // namespace
 
 enum { DUMP_SIZE = 68769, GLYPHS = 96, FIRST = 32, SHEET_COLS = 16 };
 
