@@ -751,8 +751,14 @@ bool open(const pc_display *d)
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     int win_w, win_h;
     window_size(&win_w, &win_h);
+    // Full screen from the start is the desktop's size at once; Alt+Enter
+    // then brings the window of the chosen size.
+    W.fullscreen = W.settings.fullscreen;
+    W.windowed_w = win_w;
+    W.windowed_h = win_h;
     W.win = SDL_CreateWindow("Zep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, win_w, win_h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                 (W.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!W.win) {
         fprintf(stderr, "zep: cannot open a window: %s\n", SDL_GetError());
         SDL_Quit();
@@ -782,8 +788,6 @@ bool open(const pc_display *d)
     W.freq = SDL_GetPerformanceFrequency();
     W.t0 = SDL_GetPerformanceCounter();
     W.force_present = true;
-    if (W.settings.fullscreen)
-        toggle_fullscreen();
     SDL_StartTextInput();
     // However the program ends, a shot being written is finished first.
     atexit(finish_screenshot);
