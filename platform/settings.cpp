@@ -20,6 +20,7 @@ struct setting_def {
     const char *what; // the values it takes, for a warning
 };
 enum { S_SCALE, S_FULLSCREEN, S_ASPECT, S_VOLUME, S_COUNT };
+static_assert(SETTINGS_SCALE_MAX == 16, "the warning below names the range");
 const setting_def defs[S_COUNT] = {
     {"ZEP_SCALE", 1, SETTINGS_SCALE_MAX, "a whole number from 1 to 16"},
     {"ZEP_FULLSCREEN", 0, 1, "0 or 1"},

@@ -75,6 +75,23 @@ TEST(Window, PadF12AndSettingsOnTheDummyDriver)
     EXPECT_EQ(35, host_volume());
 
     pc_evqueue q{};
+    host_sdl.poll(&q); // the first picture places the screen in the window
+    // Square pixels fill the 640 x 400 window: the pointer at window point
+    // (321, 201) is over screen pixel (160, 100).  (At 4:3 the picture would
+    // be 533 pixels wide with borders, and the point over pixel 161.)
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.windowID = SDL_GetWindowID(win);
+    m.motion.x = 321;
+    m.motion.y = 201;
+    SDL_PushEvent(&m);
+    host_sdl.poll(&q);
+    std::vector<pc_event> moved = take(&q);
+    ASSERT_EQ(1u, moved.size());
+    EXPECT_EQ(EV_MOUSE, moved[0].kind);
+    EXPECT_EQ(160, moved[0].a);
+    EXPECT_EQ(100, moved[0].b);
+
     // A pad plugged in while the game runs.
     int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                           SDL_CONTROLLER_BUTTON_MAX, 0);
