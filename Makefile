@@ -11,7 +11,7 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev xvfb x11-utils xdotool
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build play test fuzz bench clean install uninstall package
+.PHONY: all deps build play test fuzz bench screenshots clean install uninstall package
 all: build
 
 deps:
@@ -70,6 +70,18 @@ package: build
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/monkey.sh"; sh bench/monkey.sh build/zep
+
+# The README's pictures, docs/title.png and docs/play.png, taken by the game
+# itself: a headless run on docs/screenshots.script in a scratch home, with
+# a clean environment and a fixed clock, so the same build gives the same
+# pictures.
+SHOT_CLOCK := 1000000000
+screenshots: build
+	@home=$$(mktemp -d) && \
+	env -i PATH="$$PATH" ZEP_VIDEO=headless ZEP_HOME="$$home" ZEP_CLOCK=$(SHOT_CLOCK) \
+	    ZEP_SCRIPT="$(CURDIR)/docs/screenshots.script" ./build/zep && \
+	cp "$$home/title.png" "$$home/play.png" docs/; \
+	status=$$?; rm -rf "$$home"; exit $$status
 
 clean:
 	rm -rf build build-test

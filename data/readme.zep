@@ -122,7 +122,13 @@
  THE WINDOW
  ----------
    Alt+Enter            full screen on or off
+   F12                  a screenshot, zep0001.png, zep0002.png ... in the
+                        home directory
    Closing the window   quits the game, just like Esc
+
+ A game controller plays too: the d-pad or the left stick hops, A is Enter,
+ B is Esc, Start is P and Back is F10.  The window's size, full screen, the
+ shape of its pixels and the volume can be kept in zep.conf in the home.
 
  The environment variable QMBSOUND=0 starts the game silent, QMBSOUND=1 with
  sound, whatever the settings file says.

@@ -42,5 +42,9 @@ struct pc_host {
 // The two hosts.  pc_start picks one; zeptool always runs headless.
 extern const pc_host host_headless;
 extern const pc_host host_sdl; // only in programs that link the window
+// The sound volume the player chose, 0 (silent) to 100 (full): ZEP_VOLUME
+// or its line in "zep.conf", read when the window opens (100 while it is not open).  The
+// window's audio reads it.
+int host_volume();
 // The headless host: whether a finished script closes the machine.
 void headless_keep_running();

@@ -3,20 +3,23 @@
 //
 // The picture is the 320 x 200 screen (or the 80 x 25 text screen) as a VGA
 // monitor showed it: stretched to 4:3, so each pixel is 1.2 times as tall as
-// wide.  To stay crisp at any window size it is enlarged as if by whole
-// multiples with nearest-neighbour sampling and only then brought down to
-// the final size with linear filtering, so a pixel edge is at most one
-// output pixel soft and never smeared across its neighbours.  The scaling
-// is done here, once per changed frame, into a streaming texture of the
-// window's size that the renderer copies 1:1.  On X11 the scaled rows go
+// wide (or with square pixels, when the player's settings ask for them).
+// To stay crisp at any window size it is enlarged as if by whole multiples
+// with nearest-neighbour sampling and only then brought down to the final
+// size with linear filtering, so a pixel edge is at most one output pixel
+// soft and never smeared across its neighbours.  The scaling is done here,
+// once per changed frame, into a streaming texture of the window's size
+// that the renderer copies 1:1.  On X11 the scaled rows go
 // straight into the window's own shared-memory surface instead, and only
 // the rows whose source changed are scaled and sent: a GPU-less machine
 // (where a renderer means software OpenGL) then stays nearly idle too.
 #include "platform/host.h"
 #include "platform/keytable.h"
 #include "platform/machine.h"
+#include "platform/pad.h"
 #include "platform/render.h"
 #include "platform/script.h"
+#include "platform/settings.h"
 #include "platform/synth.h"
 
 #include <SDL.h>
@@ -25,8 +28,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -69,6 +74,10 @@ struct sdl_state {
     bool mono_closed;                     // the user closed the second window: it stays closed
     bool fullscreen;                      // full screen (Alt+Enter)
     int windowed_w, windowed_h;           // the window's size before it went full screen
+    host_settings settings;               // ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME (when open)
+    int next_shot;                        // F12: the number to try first for the next screenshot
+    std::thread shot_writer;              //   writes the last one, joined before the next and at quit
+    std::unique_ptr<pc_display> shot;     //   the display it writes, as it was at the key press
 };
 
 sdl_state W;
@@ -149,20 +158,29 @@ void output_size(int *ow, int *oh)
     }
 }
 
+// The picture's shape: 4:3 as a VGA monitor showed it, or with square
+// pixels 16:10 (the 320 x 200 screen as it is).
+void picture_ratio(int *across, int *down)
+{
+    *across = W.settings.aspect ? 4 : 8;
+    *down = W.settings.aspect ? 3 : 5;
+}
+
 void place_picture()
 {
-    int ow, oh;
+    int ow, oh, across, down;
     output_size(&ow, &oh);
-    int dw = ow, dh = ow * 3 / 4;
+    picture_ratio(&across, &down);
+    int dw = ow, dh = ow * down / across;
     if (dh > oh) {
         dh = oh;
-        dw = oh * 4 / 3;
+        dw = oh * across / down;
     }
     W.dst = {(ow - dw) / 2, (oh - dh) / 2, dw, dh};
 }
 
 // The window point (x, y) in 320 x 200 screen pixels, through the same
-// placing and 4:3 scaling as the picture; true when it is over the picture.
+// placing and scaling as the picture; true when it is over the picture.
 bool to_screen(int x, int y, int *sx, int *sy)
 {
     // Mouse events come in window points; the picture is placed in pixels.
@@ -260,6 +278,67 @@ void toggle_fullscreen()
     W.surf = nullptr;
 }
 
+// Game controllers: any pad SDL's controller database knows, opened when
+// it is plugged in (SDL reports the ones present at start the same way)
+// and closed when it is pulled out.
+void pad_added(int device_index)
+{
+    if (SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(device_index)))
+        return; // already open
+    SDL_GameController *c = SDL_GameControllerOpen(device_index);
+    if (c)
+        pad_attach(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)));
+}
+
+void pad_removed(SDL_JoystickID id, pc_evqueue *q)
+{
+    pad_detach(id, q);
+    if (SDL_GameController *c = SDL_GameControllerFromInstanceID(id))
+        SDL_GameControllerClose(c);
+}
+
+void pad_pressed(const SDL_ControllerButtonEvent &b, pc_evqueue *q)
+{
+    static const struct {
+        uint8_t sdl;
+        pad_control pad;
+    } buttons[] = {{SDL_CONTROLLER_BUTTON_A, PAD_A},
+                   {SDL_CONTROLLER_BUTTON_B, PAD_B},
+                   {SDL_CONTROLLER_BUTTON_START, PAD_START},
+                   {SDL_CONTROLLER_BUTTON_BACK, PAD_BACK},
+                   {SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_DPAD_UP},
+                   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PAD_DPAD_DOWN},
+                   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_DPAD_LEFT},
+                   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PAD_DPAD_RIGHT}};
+    for (auto &m : buttons)
+        if (m.sdl == b.button)
+            pad_button(b.which, m.pad, b.state == SDL_PRESSED, q);
+}
+
+// F12: the screen as the machine holds it at the key press, into the
+// home.  Compressing a text screen takes a few tens of milliseconds, so a
+// thread of its own writes it while the game goes on.
+void finish_screenshot()
+{
+    if (W.shot_writer.joinable())
+        W.shot_writer.join();
+}
+
+void screenshot()
+{
+    finish_screenshot();
+    if (!W.shot)
+        W.shot = std::make_unique<pc_display>();
+    *W.shot = *W.disp;
+    W.shot_writer = std::thread([] {
+        int n = render_save_screenshot(*W.shot, pc_home(), &W.next_shot);
+        if (n)
+            fprintf(stderr, "zep: screenshot %s/zep%04d.png\n", pc_home(), n);
+        else
+            fprintf(stderr, "zep: cannot write a screenshot in %s\n", pc_home());
+    });
+}
+
 void handle(const SDL_Event &e, pc_evqueue *q)
 {
     switch (e.type) {
@@ -273,10 +352,25 @@ void handle(const SDL_Event &e, pc_evqueue *q)
             }
             break;
         }
+        if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
+            // The window's own key: the game never sees it.
+            if (down && !e.key.repeat)
+                screenshot();
+            break;
+        }
         queue_key(e.key.keysym.scancode, down, q); // repeats send the make code again
         break;
     }
     case SDL_TEXTINPUT: queue_text(e.text.text, q); break;
+    case SDL_CONTROLLERDEVICEADDED: pad_added(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: pad_removed(e.cdevice.which, q); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: pad_pressed(e.cbutton, q); break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            pad_axis_moved(e.caxis.which, e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PAD_LEFT_X : PAD_LEFT_Y,
+                           e.caxis.value, q);
+        break;
     case SDL_MOUSEMOTION: {
         if (e.motion.windowID != SDL_GetWindowID(W.win))
             break; // over the second monitor
@@ -588,6 +682,7 @@ void open_audio()
         want.samples = 256; // 5.3 ms: a tone change is heard within about 15 ms
         want.callback = audio_cb;
         synth_init(&SY, want.freq);
+        SY.volume = (float)W.settings.volume / 100.0f; // before the device runs: no lock needed
         W.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
     fflush(stderr);
@@ -600,6 +695,22 @@ void open_audio()
         return;
     }
     SDL_PauseAudioDevice(W.audio, 0);
+}
+
+// The window's first size: ZEP_SCALE times the picture's smallest size,
+// or the largest whole multiple that fits the desktop when that is less.
+void window_size(int *w, int *h)
+{
+    int across, down;
+    picture_ratio(&across, &down);
+    int base_h = VGA_W * down / across; // 240 at 4:3, 200 with square pixels
+    int k = W.settings.scale;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= VGA_W && usable.h >= base_h)
+        while (k > 1 && (k * VGA_W > usable.w || k * base_h > usable.h))
+            k--;
+    *w = k * VGA_W;
+    *h = k * base_h;
 }
 
 bool open(const pc_display *d)
@@ -623,18 +734,29 @@ bool open(const pc_display *d)
         SDL_Quit();
         return false;
     }
+    W.settings = settings_load();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // X11 windows keep their own pixels in shared memory; without this SDL
     // would route them through OpenGL, in software where there is no GPU.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    W.win = SDL_CreateWindow("Zep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int win_w, win_h;
+    window_size(&win_w, &win_h);
+    // Full screen from the start is the desktop's size at once; Alt+Enter
+    // then brings the window of the chosen size.
+    W.fullscreen = W.settings.fullscreen;
+    W.windowed_w = win_w;
+    W.windowed_h = win_h;
+    W.win = SDL_CreateWindow("Zep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, win_w, win_h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                 (W.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!W.win) {
         fprintf(stderr, "zep: cannot open a window: %s\n", SDL_GetError());
         SDL_Quit();
         return false;
     }
-    SDL_SetWindowMinimumSize(W.win, 320, 240);
+    int across, down;
+    picture_ratio(&across, &down);
+    SDL_SetWindowMinimumSize(W.win, VGA_W, VGA_W * down / across);
     // The picture arrives scaled, so the renderer only copies it 1:1: the
     // software renderer does that with a plain blit, where a GPU-less
     // OpenGL would rasterise a textured quad.  SDL_RENDER_DRIVER overrides.
@@ -657,6 +779,10 @@ bool open(const pc_display *d)
     W.t0 = SDL_GetPerformanceCounter();
     W.force_present = true;
     SDL_StartTextInput();
+    // However the program ends, a shot being written is finished first.
+    atexit(finish_screenshot);
+    // Pads are a bonus: without the subsystem the keyboard still plays.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     open_audio();
     return true;
 }
@@ -717,6 +843,8 @@ void quit(int status, const char *last_text)
         SDL_CloseAudioDevice(W.audio);
     W.audio = 0;
     close_mono();
+    pad_reset();
+    finish_screenshot(); // the last shot is whole before the program ends
     W.win = nullptr;
     SDL_Quit();
 }
@@ -740,5 +868,10 @@ void pointer(bool drawn)
 }
 
 } // namespace
+
+int host_volume()
+{
+    return W.win ? W.settings.volume : SETTINGS_DEFAULT.volume;
+}
 
 const pc_host host_sdl = {"sdl", false, open, now_us, poll, wait_until, speaker, quit, title, pointer};

@@ -4,9 +4,14 @@
 #include "platform/machine.h"
 #include "platform/textfont.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <png.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -16,11 +21,18 @@ constexpr int TEXT_W = TEXT_COLS * CELL_W;         // 640
 constexpr int TEXT_H = TEXT_ROWS * CELL_H;         // 400
 constexpr int CURSOR_TOP = 13, CURSOR_BOTTOM = 15; // the underline cursor's scan lines
 constexpr uint8_t ATTR_BLINK = 0x80;
+constexpr int SHOT_FIRST = 1, SHOT_LAST = 9999; // zep0001.png .. zep9999.png
+
+// A DAC intensity 0..63 (the DAC keeps only the low 6 bits) as 0..255,
+// so that 63 is full white.
+uint8_t dac_8bit(uint8_t v)
+{
+    return (uint8_t)((v & 63u) * 255u / 63u);
+}
 
 uint32_t dac_rgb(const uint8_t *dac, int i)
 {
-    // 6-bit to 8-bit so that 63 is full white.
-    uint32_t r = dac[i * 3] * 255u / 63u, g = dac[i * 3 + 1] * 255u / 63u, b = dac[i * 3 + 2] * 255u / 63u;
+    uint32_t r = dac_8bit(dac[i * 3]), g = dac_8bit(dac[i * 3 + 1]), b = dac_8bit(dac[i * 3 + 2]);
     return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
@@ -63,8 +75,22 @@ void render_display(const pc_display &v, uint32_t *buf, int *w, int *h, bool bli
     }
 }
 
-bool render_write_shot(const pc_display &d, const char *path)
+bool render_write_png(const pc_display &d, FILE *f)
 {
+    png_image im;
+    memset(&im, 0, sizeof im);
+    im.version = PNG_IMAGE_VERSION;
+    if (d.mode == MODE_VGA) {
+        // The bytes of video memory are the picture's indices as they are.
+        uint8_t colormap[DAC_BYTES];
+        for (size_t i = 0; i < DAC_BYTES; i++)
+            colormap[i] = dac_8bit(d.dac[i]);
+        im.width = VGA_W;
+        im.height = VGA_H;
+        im.format = PNG_FORMAT_RGB_COLORMAP;
+        im.colormap_entries = 256;
+        return png_image_write_to_stdio(&im, f, 0, d.vram, VGA_W, colormap) != 0;
+    }
     std::vector<uint32_t> px(RENDER_MAX_PIXELS);
     int w, h;
     render_display(d, px.data(), &w, &h, true);
@@ -74,13 +100,42 @@ bool render_write_shot(const pc_display &d, const char *path)
         rgb[i * 3 + 1] = (uint8_t)(px[i] >> 8);
         rgb[i * 3 + 2] = (uint8_t)px[i];
     }
-    png_image im;
-    memset(&im, 0, sizeof im);
-    im.version = PNG_IMAGE_VERSION;
     im.width = (png_uint_32)w;
     im.height = (png_uint_32)h;
     im.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&im, path, 0, rgb.data(), 0, nullptr) != 0;
+    return png_image_write_to_stdio(&im, f, 0, rgb.data(), 0, nullptr) != 0;
+}
+
+bool render_write_shot(const pc_display &d, const char *path)
+{
+    FILE *f = fopen(path, "wb");
+    if (!f)
+        return false;
+    bool ok = render_write_png(d, f);
+    return fclose(f) == 0 && ok;
+}
+
+int render_save_screenshot(const pc_display &d, const char *dir, int *next)
+{
+    for (int n = *next < SHOT_FIRST ? SHOT_FIRST : *next; n <= SHOT_LAST; n++) {
+        char path[PATH_MAX];
+        snprintf(path, sizeof path, "%s/zep%04d.png", dir, n);
+        int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return 0;
+        FILE *f = fdopen(fd, "wb");
+        bool ok = f && render_write_png(d, f);
+        ok = (f ? fclose(f) == 0 : close(fd) == 0) && ok;
+        if (!ok) {
+            unlink(path); // no half-written shot left behind
+            return 0;
+        }
+        *next = n + 1;
+        return n;
+    }
+    return 0;
 }
 
 bool render_write_dump(const pc_display &d, const char *path)

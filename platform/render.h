@@ -3,6 +3,7 @@
 // a display and call nothing else of the machine.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 struct pc_display;
 
@@ -11,8 +12,20 @@ struct pc_display;
 // least RENDER_MAX_PIXELS.
 constexpr int RENDER_MAX_PIXELS = 640 * 400;
 void render_display(const pc_display &d, uint32_t *buf, int *w, int *h, bool blink_on);
-// Writes a PNG of d; false on failure.
+// Writes the screen as the machine holds it to the open file f as a PNG:
+// in mode 13h a 320 x 200 indexed picture whose palette is the DAC (6-bit
+// entries widened so that 63 is 255) and whose pixels are the bytes of
+// video memory, in text mode the rendered 640 x 400 screen.  Leaves f
+// open; false on failure.  The shot commands of scripts and F12 call it.
+bool render_write_png(const pc_display &d, FILE *f);
+// A PNG of d (render_write_png) at path; false on failure.
 bool render_write_shot(const pc_display &d, const char *path);
+// F12 in the window: a PNG of d in the directory dir, in the first free
+// file of "zep0001.png" to "zep9999.png" from number *next on (created
+// exclusively, so an existing shot is never overwritten).  Returns the
+// number used and sets *next past it, or 0 when every number is taken or
+// the file cannot be written.
+int render_save_screenshot(const pc_display &d, const char *dir, int *next);
 // Writes the 68769-byte dump: mode 13h memory, DAC, text screen, mode.
 bool render_write_dump(const pc_display &d, const char *path);
 // Writes the 4000 bytes of the monochrome screen.

@@ -1,0 +1,129 @@
+// settings.cpp - ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT and ZEP_VOLUME from
+// "zep.conf" in the home and from the environment.
+#include "platform/settings.h"
+#include "platform/pc.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t CONF_MAX = 65536; // a settings file is a few lines; more is not one
+
+// One setting: its name, its range and where it goes.
+struct setting_def {
+    const char *name;
+    int lo, hi;
+    const char *what; // the values it takes, for a warning
+};
+enum { S_SCALE, S_FULLSCREEN, S_ASPECT, S_VOLUME, S_COUNT };
+static_assert(SETTINGS_SCALE_MAX == 16, "the warning below names the range");
+const setting_def defs[S_COUNT] = {
+    {"ZEP_SCALE", 1, SETTINGS_SCALE_MAX, "a whole number from 1 to 16"},
+    {"ZEP_FULLSCREEN", 0, 1, "0 or 1"},
+    {"ZEP_ASPECT", 0, 1, "0 or 1"},
+    {"ZEP_VOLUME", 0, 100, "a whole number from 0 to 100"},
+};
+
+int default_of(int i)
+{
+    switch (i) {
+    case S_SCALE: return SETTINGS_DEFAULT.scale;
+    case S_FULLSCREEN: return SETTINGS_DEFAULT.fullscreen;
+    case S_ASPECT: return SETTINGS_DEFAULT.aspect;
+    default: return SETTINGS_DEFAULT.volume;
+    }
+}
+
+std::string trim(const std::string &s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && isspace((unsigned char)s[a]))
+        a++;
+    while (b > a && isspace((unsigned char)s[b - 1]))
+        b--;
+    return s.substr(a, b - a);
+}
+
+// The value of setting i from text, or its default with a warning that
+// starts with where (the file's line, or nothing for the environment).
+int value_of(int i, const std::string &text, const std::string &where, std::vector<std::string> *warnings)
+{
+    const setting_def &d = defs[i];
+    bool digits = !text.empty() && text.size() <= 9;
+    for (char c : text)
+        digits = digits && isdigit((unsigned char)c);
+    long v = digits ? strtol(text.c_str(), nullptr, 10) : -1;
+    if (digits && v >= d.lo && v <= d.hi)
+        return (int)v;
+    warnings->push_back(where + d.name + " must be " + d.what + ", not '" + text + "': using " +
+                        std::to_string(default_of(i)));
+    return default_of(i);
+}
+
+int find_def(const std::string &name)
+{
+    for (int i = 0; i < S_COUNT; i++)
+        if (name == defs[i].name)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+host_settings settings_parse(const char *conf_text, const char *(*env)(const char *name),
+                             std::vector<std::string> *warnings)
+{
+    int v[S_COUNT];
+    for (int i = 0; i < S_COUNT; i++)
+        v[i] = default_of(i);
+    // The file first, line by line; blank lines and # comments are skipped.
+    int line_no = 0;
+    for (const char *p = conf_text; p && *p;) {
+        const char *end = strchr(p, '\n');
+        std::string line = trim(end ? std::string(p, end) : std::string(p));
+        p = end ? end + 1 : p + strlen(p);
+        line_no++;
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::string where = "zep.conf line " + std::to_string(line_no) + ": ";
+        size_t eq = line.find('=');
+        int i = eq == std::string::npos ? -1 : find_def(trim(line.substr(0, eq)));
+        if (eq == std::string::npos)
+            warnings->push_back(where + "not NAME=VALUE: '" + line + "'");
+        else if (i < 0)
+            warnings->push_back(where + "no such setting: '" + trim(line.substr(0, eq)) + "'");
+        else
+            v[i] = value_of(i, trim(line.substr(eq + 1)), where, warnings);
+    }
+    // Then the environment, which wins.
+    for (int i = 0; i < S_COUNT; i++)
+        if (const char *e = env ? env(defs[i].name) : nullptr; e && *e)
+            v[i] = value_of(i, trim(e), "", warnings);
+    return {v[S_SCALE], v[S_FULLSCREEN] != 0, v[S_ASPECT] != 0, v[S_VOLUME]};
+}
+
+host_settings settings_load()
+{
+    std::string text;
+    bool have_file = false;
+    char path[PATH_MAX];
+    snprintf(path, sizeof path, "%s/zep.conf", pc_home());
+    if (FILE *f = fopen(path, "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() < CONF_MAX)
+            text.append(buf, n);
+        fclose(f);
+        have_file = true;
+    }
+    std::vector<std::string> warnings;
+    host_settings s = settings_parse(
+        have_file ? text.c_str() : nullptr, [](const char *n) -> const char * { return getenv(n); }, &warnings);
+    for (const std::string &w : warnings)
+        fprintf(stderr, "zep: %s\n", w.c_str());
+    return s;
+}

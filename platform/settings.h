@@ -1,0 +1,30 @@
+// settings.h - the player's settings for the window and the sound:
+// ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT and ZEP_VOLUME, from the
+// environment or from lines NAME=VALUE in "zep.conf" in the home (the
+// environment wins), so that a player who starts the game from a menu can
+// keep them too.  Nothing outside platform/ includes this.
+#pragma once
+#include <string>
+#include <vector>
+
+struct host_settings {
+    int scale;       // window size in multiples of 320 x 240 (320 x 200 with square pixels)
+    bool fullscreen; // start full screen
+    bool aspect;     // show the screen at 4:3 as a VGA monitor did; false: square pixels
+    int volume;      // sound volume, 0 (silent) to 100 (full)
+};
+
+constexpr host_settings SETTINGS_DEFAULT = {3, false, true, 100};
+constexpr int SETTINGS_SCALE_MAX = 16;
+
+// The settings from the text of zep.conf (null: no file) and the
+// environment as env gives it (a variable set to an empty value counts as
+// not set).  Each bad line or value adds one line to warnings (without
+// "zep: " and line end) and leaves that setting at its default.  The
+// window's open calls it through settings_load; tests call it directly.
+host_settings settings_parse(const char *conf_text, const char *(*env)(const char *name),
+                             std::vector<std::string> *warnings);
+// The settings of this run: "zep.conf" in the game's home and the process
+// environment, each warning a line on standard error.  Called once when
+// the window opens.
+host_settings settings_load();

@@ -1,0 +1,75 @@
+// The player's settings: zep.conf and the environment.
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::map<std::string, std::string> fake_env;
+
+const char *env(const char *name)
+{
+    auto it = fake_env.find(name);
+    return it == fake_env.end() ? nullptr : it->second.c_str();
+}
+
+struct settings_case {
+    const char *conf; // null: no file
+    std::map<std::string, std::string> env;
+    host_settings want;
+    std::vector<std::string> warnings;
+};
+
+TEST(Settings, FileEnvironmentAndBadValues)
+{
+    const host_settings D = SETTINGS_DEFAULT;
+    const settings_case cases[] = {
+        // Nothing set: 960 x 720, in a window, 4:3, full volume.
+        {nullptr, {}, {3, false, true, 100}, {}},
+        // Every setting from the file, with blanks, comments and CR LF.
+        {"# mine\r\n\r\n ZEP_SCALE = 2\r\nZEP_FULLSCREEN=1\nZEP_ASPECT=0\nZEP_VOLUME=40", {}, {2, true, false, 40}, {}},
+        // The environment wins over the file; an empty variable is not set.
+        {"ZEP_SCALE=2\nZEP_VOLUME=40\n", {{"ZEP_SCALE", "5"}, {"ZEP_VOLUME", ""}}, {5, false, true, 40}, {}},
+        {nullptr, {{"ZEP_VOLUME", "0"}, {"ZEP_SCALE", "16"}}, {16, false, true, 0}, {}},
+        // Bad values: one line each, and the default.
+        {"ZEP_SCALE=0\nZEP_VOLUME=101\n",
+         {},
+         D,
+         {"zep.conf line 1: ZEP_SCALE must be a whole number from 1 to 16, not '0': using 3",
+          "zep.conf line 2: ZEP_VOLUME must be a whole number from 0 to 100, not '101': using 100"}},
+        {nullptr,
+         {{"ZEP_SCALE", "2.5"}, {"ZEP_FULLSCREEN", "yes"}, {"ZEP_ASPECT", "-1"}, {"ZEP_VOLUME", "99999999999"}},
+         D,
+         {"ZEP_SCALE must be a whole number from 1 to 16, not '2.5': using 3",
+          "ZEP_FULLSCREEN must be 0 or 1, not 'yes': using 0", "ZEP_ASPECT must be 0 or 1, not '-1': using 1",
+          "ZEP_VOLUME must be a whole number from 0 to 100, not '99999999999': using 100"}},
+        // A bad variable does not fall back to the file: the default, as the warning says.
+        {"ZEP_SCALE=2\n",
+         {{"ZEP_SCALE", "big"}},
+         D,
+         {"ZEP_SCALE must be a whole number from 1 to 16, not 'big': using 3"}},
+        // Lines that are not settings.
+        {"ZEP_SCALE\nZEP_SCAEL=2\nZEP_VOLUME=\nZEP_ASPECT=0\n",
+         {},
+         {3, false, false, 100},
+         {"zep.conf line 1: not NAME=VALUE: 'ZEP_SCALE'", "zep.conf line 2: no such setting: 'ZEP_SCAEL'",
+          "zep.conf line 3: ZEP_VOLUME must be a whole number from 0 to 100, not '': using 100"}},
+    };
+    int n = 0;
+    for (const settings_case &c : cases) {
+        fake_env = c.env;
+        std::vector<std::string> warnings;
+        host_settings got = settings_parse(c.conf, env, &warnings);
+        EXPECT_EQ(c.want.scale, got.scale) << "case " << n;
+        EXPECT_EQ(c.want.fullscreen, got.fullscreen) << "case " << n;
+        EXPECT_EQ(c.want.aspect, got.aspect) << "case " << n;
+        EXPECT_EQ(c.want.volume, got.volume) << "case " << n;
+        EXPECT_EQ(c.warnings, warnings) << "case " << n;
+        n++;
+    }
+}
+
+} // namespace
