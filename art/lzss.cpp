@@ -96,19 +96,41 @@ struct fn_sink {
     }
 };
 
+// Files go through buffers of their own, a block read or written at a
+// time, so a whole file streams through in one pass.
+constexpr size_t FILE_BUF = 1 << 16;
+uint8_t file_inbuf[FILE_BUF];  // what file_source has read ahead
+uint8_t file_outbuf[FILE_BUF]; // what file_sink has not written yet
 struct file_source {
     FILE *f;
+    uint8_t *buf = file_inbuf;
+    size_t at = 0, have = 0;
     int get()
     {
-        return f ? getc_unlocked(f) : -1;
+        if (at == have) {
+            have = f ? fread(buf, 1, FILE_BUF, f) : 0;
+            at = 0;
+            if (!have)
+                return -1;
+        }
+        return buf[at++];
     }
 };
 struct file_sink {
     FILE *f;
+    uint8_t *buf = file_outbuf;
+    size_t used = 0;
     void put(uint8_t c)
     {
-        if (f)
-            putc_unlocked(c, f);
+        buf[used++] = c;
+        if (used == FILE_BUF)
+            flush();
+    }
+    void flush()
+    {
+        if (f && used)
+            fwrite(buf, 1, used, f);
+        used = 0;
     }
 };
 
@@ -524,6 +546,7 @@ void lzss_encode_file(FILE *in, FILE *out)
     file_source i{in};
     file_sink o{out};
     encode_core(i, o);
+    o.flush();
 }
 
 void lzss_decode_file(FILE *in, FILE *out)
@@ -531,6 +554,7 @@ void lzss_decode_file(FILE *in, FILE *out)
     file_source i{in};
     file_sink o{out};
     decode_core(i, o);
+    o.flush();
 }
 
 void lzss_encode_mem(const uint8_t *src, int32_t srclen, uint8_t *dst, int32_t cap, int32_t *count)

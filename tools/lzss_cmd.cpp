@@ -3,11 +3,9 @@
 #include "tools/tool.h"
 
 #include "art/lzss.h"
-#include "tools/art_io.h"
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -28,28 +26,28 @@ int tool_lzss(int argc, char **argv)
         fputs(lzss_help, stderr);
         return 2;
     }
-    std::vector<uint8_t> in;
-    if (!tool_read_file(argv[2], &in))
-        return 1;
-    if (in.size() > 0x7FFFFFF0u / 2) {
-        fprintf(stderr, "%s: too large\n", argv[2]);
+    // One pass through the codec's file buffers: neither file is held
+    // whole in memory.
+    FILE *in = fopen(argv[2], "rb");
+    if (!in) {
+        perror(argv[2]);
         return 1;
     }
-    int32_t n = (int32_t)in.size();
-    std::vector<uint8_t> out;
-    int32_t count = 0;
-    if (!strcmp(argv[1], "encode")) {
-        out.resize((size_t)lzss_worst(n) + 1);
-        lzss_encode_mem(in.data(), n, out.data(), (int32_t)out.size(), &count);
-    } else {
-        // First pass counts what the stream unpacks to.
-        lzss_decode_mem(in.data(), n, nullptr, 0, &count);
-        if (count < 0) {
-            fprintf(stderr, "%s: unpacks to more than 2 GB\n", argv[2]);
-            return 1;
-        }
-        out.resize((size_t)count + 1);
-        lzss_decode_mem(in.data(), n, out.data(), (int32_t)out.size(), &count);
+    FILE *out = fopen(argv[3], "wb");
+    if (!out) {
+        perror(argv[3]);
+        fclose(in);
+        return 1;
     }
-    return tool_write_file(argv[3], out.data(), (size_t)count) ? 0 : 1;
+    if (!strcmp(argv[1], "encode"))
+        lzss_encode_file(in, out);
+    else
+        lzss_decode_file(in, out);
+    bool read_ok = !ferror(in);
+    fclose(in);
+    if (fclose(out) != 0 || !read_ok) {
+        fprintf(stderr, "zeptool lzss: %s failed\n", read_ok ? argv[3] : argv[2]);
+        return 1;
+    }
+    return 0;
 }
