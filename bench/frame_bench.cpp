@@ -115,6 +115,19 @@ void start_wave(int16_t wave)
     player.mode = 0;
 }
 
+// Microseconds for one copy of the whole off-screen frame to video
+// memory, the most a frame could ever show.
+double full_copy_us(long frames)
+{
+    uint8_t *vga = pc_vram();
+    auto t0 = clk::now();
+    for (long f = 0; f < frames; f++) {
+        vdr_frame[f % VDR_SIZE] ^= 1; // a different frame each time
+        memcpy(vga, vdr_frame, VDR_SIZE);
+    }
+    return std::chrono::duration<double>(clk::now() - t0).count() / frames * 1e6;
+}
+
 void run_wave(int16_t wave, long frames)
 {
     start_wave(wave);
@@ -163,6 +176,12 @@ void run_wave(int16_t wave, long frames)
     printf("  with the headless tick wait: %.0f frames/s\n", frames / whole);
     printf("  vdr_show: %.1f tiles, %.0f bytes a frame (%.1f%% of a 64000-byte copy)\n", per_tiles, per_tiles * 128,
            per_tiles * 128 / 640.0);
+    // The yardstick, measured in the same run so that a busy machine
+    // slows both: copying one whole frame to video memory a frame.
+    double copy_us = full_copy_us(frames);
+    printf("  yardstick: a whole 64000-byte frame to video memory takes %.2f us (%.0f a second);\n"
+           "  the game's frame runs at %.3f of that rate (the bar: at least 0.25)\n",
+           copy_us, 1e6 / copy_us, copy_us / us);
 }
 
 } // namespace
