@@ -10,6 +10,7 @@
 #include "gfx/pal.h"
 #include "platform/pc.h"
 #include "services/ab.h"
+#include "services/dbg.h"
 
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,7 @@ uint8_t *vgazip_fast(int16_t x, int16_t y, int16_t w, int16_t h)
         pc_free(b);
         return nullptr;
     }
+    dbg_printf("vgazip_fast(): no memory, the snapshot goes to %s\n", (char *)b + 1);
     uint8_t head[8];
     put16(head, x);
     put16(head + 2, y);

@@ -47,6 +47,7 @@ struct dos_state {
     size_t mem_budget = HEAP_BUDGET;        // the far heap's size
     long mem_fail_after = -1;               // allocations left before one fails, -1 off
     bool fail_unreached;                    // ZEP_FAIL_ALLOC named an allocation not yet made
+    long allocations;                       // made so far, for that message
     uint32_t rand_seed = 1;                 // the C library's generator
     void (*exit_fns[EXIT_SLOTS])();         // the exit list
     int exit_count;                         //   and its length
@@ -118,6 +119,7 @@ void find_home()
 
 bool mem_may(size_t n)
 {
+    D.allocations++;
     if (D.mem_fail_after == 0) {
         D.mem_fail_after = -1;
         D.fail_unreached = false;
@@ -139,7 +141,8 @@ void run_exit_list()
     if (D.line_open)
         pc_con_write("\n"); // the shell's prompt starts on a line of its own
     if (D.fail_unreached)
-        fprintf(stderr, "zep: the run ended before the allocation ZEP_FAIL_ALLOC names\n");
+        fprintf(stderr, "zep: the run ended after %ld allocations, before the one ZEP_FAIL_ALLOC names\n",
+                D.allocations);
     fflush(nullptr);
 }
 

@@ -33,7 +33,7 @@ n=0 step=1 seen= sites=0
 while :; do
   rm -f zep.dat zepc.dat zep.ini
   run_zep "$script" ZEP_FAIL_ALLOC=$n
-  if grep -q 'ended before the allocation' stderr; then
+  if grep -q 'before the one ZEP_FAIL_ALLOC names' stderr; then
     [ "$step" = 1 ] && break
     n=$((n - step + 1)) step=1 # past the end: walk the last stride
     continue
