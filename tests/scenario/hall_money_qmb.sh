@@ -15,16 +15,7 @@ PY
 grep -q 'format "QMBHISC"' before.txt && grep -q 'games played 39$' before.txt || fail "dump of the old file"
 grep -Eq '^ 99\. +-5 +3  Negative Nancy ' before.txt || fail "old file: signed score"
 
-run_zep 'wait 5
-press enter
-wait 40
-press enter
-wait 40
-press enter
-wait 60
-down up
-wait 2500
-up up
+run_zep "$hold_up_game"'
 mouse 316 40
 wait 1
 dump money.bin

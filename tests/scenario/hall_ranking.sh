@@ -9,16 +9,7 @@
 here=$(dirname "$scenario")
 unset MAIL_NAME
 screen() { "$ZEPTOOL" screentext "$1"; }
-game='wait 5
-press enter
-wait 40
-press enter
-wait 40
-press enter
-wait 60
-down up
-wait 2500
-up up'
+game=$hold_up_game
 
 run_zep "$game"'
 mouse 316 40

@@ -1,16 +1,7 @@
 # A score save that fails half-way (the disk fills up) leaves the old file
 # whole, says so once on stderr, and leaves no stray file behind; the
 # settings file is kept the same way.
-game='wait 5
-press enter
-wait 40
-press enter
-wait 40
-press enter
-wait 60
-down up
-wait 2500
-up up
+game="$hold_up_game"'
 type Keeper
 wait 5
 press enter

@@ -21,6 +21,19 @@ run_zep() {
   rc=$?
 }
 
+# A game for the hall of fame's tests: Enter at the title, then Up held
+# until the last life is lost; the score screens follow it.
+hold_up_game='wait 5
+press enter
+wait 40
+press enter
+wait 40
+press enter
+wait 60
+down up
+wait 2500
+up up'
+
 # byte N FILE: the value of byte N (0-based) of FILE.
 byte() { od -An -tu1 -j "$1" -N1 "$2" | tr -d ' '; }
 
