@@ -96,6 +96,12 @@ bool is_function_key(uint8_t sc)
     return (sc >= KEY_F1 && sc <= KEY_F10) || sc == KEY_F11 || sc == KEY_F12;
 }
 
+// Ctrl with the cursor keys: Left, Right, End, PgDn, Home, PgUp.
+struct ctrl_move {
+    uint8_t sc, code;
+};
+const ctrl_move ctrl_moves[] = {{0x4B, 0x73}, {0x4D, 0x74}, {0x4F, 0x75}, {0x51, 0x76}, {0x47, 0x77}, {0x49, 0x84}};
+
 // The key code the BIOS stores for a make code, NO_KEY for none.
 uint16_t bios_code(uint8_t sc, bool grey)
 {
@@ -116,17 +122,9 @@ uint16_t bios_code(uint8_t sc, bool grey)
             s = sc <= KEY_F10 ? (uint8_t)(sc + 0x19) : (uint8_t)(sc + 0x30);
         return (uint16_t)(s << 8 | CHAR_EXTENDED);
     }
-    if (K.ctrl && (sc == 0x4B || sc == 0x4D || sc == 0x4F || sc == 0x51 || sc == 0x47 || sc == 0x49)) {
-        // Ctrl with a cursor key has codes of its own: Left 73h, Right 74h,
-        // End 75h, PgDn 76h, Home 77h, PgUp 84h.
-        uint8_t s = sc == 0x4B   ? 0x73
-                    : sc == 0x4D ? 0x74
-                    : sc == 0x4F ? 0x75
-                    : sc == 0x51 ? 0x76
-                    : sc == 0x47 ? 0x77
-                                 : 0x84;
-        return (uint16_t)(s << 8 | (grey ? CHAR_GREY : CHAR_EXTENDED));
-    }
+    for (const ctrl_move &m : ctrl_moves)
+        if (K.ctrl && sc == m.sc) // Ctrl with a cursor key has a code of its own
+            return (uint16_t)(m.code << 8 | (grey ? CHAR_GREY : CHAR_EXTENDED));
     if (k && !k->plain && k->shifted && !grey) // the keypad with Num Lock off
         return (uint16_t)(sc << 8 | CHAR_EXTENDED);
     if (grey && k && !k->plain)

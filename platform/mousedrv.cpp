@@ -45,8 +45,6 @@ struct mousedrv_state {
     uint16_t handler_seg;     //   as nothing in this machine can run real-mode code
     uint16_t handler_mask;    // events it asked for
     int slow_resets;          // resets still to answer 0 (tests)
-    int px, py;               // the host pointer's pixel on the 320 x 200 picture
-    int pbuttons;             // the host's buttons down: bit 0 left, bit 1 right
     uint32_t gen;             // sleep count when the host state was last read
 };
 
@@ -83,8 +81,11 @@ void reset()
 // when there is none), so that what the driver reports is current.
 void read_hardware()
 {
-    int x, y, b;
-    pc_mouse_state(&x, &y, &b);
+    machine_poll();
+    // Nothing new twice with no sleep between: let time run a little.
+    if (D.gen == machine_sleep_gen())
+        machine_wait_until(machine_next_retrace(machine_now_us()));
+    D.gen = machine_sleep_gen();
 }
 
 // Mickeys of a motion of d units at r mickeys per 8 units, wrapping like
@@ -116,19 +117,13 @@ int clamp(int v, int lo, int hi)
 
 int on_move(const pc_event &e)
 {
-    D.px = clamp(e.a, 0, VGA_W - 1);
-    D.py = clamp(e.b, 0, VGA_H - 1);
     if (D.installed)
-        mousedrv_motion_event(D.px, D.py);
+        mousedrv_motion_event(clamp(e.a, 0, VGA_W - 1), clamp(e.b, 0, VGA_H - 1));
     return -1;
 }
 
 int on_button(const pc_event &e)
 {
-    if (e.b)
-        D.pbuttons |= 1 << e.a;
-    else
-        D.pbuttons &= ~(1 << e.a);
     if (D.installed)
         mousedrv_button_event(e.a, e.b != 0);
     return -1;
@@ -156,24 +151,6 @@ bool mousedrv_installed()
 int pc_mouse_present()
 {
     return mousedrv_installed();
-}
-
-void pc_mouse_state(int *x, int *y, int *buttons)
-{
-    machine_poll();
-    // Nothing new twice with no sleep between: let time run a little.
-    if (D.gen == machine_sleep_gen())
-        machine_wait_until(machine_next_retrace(machine_now_us()));
-    D.gen = machine_sleep_gen();
-    *x = D.px * 2; // the driver counts 640 across in mode 13h
-    *y = D.py;
-    *buttons = D.pbuttons;
-}
-
-void pc_mouse_move(int x, int y)
-{
-    D.px = clamp(x / 2, 0, VGA_W - 1);
-    D.py = clamp(y, 0, VGA_H - 1);
 }
 
 void mousedrv_motion_event(int px, int py)

@@ -129,8 +129,6 @@ void pc_bios_kbd_isr();
 // INT 33h as the mouse driver gives it.  Absent until a driver is plugged
 // in: pc_mouse_present() is then 0.
 int pc_mouse_present();
-void pc_mouse_state(int *x, int *y, int *buttons); // x in 0..639 on mode 13h
-void pc_mouse_move(int x, int y);
 // The game draws its own mouse pointer (on != 0) or none: the window hides
 // the host's cursor over the picture only while one is drawn.
 void pc_pointer_drawn(int on);
