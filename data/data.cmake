@@ -74,3 +74,5 @@ else()
 endif()
 
 add_custom_target(zep_data ALL DEPENDS ${ZEP_DATA_OUT})
+# Their list, one path a line, for the browser build that packs them.
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/zep_data.list CONTENT "$<JOIN:${ZEP_DATA_OUT},\n>\n")

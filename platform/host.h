@@ -9,7 +9,7 @@ struct pc_display;
 struct pc_evqueue;
 
 struct pc_host {
-    const char *name; // "sdl" or "headless"
+    const char *name; // "sdl", "web" or "headless"
     bool headless;    // no window: virtual clock, zone-free calendar
 
     // Opens the window (or nothing) to show d; false with a message on
@@ -39,9 +39,10 @@ struct pc_host {
     void (*pointer)(bool drawn);
 };
 
-// The two hosts.  pc_start picks one; zeptool always runs headless.
+// The hosts.  pc_start picks one; zeptool always runs headless.
 extern const pc_host host_headless;
 extern const pc_host host_sdl; // only in programs that link the window
+extern const pc_host host_web; // only in the browser's build, where it is the window
 // The sound volume the player chose, 0 (silent) to 100 (full): ZEP_VOLUME
 // or its line in "zep.conf", read when the window opens (100 while it is not open).  The
 // window's audio reads it.

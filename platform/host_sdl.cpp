@@ -107,39 +107,13 @@ void queue_key(SDL_Scancode sc, bool down, pc_evqueue *q)
     q->push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), 1);
 }
 
-// Typed text to code page 437, the characters a DOS program knows.
+// Typed text, as the code page 437 characters a DOS program knows.
 void queue_text(const char *utf8, pc_evqueue *q)
 {
-    static const struct {
-        uint32_t uc;
-        uint8_t cp;
-    } latin[] = {{0xC7, 128}, {0xFC, 129}, {0xE9, 130}, {0xE2, 131}, {0xE4, 132}, {0xE0, 133}, {0xE5, 134}, {0xE7, 135},
-                 {0xEA, 136}, {0xEB, 137}, {0xE8, 138}, {0xEF, 139}, {0xEE, 140}, {0xEC, 141}, {0xC4, 142}, {0xC5, 143},
-                 {0xC9, 144}, {0xF4, 147}, {0xF6, 148}, {0xF2, 149}, {0xFB, 150}, {0xF9, 151}, {0xD6, 153}, {0xDC, 154},
-                 {0xE1, 160}, {0xED, 161}, {0xF3, 162}, {0xFA, 163}, {0xF1, 164}, {0xD1, 165}, {0xDF, 225}};
-    const unsigned char *p = (const unsigned char *)utf8;
-    while (*p) {
-        uint32_t uc;
-        if (*p < 0x80) {
-            uc = *p++;
-        } else if ((*p & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
-            uc = (uint32_t)(*p & 0x1F) << 6 | (p[1] & 0x3F);
-            p += 2;
-        } else {
-            // Beyond Latin-1: nothing a DOS program could show.
-            p++;
-            while ((*p & 0xC0) == 0x80)
-                p++;
-            continue;
-        }
-        if (uc >= 0x20 && uc < 0x7F) {
-            q->push(EV_TEXT, (int)uc);
-            continue;
-        }
-        for (auto &l : latin)
-            if (l.uc == uc)
-                q->push(EV_TEXT, l.cp);
-    }
+    uint8_t cp[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+    int n = key_text_cp437(utf8, cp, (int)sizeof cp);
+    for (int i = 0; i < n; i++)
+        q->push(EV_TEXT, cp[i]);
 }
 
 // The drawable's size in pixels.  On the X11 path that is the surface the

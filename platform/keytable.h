@@ -1,7 +1,8 @@
 // keytable.h - the one table of the PC keyboard's keys: set-1 scan code,
-// the USB usage a host reports for the same key position, the name input
-// scripts use, and the characters a US layout gives.  The window's key
-// mapping, the script parser and the BIOS keyboard handler all read it.
+// the USB usage a host reports for the same key position, the browser's
+// name for that position, the name input scripts use, and the characters a
+// US layout gives.  The window's and the page's key mappings, the script
+// parser and the BIOS keyboard handler all read it.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +10,7 @@ struct pc_key {
     uint16_t code;    // set-1 make code; E0xxh for the grey keys that send an E0 prefix
     uint16_t usb;     // USB HID usage (keyboard page) of the same key, 0 for none
     const char *name; // the script's name, null for keys a script cannot name
+    const char *web;  // the browser's KeyboardEvent.code of the same key
     uint8_t plain;    // US character unshifted, 0 for none
     uint8_t shifted;  // US character with Shift, 0 for none
 };
@@ -31,8 +33,15 @@ constexpr uint16_t KEY_E0 = 0xE000;   // the grey-key flag in a code
 const pc_key *key_by_code(uint16_t code);
 // The key a host reports with this USB usage, or null.
 const pc_key *key_by_usb(uint16_t usb);
+// The key a browser reports with this KeyboardEvent.code, or null.
+const pc_key *key_by_web(const char *code);
 // The key a script names, or null.
 const pc_key *key_by_name(const char *name);
 // The key that types c on a US layout, and whether it needs Shift; null
 // when no key types it.
 const pc_key *key_by_char(uint8_t c, bool *shift);
+// Typed text, UTF-8, as the code page 437 characters a DOS program knows:
+// printable ASCII and the Latin-1 letters the code page has; the rest is
+// dropped.  Writes at most max bytes to out and returns how many.  The
+// hosts call it for the text the user's keyboard layout typed.
+int key_text_cp437(const char *utf8, uint8_t *out, int max);

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#if ZEP_PNG
 #include <png.h>
+#endif
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,6 +23,7 @@ constexpr int TEXT_W = TEXT_COLS * CELL_W;         // 640
 constexpr int TEXT_H = TEXT_ROWS * CELL_H;         // 400
 constexpr int CURSOR_TOP = 13, CURSOR_BOTTOM = 15; // the underline cursor's scan lines
 constexpr uint8_t ATTR_BLINK = 0x80;
+constexpr uint64_t BLINK_HALF_US = 267000;      // the blink's on and off half-periods
 constexpr int SHOT_FIRST = 1, SHOT_LAST = 9999; // zep0001.png .. zep9999.png
 
 // A DAC intensity 0..63 (the DAC keeps only the low 6 bits) as 0..255,
@@ -75,8 +78,29 @@ void render_display(const pc_display &v, uint32_t *buf, int *w, int *h, bool bli
     }
 }
 
+bool render_blink_phase(uint64_t now_us)
+{
+    return (now_us / BLINK_HALF_US) % 2 == 0;
+}
+
+bool render_changed(const pc_display &shown, bool blink_shown, const pc_display &d, bool blink_now)
+{
+    if (d.mode != shown.mode || memcmp(d.dac, shown.dac, DAC_BYTES) != 0)
+        return true;
+    if (d.mode == MODE_VGA)
+        return memcmp(d.vram, shown.vram, VGA_BYTES) != 0;
+    return blink_now != blink_shown || memcmp(d.text, shown.text, TEXT_BYTES) != 0 || d.cur_col != shown.cur_col ||
+           d.cur_row != shown.cur_row || display_cursor_visible(d) != display_cursor_visible(shown);
+}
+
 bool render_write_png(const pc_display &d, FILE *f)
 {
+#if !ZEP_PNG
+    // The page's build has no libpng: the browser takes its own pictures.
+    (void)d;
+    (void)f;
+    return false;
+#else
     png_image im;
     memset(&im, 0, sizeof im);
     im.version = PNG_IMAGE_VERSION;
@@ -104,6 +128,7 @@ bool render_write_png(const pc_display &d, FILE *f)
     im.height = (png_uint_32)h;
     im.format = PNG_FORMAT_RGB;
     return png_image_write_to_stdio(&im, f, 0, rgb.data(), 0, nullptr) != 0;
+#endif
 }
 
 bool render_write_shot(const pc_display &d, const char *path)

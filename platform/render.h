@@ -12,6 +12,14 @@ struct pc_display;
 // least RENDER_MAX_PIXELS.
 constexpr int RENDER_MAX_PIXELS = 640 * 400;
 void render_display(const pc_display &d, uint32_t *buf, int *w, int *h, bool blink_on);
+// The text mode's blink phase (characters with the blink attribute and
+// the cursor shown) at machine time now_us.
+bool render_blink_phase(uint64_t now_us);
+// Whether a monitor would now show d differently from shown, a copy of the
+// display as it was last presented: the mode, the palette, the pixels, or
+// in text mode the characters, the cursor and the blink phase.  The hosts
+// ask it at each poll that could present, so it compares in place.
+bool render_changed(const pc_display &shown, bool blink_shown, const pc_display &d, bool blink_now);
 // Writes the screen as the machine holds it to the open file f as a PNG:
 // in mode 13h a 320 x 200 indexed picture whose palette is the DAC (6-bit
 // entries widened so that 63 is 255) and whose pixels are the bytes of

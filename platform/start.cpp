@@ -15,7 +15,11 @@ void pc_start(int argc, char **argv)
         return;
     started = true;
     const char *video = getenv("ZEP_VIDEO");
+#ifdef __EMSCRIPTEN__
+    const pc_host *host = &host_web; // the page is the window
+#else
     const pc_host *host = &host_sdl;
+#endif
     if (video && *video && !strcmp(video, "headless")) {
         host = &host_headless;
     } else if (video && *video && strcmp(video, "sdl") != 0) {

@@ -1,0 +1,229 @@
+// host_web.cpp - the host in a web page: the picture on a canvas, the
+// keyboard and mouse from the page, the speaker through WebAudio.  Built
+// only by emscripten; the page's own script (platform/web/page.js) owns the DOM,
+// and the two talk through the few functions below.
+//
+// The program's blocking waits become returns to the browser: web_sleep
+// unwinds the program's stack (ASYNCIFY) and the page calls it back when
+// the time has come or input arrived, so the game code stays as it is.
+// Input arrives from the page's event handlers while the program sleeps;
+// it waits in a queue of the host's own until the machine polls.
+#include "platform/host.h"
+#include "platform/keytable.h"
+#include "platform/machine.h"
+#include "platform/render.h"
+#include "platform/script.h"
+#include "platform/settings.h"
+#include "platform/synth.h"
+
+#include <cstring>
+#include <emscripten.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WEB_KEY_CODE = 32; // bytes of web_buffer for the key's code name; its text follows
+
+// The host side of the machine.
+struct web_state {
+    const pc_display *disp;        // what the machine shows
+    double t0;                     // the page's clock (ms) at open
+    pc_evqueue pending;            // input from the page, until the machine polls
+    uint64_t next_present_us;      // earliest time of the next present
+    pc_display shown;              // what was presented last
+    bool shown_valid;              // shown holds a presented display
+    bool blink_on;                 // text-mode blink phase shown last
+    std::vector<uint32_t> px;      // rendered pixels, 0xAARRGGBB
+    std::vector<uint8_t> rgba;     // the same as the canvas takes them, R G B A bytes
+    host_settings settings;        // ZEP_ASPECT and ZEP_VOLUME (ZEP_SCALE and ZEP_FULLSCREEN are the page's)
+    bool audio;                    // the page's audio runs (after the first key or click)
+    std::vector<float> samples;    // one audio buffer, filled for the page
+    char buffer[2 * WEB_KEY_CODE]; // strings from the page: a key's code name, then its text
+};
+
+web_state W;
+
+// The speaker's sound, rendered when the page's audio asks for samples.
+synth SY;
+
+// clang-format off
+EM_JS(double, web_clock_ms, (), { return performance.now(); });
+EM_JS(void, web_sleep, (int ms), { Asyncify.handleSleep(function(wake) { Module.zepSleep(ms, wake); }); });
+EM_JS(void, web_open, (int across, int down), { Module.zepOpen(across, down); });
+EM_JS(void, web_present, (const uint8_t *rgba, int w, int h), { Module.zepPresent(rgba, w, h); });
+EM_JS(void, web_quit, (int status, const char *text), { Module.zepQuit(status, UTF8ToString(text)); });
+EM_JS(void, web_title, (const char *text), { document.title = UTF8ToString(text); });
+EM_JS(void, web_pointer, (int drawn), { Module.zepPointer(drawn); });
+// clang-format on
+
+uint64_t now_us()
+{
+    return (uint64_t)((web_clock_ms() - W.t0) * 1000.0);
+}
+
+bool open(const pc_display *d)
+{
+    W.disp = d;
+    W.t0 = web_clock_ms();
+    W.settings = settings_load();
+    W.px.resize(RENDER_MAX_PIXELS);
+    W.rgba.resize((size_t)RENDER_MAX_PIXELS * 4);
+    web_open(W.settings.aspect ? 4 : 8, W.settings.aspect ? 3 : 5);
+    return true;
+}
+
+void present(uint64_t now)
+{
+    W.shown = *W.disp;
+    W.shown_valid = true;
+    W.blink_on = render_blink_phase(now);
+    W.next_present_us = now + PC_RETRACE_US;
+    int w, h;
+    render_display(*W.disp, W.px.data(), &w, &h, W.blink_on);
+    uint8_t *o = W.rgba.data();
+    for (int i = 0; i < w * h; i++, o += 4) {
+        uint32_t p = W.px[i];
+        o[0] = (uint8_t)(p >> 16);
+        o[1] = (uint8_t)(p >> 8);
+        o[2] = (uint8_t)p;
+        o[3] = 0xFF;
+    }
+    web_present(W.rgba.data(), w, h);
+}
+
+void maybe_present()
+{
+    uint64_t now = now_us();
+    if (now >= W.next_present_us &&
+        (!W.shown_valid || render_changed(W.shown, W.blink_on, *W.disp, render_blink_phase(now))))
+        present(now);
+}
+
+void poll(pc_evqueue *q)
+{
+    while (!W.pending.empty()) {
+        pc_event e = W.pending.pop();
+        q->push(e.kind, e.a, e.b);
+    }
+    script_run(now_us(), q);
+    maybe_present();
+}
+
+void wait_until(uint64_t t, pc_evqueue *q)
+{
+    for (;;) {
+        poll(q);
+        uint64_t now = now_us();
+        if (now >= t || !q->empty())
+            return;
+        uint64_t until = t;
+        // A changed screen that could not be shown yet wakes us at the
+        // next retrace, and a script's next command at its time.
+        if (W.next_present_us > now && W.next_present_us < until)
+            until = W.next_present_us;
+        if (uint64_t s = script_next_us(); s > now && s < until)
+            until = s;
+        web_sleep((int)((until - now + 999) / 1000));
+    }
+}
+
+void speaker(uint64_t at, uint16_t divisor)
+{
+    if (W.audio)
+        synth_change(&SY, at, divisor);
+}
+
+void quit(int status, const char *last_text)
+{
+    present(now_us());
+    script_finish();
+    web_quit(status, last_text ? last_text : "");
+}
+
+void title(const char *status)
+{
+    std::string t = "Zep";
+    if (status && *status)
+        t = t + " - " + status;
+    web_title(t.c_str());
+}
+
+void pointer(bool drawn)
+{
+    web_pointer(drawn);
+}
+
+} // namespace
+
+const pc_host host_web = {"web", false, open, now_us, poll, wait_until, speaker, quit, title, pointer};
+
+// The page's side calls these from its event handlers, mostly while the
+// program sleeps.
+extern "C" {
+
+// Where the page writes the strings it passes.
+EMSCRIPTEN_KEEPALIVE char *web_buffer()
+{
+    return W.buffer;
+}
+
+// A key went down or up: its KeyboardEvent.code at web_buffer(), and on a
+// press the text the user's layout typed after it (may be empty).
+EMSCRIPTEN_KEEPALIVE void web_key(int down)
+{
+    W.buffer[sizeof W.buffer - 1] = 0;
+    W.buffer[WEB_KEY_CODE - 1] = 0;
+    const pc_key *k = key_by_web(W.buffer);
+    if (!k)
+        return;
+    // The page types printable characters itself, so the scan byte says
+    // so (held keys repeat their make code, as the window's do).
+    if (k->code & KEY_E0)
+        W.pending.push(EV_SCAN, 0xE0, 1);
+    W.pending.push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), 1);
+    if (down) {
+        uint8_t cp[WEB_KEY_CODE];
+        int n = key_text_cp437(W.buffer + WEB_KEY_CODE, cp, (int)sizeof cp);
+        for (int i = 0; i < n; i++)
+            W.pending.push(EV_TEXT, cp[i]);
+    }
+}
+
+// The pointer moved to pixel (x, y) of the 320 x 200 screen (outside it
+// when off the picture).
+EMSCRIPTEN_KEEPALIVE void web_mouse(int x, int y)
+{
+    W.pending.push(EV_MOUSE, x, y);
+}
+
+// Button 0 (left) or 1 (right) went down or up.
+EMSCRIPTEN_KEEPALIVE void web_button(int button, int down)
+{
+    W.pending.push(EV_BUTTON, button, down);
+}
+
+// The page is going away.
+EMSCRIPTEN_KEEPALIVE void web_close()
+{
+    W.pending.push(EV_CLOSE);
+}
+
+// The page's audio started at rate samples a second.
+EMSCRIPTEN_KEEPALIVE void web_audio_start(int rate)
+{
+    synth_init(&SY, rate);
+    SY.volume = (float)W.settings.volume / 100.0f;
+    W.audio = true;
+}
+
+// The next n samples of the speaker, for the page's audio.
+EMSCRIPTEN_KEEPALIVE float *web_audio_fill(int n)
+{
+    W.samples.resize((size_t)n);
+    uint64_t now = (uint64_t)((double)now_us() * PC_PIT_HZ / 1e6);
+    synth_fill(&SY, now, W.samples.data(), n);
+    return W.samples.data();
+}
+
+} // extern "C"
