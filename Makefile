@@ -6,16 +6,32 @@
 #                    /usr/local; DESTDIR stages them elsewhere); asks for sudo when PREFIX is not writable
 #   make uninstall   takes them away again (same PREFIX and DESTDIR)
 #   make package     a Debian package of the same in build/ (installs under /usr)
+#   make web         the game as a web page in build-web/ (WebAssembly, Debian's emscripten)
+#   make web-serve   serves that page on http://127.0.0.1:8000/ for a local try
 
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev xvfb x11-utils xdotool
+# The page's build; its test in a real browser (Node.js and npm from Debian
+# unless some Node.js is there already).
+WEB_PKGS     := emscripten
+BROWSER_PKGS := chromium
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build play test fuzz bench screenshots clean install uninstall package
+.PHONY: all deps web-deps browser-deps build play test fuzz bench screenshots clean install uninstall package web web-serve
 all: build
 
 deps:
-	@missing=""; for p in $(PKGS); do \
+	@$(MAKE) --no-print-directory install-pkgs P="$(PKGS)"
+web-deps:
+	@$(MAKE) --no-print-directory install-pkgs P="$(WEB_PKGS)"
+browser-deps:
+	@$(MAKE) --no-print-directory install-pkgs P="$(BROWSER_PKGS)"
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory install-pkgs P="nodejs npm"
+	@[ -d tests/web/node_modules/playwright-core ] || (cd tests/web && npm ci --no-audit --no-fund --silent)
+
+.PHONY: install-pkgs
+install-pkgs:
+	@missing=""; for p in $(P); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -30,12 +46,25 @@ build: deps
 play: build
 	./build/zep
 
+# The game as a web page: the data from the native build, the code through
+# emscripten (whose optimiser finds Debian's acorn only on NODE_PATH).
+EMENV := NODE_PATH=/usr/share/nodejs
+web: build web-deps
+	$(EMENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release \
+	      -DZEP_WEB_DATA=$(CURDIR)/build -DZEP_WEB_SITE=$(CURDIR)/build-web
+	$(EMENV) cmake --build build/web -j $(JOBS)
+
+WEB_PORT ?= 8000
+web-serve: web
+	@echo "Zep on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"
+	cd build-web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
 # The tests run against an ASan + UBSan build made with clang, which also
 # builds the libFuzzer targets; LeakSanitizer is on, with the host
 # libraries' own leaks in tests/lsan.supp.
-test: build
+test: build web browser-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF
+	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF -DZEP_WEB_SITE=$(CURDIR)/build-web
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
@@ -84,4 +113,4 @@ screenshots: build
 	status=$$?; rm -rf "$$home"; exit $$status
 
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-web

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <emscripten.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -64,6 +65,9 @@ uint64_t now_us()
 
 bool open(const pc_display *d)
 {
+    // The page's C library starts with a umask of 777, under which every
+    // file the game makes could not be read back after a reload.
+    umask(022);
     W.disp = d;
     W.t0 = web_clock_ms();
     W.settings = settings_load();
