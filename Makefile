@@ -99,6 +99,9 @@ package: build
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/monkey.sh"; sh bench/monkey.sh build/zep
+	@if [ -f build-web/zep.wasm ] && [ -d tests/web/node_modules ]; then \
+	  echo "== bench/web_pacing.js"; node bench/web_pacing.js build-web 60; \
+	else echo "== bench/web_pacing.js: skipped (make web browser-deps first)"; fi
 
 # The README's pictures, docs/title.png and docs/play.png, taken by the game
 # itself: a headless run on docs/screenshots.script in a scratch home, with

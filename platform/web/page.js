@@ -22,6 +22,7 @@ var zep = {
   saves: 0,                   // finished saves of the home (the browser test waits on it)
   presents: [],               // page clock (ms) of the last presents, for the pacing bench
   presentCount: 0,            // presents since the start
+  audioPeak: 0,               // the loudest sample played so far (the browser test looks)
 };
 window.zep = zep;
 
@@ -194,6 +195,7 @@ function startAudio() {
     var out = e.outputBuffer.getChannelData(0);
     var p = Module._web_audio_fill(out.length) >> 2;
     out.set(HEAPF32.subarray(p, p + out.length));
+    for (var i = 0; i < out.length; i++) zep.audioPeak = Math.max(zep.audioPeak, Math.abs(out[i]));
   };
   node.connect(ctx.destination);
   zep.audio = { ctx: ctx, node: node };

@@ -187,8 +187,11 @@ async function main() {
     await page.waitForTimeout(700);
     const after = await frame(page);
     await page.screenshot({ path: path.join(outDir, 'play.png') });
-    // Zep has left the pavement it starts on, where no traffic comes.
+    // Zep has left the pavement it starts on, where no traffic comes, and
+    // the speaker sounded through the page's audio.
     if (alike(before, after, 150, 186, 170, 200) === 1) fail('no hop');
+    const audio = await page.evaluate(() => zep.audio && { state: zep.audio.ctx.state, peak: zep.audioPeak });
+    if (!audio || audio.state !== 'running' || !(audio.peak > 0.01)) fail('no sound: ' + JSON.stringify(audio));
 
     // Two more hops (one may end under a car: Zep comes back), then the
     // game ends from the pause (P, F10); the points rank in the empty table.
