@@ -1,6 +1,7 @@
 # A score save that fails half-way (the disk fills up) leaves the old file
 # whole, says so once on stderr, and leaves no stray file behind; the
-# settings file is kept the same way.
+# settings file is kept the same way.  A home the game may read but not
+# write loses nothing either.
 game="$hold_up_game"'
 type Keeper
 wait 5
@@ -29,6 +30,23 @@ cmp -s zep.ini kept.ini || fail "full disk: the settings file changed"
 [ "$(grep -c 'cannot save the high scores' stderr)" = 1 ] || { cat stderr; fail "full disk: not said once"; }
 grep -q 'zepc.dat' stderr || fail "full disk: message does not name the file"
 ls | grep -Eq '^(zepc\.dat|zep\.ini)\.' && fail "full disk: stray files $(ls)"
+
+# A read-only home: the game plays, says once that it cannot keep files,
+# and both files stay as they were.  Root writes anywhere, so as root the
+# game runs as nobody.
+printf '%s\n' "$game" > script.txt
+out=$(mktemp -d)
+chmod 0555 "$ZEP_HOME"
+as=()
+[ "$(id -u)" = 0 ] && as=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+"${as[@]}" env ZEP_CLOCK=1000007 ZEP_SCRIPT="$ZEP_HOME/script.txt" "$ZEP" > "$out/stdout" 2> "$out/stderr"
+rc=$?
+chmod 0755 "$ZEP_HOME"
+[ "$rc" = 0 ] || { cat "$out/stderr"; fail "read-only home: status $rc"; }
+cmp -s zepc.dat kept.dat || fail "read-only home: the score file changed"
+cmp -s zep.ini kept.ini || fail "read-only home: the settings file changed"
+[ "$(grep -c 'cannot keep files in' "$out/stderr")" = 1 ] || { cat "$out/stderr"; fail "read-only home: not said once"; }
+rm -rf "$out"
 
 # With room again the next game is saved.
 run_zep "$game" ZEP_CLOCK=1000001
