@@ -382,23 +382,9 @@ void handle(const SDL_Event &e, pc_evqueue *q)
     }
 }
 
-bool blink_phase(uint64_t now)
-{
-    return (now / 267000) % 2 == 0;
-}
-
 bool changed(uint64_t now)
 {
-    if (W.force_present || !W.shown_valid)
-        return true;
-    // Compared in place: this runs at every poll that could present.
-    const pc_display &v = *W.disp, &s = W.shown;
-    if (v.mode != s.mode || memcmp(v.dac, s.dac, DAC_BYTES) != 0)
-        return true;
-    if (v.mode == MODE_VGA)
-        return memcmp(v.vram, s.vram, VGA_BYTES) != 0;
-    return blink_phase(now) != W.blink_on || memcmp(v.text, s.text, TEXT_BYTES) != 0 || v.cur_col != s.cur_col ||
-           v.cur_row != s.cur_row || display_cursor_visible(v) != display_cursor_visible(s);
+    return W.force_present || !W.shown_valid || render_changed(W.shown, W.blink_on, *W.disp, render_blink_phase(now));
 }
 
 // For each of out output positions: the two source positions it takes
@@ -558,7 +544,7 @@ void present(uint64_t now)
     W.shown_valid = true;
     bool repaint = W.force_present; // the window was exposed or resized
     W.force_present = false;
-    W.blink_on = blink_phase(now);
+    W.blink_on = render_blink_phase(now);
     W.next_present_us = now + PC_RETRACE_US;
 
     int w, h;
