@@ -10,30 +10,13 @@
 // and the CPU of every Chromium process over the measured span.
 'use strict';
 const path = require('path');
-const { chromium } = require(path.join(__dirname, '..', 'tests', 'web', 'node_modules', 'playwright-core'));
 const child = require('child_process');
 const fs = require('fs');
-const http = require('http');
+const { serve, launch } = require(path.join(__dirname, '..', 'tests', 'web', 'harness'));
 
 const site = path.resolve(process.argv[2] || 'build-web');
 const seconds = Number(process.argv[3] || 60);
 const TICK_HZ = 1193182 / 65536;
-
-function serve(dir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  const server = http.createServer((req, res) => {
-    const name = new URL(req.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html';
-    const file = path.join(dir, name);
-    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file)) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // CPU seconds used so far by the process pid and all its descendants.
 function treeCpu(pid) {
@@ -66,12 +49,7 @@ function treeCpu(pid) {
 
 async function main() {
   const server = await serve(site);
-  const browser = await chromium.launch({
-    executablePath: process.env.ZEP_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+  const browser = await launch();
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
   await page.goto('http://127.0.0.1:' + server.address().port + '/index.html');
   await page.waitForFunction(() => window.zep && zep.presentCount > 0, null, { timeout: 30000 });

@@ -96,11 +96,15 @@ void present(uint64_t now)
     web_present(W.rgba.data(), w, h);
 }
 
+bool changed(uint64_t now)
+{
+    return !W.shown_valid || render_changed(W.shown, W.blink_on, *W.disp, render_blink_phase(now));
+}
+
 void maybe_present()
 {
     uint64_t now = now_us();
-    if (now >= W.next_present_us &&
-        (!W.shown_valid || render_changed(W.shown, W.blink_on, *W.disp, render_blink_phase(now))))
+    if (now >= W.next_present_us && changed(now))
         present(now);
 }
 
@@ -124,7 +128,7 @@ void wait_until(uint64_t t, pc_evqueue *q)
         uint64_t until = t;
         // A changed screen that could not be shown yet wakes us at the
         // next retrace, and a script's next command at its time.
-        if (W.next_present_us > now && W.next_present_us < until)
+        if (W.next_present_us > now && W.next_present_us < until && changed(now))
             until = W.next_present_us;
         if (uint64_t s = script_next_us(); s > now && s < until)
             until = s;

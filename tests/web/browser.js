@@ -7,12 +7,11 @@
 // tool (for the reference title and for reading text off the screen),
 // OUTDIR gets the screenshots.
 'use strict';
-const { chromium } = require('playwright-core');
 const child = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
+const { serve, launch } = require('./harness');
 
 const [site, zepBin, zeptool, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -29,23 +28,6 @@ function fail(msg) {
   console.error('FAIL: ' + msg);
   process.exitCode = 1;
   throw new Error(msg);
-}
-
-// A static server for the page on a free port of 127.0.0.1.
-function serve(dir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.join(dir, name);
-    if (!file.startsWith(path.resolve(dir) + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // The screen as the page last presented it, 1:1 before scaling: RGBA bytes.
@@ -134,12 +116,7 @@ async function click(page, x, y) {
 async function main() {
   const server = await serve(path.resolve(site));
   const url = 'http://127.0.0.1:' + server.address().port + '/index.html';
-  const browser = await chromium.launch({
-    executablePath: process.env.ZEP_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-  });
+  const browser = await launch(['--autoplay-policy=no-user-gesture-required']);
   const errors = [];
   const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
   try {
