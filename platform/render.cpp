@@ -93,28 +93,36 @@ bool render_changed(const pc_display &shown, bool blink_shown, const pc_display 
            d.cur_row != shown.cur_row || display_cursor_visible(d) != display_cursor_visible(shown);
 }
 
-bool render_write_png(const pc_display &d, FILE *f)
+bool render_write_png_indexed(FILE *f, int w, int h, const uint8_t *pix, const uint8_t *rgb)
 {
 #if !ZEP_PNG
     // The page's build has no libpng: the browser takes its own pictures.
-    (void)d;
-    (void)f;
+    (void)f, (void)w, (void)h, (void)pix, (void)rgb;
     return false;
 #else
     png_image im;
     memset(&im, 0, sizeof im);
     im.version = PNG_IMAGE_VERSION;
+    im.width = (png_uint_32)w;
+    im.height = (png_uint_32)h;
+    im.format = PNG_FORMAT_RGB_COLORMAP;
+    im.colormap_entries = 256;
+    return png_image_write_to_stdio(&im, f, 0, pix, w, rgb) != 0;
+#endif
+}
+
+bool render_write_png(const pc_display &d, FILE *f)
+{
     if (d.mode == MODE_VGA) {
         // The bytes of video memory are the picture's indices as they are.
         uint8_t colormap[DAC_BYTES];
         for (size_t i = 0; i < DAC_BYTES; i++)
             colormap[i] = dac_8bit(d.dac[i]);
-        im.width = VGA_W;
-        im.height = VGA_H;
-        im.format = PNG_FORMAT_RGB_COLORMAP;
-        im.colormap_entries = 256;
-        return png_image_write_to_stdio(&im, f, 0, d.vram, VGA_W, colormap) != 0;
+        return render_write_png_indexed(f, VGA_W, VGA_H, d.vram, colormap);
     }
+#if !ZEP_PNG
+    return false;
+#else
     std::vector<uint32_t> px(RENDER_MAX_PIXELS);
     int w, h;
     render_display(d, px.data(), &w, &h, true);
@@ -124,6 +132,9 @@ bool render_write_png(const pc_display &d, FILE *f)
         rgb[i * 3 + 1] = (uint8_t)(px[i] >> 8);
         rgb[i * 3 + 2] = (uint8_t)px[i];
     }
+    png_image im;
+    memset(&im, 0, sizeof im);
+    im.version = PNG_IMAGE_VERSION;
     im.width = (png_uint_32)w;
     im.height = (png_uint_32)h;
     im.format = PNG_FORMAT_RGB;

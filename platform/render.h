@@ -26,6 +26,11 @@ bool render_changed(const pc_display &shown, bool blink_shown, const pc_display 
 // video memory, in text mode the rendered 640 x 400 screen.  Leaves f
 // open; false on failure.  The shot commands of scripts and F12 call it.
 bool render_write_png(const pc_display &d, FILE *f);
+// Writes a w x h picture of 8-bit indices pix with the 256-colour palette
+// rgb (R, G, B bytes) to the open file f as an indexed PNG, indices as
+// they are.  Leaves f open; false on failure.  render_write_png and the
+// tool's pictures use it.
+bool render_write_png_indexed(FILE *f, int w, int h, const uint8_t *pix, const uint8_t *rgb);
 // A PNG of d (render_write_png) at path; false on failure.
 bool render_write_shot(const pc_display &d, const char *path);
 // F12 in the window: a PNG of d in the directory dir, in the first free

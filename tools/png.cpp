@@ -1,9 +1,13 @@
-// png.cpp - indexed PNG files through libpng, for the tool's pictures.
+// png.cpp - the tool's PNG files: indexed pictures read through libpng,
+// written through the renderer's indexed writer.
 #include "tools/tool.h"
+
+#include "platform/render.h"
 
 #include <cstdio>
 #include <cstring>
 #include <png.h>
+#include <vector>
 
 bool png_read_indexed(const char *path, tool_image *img)
 {
@@ -40,30 +44,14 @@ bool png_write_indexed(const char *path, const tool_image &img)
         perror(path);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(f);
+    std::vector<uint8_t> pal(img.pal);
+    pal.resize(768);
+    bool ok = render_write_png_indexed(f, img.w, img.h, img.pix.data(), pal.data());
+    if (fclose(f) != 0 || !ok) {
         fprintf(stderr, "%s: cannot write PNG\n", path);
         return false;
     }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, (png_uint_32)img.w, (png_uint_32)img.h, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color plte[256];
-    for (int i = 0; i < 256; i++) {
-        plte[i].red = img.pal[i * 3];
-        plte[i].green = img.pal[i * 3 + 1];
-        plte[i].blue = img.pal[i * 3 + 2];
-    }
-    png_set_PLTE(png, info, plte, 256);
-    png_write_info(png, info);
-    for (int y = 0; y < img.h; y++)
-        png_write_row(png, const_cast<png_bytep>(img.pix.data() + (size_t)y * img.w));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0;
+    return true;
 }
 
 bool png_write_rgba(const char *path, int w, int h, const uint8_t *rgba)
