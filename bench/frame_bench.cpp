@@ -45,7 +45,8 @@ std::vector<std::vector<uint8_t>> fake_blocks;
 std::vector<SHAPE *> fake_slots;
 
 // Without the game's data files: sprites of the sizes the game's art has
-// (vehicles 24..40 wide, logs 48..96, everything else 16 x 16).
+// (vehicles 24..40 wide, logs 48..96, everything else 16 x 16), a fifth of
+// their pixels transparent.
 void fake_art()
 {
     fake_slots.assign(900, nullptr);
@@ -61,6 +62,10 @@ void fake_art()
         if (n == 300)
             w = 24, h = 20;
         std::vector<uint8_t> b(8u + (size_t)w * h, (uint8_t)(n % 200 + 20));
+        // Transparent pixels scattered through, as real sprites have.
+        for (size_t i = 0; i < (size_t)w * h; i++)
+            if ((i * 7 + i / w) % 5 == 0)
+                b[8 + i] = 0;
         SHAPE *s = reinterpret_cast<SHAPE *>(b.data());
         s->hx = (int16_t)(w / 2);
         s->hy = 0;
@@ -128,6 +133,59 @@ double full_copy_us(long frames)
     return std::chrono::duration<double>(clk::now() - t0).count() / frames * 1e6;
 }
 
+// One frame of the benchmark's play in wave `wave`: the keys of frame f,
+// lives topped up, the wave started again when it ends, the idle seconds
+// at a pass start skipped.  Returns the lives lost.
+long play_frame(int16_t wave, long f)
+{
+    keys(f);
+    if (gbl_lives < 10)
+        gbl_lives = 50;
+    if (gbl_wavestate != 1)
+        start_wave(wave); // stay in the wave measured
+    int16_t lives = gbl_lives;
+    game_frame();
+    if (player.mode == 2)
+        player.count = 3;
+    return gbl_lives < lives;
+}
+
+// FNV-1a over 64-bit words.
+uint64_t hash_words(uint64_t h, const uint8_t *p, size_t n)
+{
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        uint64_t w;
+        memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0x100000001B3ull;
+    }
+    return h;
+}
+
+// The pictures the frame loop made: every frame of FRAMES_HASHED frames of
+// each wave, hashed as video memory shows it.  Run first, from the same
+// start every time, so the figure does not depend on the frame count asked
+// for.  The expected hashes were taken from the build before the drawing
+// code was made fast: the same hash means every pixel of every frame is
+// unchanged.
+constexpr long FRAMES_HASHED = 2000;
+constexpr uint64_t FRAMES_HASH_GAME = 0xE8CF4F8B306ECEA9ull;    // with the game's zep archive
+constexpr uint64_t FRAMES_HASH_STANDIN = 0x7B3B7401B7F9FAF2ull; // with the stand-in sprites
+
+void hash_frames(bool game_art)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (int16_t wave : {1, 5}) {
+        start_wave(wave);
+        for (long f = 0; f < FRAMES_HASHED; f++) {
+            play_frame(wave, f);
+            h = hash_words(h, pc_vram(), VDR_SIZE);
+        }
+    }
+    uint64_t want = game_art ? FRAMES_HASH_GAME : FRAMES_HASH_STANDIN;
+    printf("frames: %ld of waves 1 and 5 hash to %016llx: %s\n", FRAMES_HASHED, (unsigned long long)h,
+           h == want ? "every pixel as before the speed work" : "NOT the frames of before the speed work");
+}
+
 void run_wave(int16_t wave, long frames)
 {
     start_wave(wave);
@@ -156,15 +214,8 @@ void run_wave(int16_t wave, long frames)
     start_wave(wave);
     auto t0 = clk::now();
     for (long f = 0; f < frames; f++) {
-        keys(f);
-        if (gbl_lives < 10)
-            gbl_lives = 50;
-        if (gbl_wavestate != 1)
-            start_wave(wave);
-        game_frame();
+        play_frame(wave, f);
         tick_wait();
-        if (player.mode == 2)
-            player.count = 3;
     }
     double whole = std::chrono::duration<double>(clk::now() - t0).count();
 
@@ -209,6 +260,7 @@ int main(int argc, char **argv)
     gbl_lanes = (OBJ *)pc_calloc(MAX_LANES, sizeof(OBJ));
     gbl_scores = (OBJ *)pc_calloc(MAX_SCORES, sizeof(OBJ));
     FILE *f = pc_fopen("zep.gsk", "rb");
+    bool game_art = f != nullptr;
     if (f) {
         fclose(f);
         art_initonce();
@@ -224,6 +276,8 @@ int main(int argc, char **argv)
     vdr_clear(0);
     vgaprn_font_builtin(vgaprn_font_rozez);
     gbl_life_next = gbl_life_step = 10000;
+    pc_srand(1234);
+    hash_frames(game_art);
     pc_srand(1234);
     run_wave(1, frames);
     run_wave(5, frames);
