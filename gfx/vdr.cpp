@@ -151,8 +151,10 @@ struct op_restore { // the background where the shape's pixels are not 0
 
 enum blit_op { B_DRAW, B_HITS, B_PUT, B_PUT_ROWS, B_COLOR, B_ERASE_MASK, B_ERASE };
 
-// The one clipped blit under every shape variant.
-void blit(int x, int y, const SHAPE *s, blit_op op, uint8_t color)
+// The one clipped blit under every shape variant; one copy of it for each,
+// so that the op is settled when it is compiled.
+template <blit_op op>
+void blit(int x, int y, const SHAPE *s, uint8_t color)
 {
     vdr_init();
     if (!s)
@@ -185,7 +187,6 @@ void blit(int x, int y, const SHAPE *s, blit_op op, uint8_t color)
     uint8_t *d = vdr_frame + first;
     const uint8_t *bg = vdr_background ? vdr_background + first : nullptr;
     const uint8_t bgcolor = (uint8_t)vdr_bgcolor;
-    // The op is chosen once; the rows then run without it.
     switch (op) {
     case B_DRAW:
         for (int row = y0; row <= y1; row++, src += w, d += VDR_WIDTH)
@@ -341,31 +342,31 @@ void vdr_clear(uint16_t color)
 
 void vdr_drawshape(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_DRAW, 0);
+    blit<B_DRAW>(x, y, s, 0);
 }
 void vdr_drawshape_hits(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_HITS, 0);
+    blit<B_HITS>(x, y, s, 0);
 }
 void vdr_putshape(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_PUT, 0);
+    blit<B_PUT>(x, y, s, 0);
 }
 void vdr_putshape_rows(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_PUT_ROWS, 0);
+    blit<B_PUT_ROWS>(x, y, s, 0);
 }
 void vdr_drawshape_color(int16_t x, int16_t y, const SHAPE *s, uint16_t color)
 {
-    blit(x, y, s, B_COLOR, (uint8_t)color);
+    blit<B_COLOR>(x, y, s, (uint8_t)color);
 }
 void vdr_erase_mask(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_ERASE_MASK, 0);
+    blit<B_ERASE_MASK>(x, y, s, 0);
 }
 void vdr_erase_shape(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_ERASE, 0);
+    blit<B_ERASE>(x, y, s, 0);
 }
 
 void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)

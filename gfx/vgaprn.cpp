@@ -102,20 +102,23 @@ void draw_builtin(int16_t c)
     const int j0 = x < 0 ? -x : 0, j1 = prn.gw < width - x ? prn.gw : width - x;
     const int i0 = y < 0 ? -y : 0, i1 = prn.gh < vdr_target.height - y ? prn.gh : vdr_target.height - y;
     const uint8_t fg = (uint8_t)color, fg2 = (uint8_t)vgaprn_fg2, bg = (uint8_t)vgaprn_bg;
+    const bool opaque = vgaprn_opaque != 0;
+    // One loop per kind of cell, each pixel a select rather than a branch:
+    // glyph pixels follow no pattern a branch predictor could learn.
     for (int i = i0; i < i1; i++) {
         const char *glyph = g + i * prn.gw;
         uint8_t *d = vdr_target.pix + (y + i) * width;
-        const uint8_t *pic = vgaprn_picture ? vgaprn_picture + (y + i) * VDR_WIDTH : nullptr;
-        for (int j = j0; j < j1; j++) {
-            const int v = glyph[j], col = x + j;
-            if (!vgaprn_opaque) {
-                if (v == 1)
-                    d[col] = fg;
-                else if (v == 2)
-                    d[col] = fg2;
-            } else {
-                d[col] = v ? fg : pic ? pic[col] : bg;
-            }
+        const int c0 = x + j0, c1 = x + j1;
+        if (!opaque) {
+            for (int col = c0; col < c1; col++)
+                d[col] = glyph[col - x] == 1 ? fg : glyph[col - x] == 2 ? fg2 : d[col];
+        } else if (vgaprn_picture) {
+            const uint8_t *pic = vgaprn_picture + (y + i) * VDR_WIDTH;
+            for (int col = c0; col < c1; col++)
+                d[col] = glyph[col - x] ? fg : pic[col];
+        } else {
+            for (int col = c0; col < c1; col++)
+                d[col] = glyph[col - x] ? fg : bg;
         }
     }
 }
