@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -78,9 +79,27 @@ struct sdl_state {
     int next_shot;                        // F12: the number to try first for the next screenshot
     std::thread shot_writer;              //   writes the last one, joined before the next and at quit
     std::unique_ptr<pc_display> shot;     //   the display it writes, as it was at the key press
+    FILE *bench_log;                      // ZEP_LATENCY_LOG: key presses and presents, for bench/ (else null)
 };
 
 sdl_state W;
+
+// The benchmarks' record (ZEP_LATENCY_LOG=file, off by default): a line
+// "key TIME SCANCODE" for each key pressed, at the time SDL stamped it, and
+// "present TIME SEEN" for each picture presented (SEEN 1 when it is not all
+// black), in microseconds of the calendar clock, so that a script can take
+// the start-up time from its own clock and a key's latency as the time to
+// the next present.
+void bench_note(const char *what, int64_t ago_us, int code)
+{
+    if (!W.bench_log)
+        return;
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    int64_t us = (int64_t)t.tv_sec * 1000000 + t.tv_nsec / 1000 - ago_us;
+    fprintf(W.bench_log, "%s %lld %d\n", what, (long long)us, code);
+    fflush(W.bench_log);
+}
 
 // The speaker's sound: the changes come from the program's thread, the
 // audio callback renders them (synth.h).
@@ -358,6 +377,8 @@ void handle(const SDL_Event &e, pc_evqueue *q)
                 screenshot();
             break;
         }
+        if (down && !e.key.repeat)
+            bench_note("key", (int64_t)(SDL_GetTicks() - e.key.timestamp) * 1000, e.key.keysym.scancode);
         queue_key(e.key.keysym.scancode, down, q); // repeats send the make code again
         break;
     }
@@ -578,7 +599,24 @@ void present_surface(int w, int h, bool repaint)
     W.prev_h = h;
 }
 
+void present_picture(uint64_t now);
+
 void present(uint64_t now)
+{
+    present_picture(now);
+    if (W.bench_log) {
+        // Whether anything but black is on view: the start-up time is the
+        // time to the first such picture.
+        int w, h;
+        render_display(*W.disp, W.px.data(), &w, &h, W.blink_on);
+        bool seen = false;
+        for (int i = 0; i < w * h && !seen; i++)
+            seen = (W.px[i] & 0xFFFFFFu) != 0;
+        bench_note("present", 0, seen);
+    }
+}
+
+void present_picture(uint64_t now)
 {
     W.shown = *W.disp;
     W.shown_valid = true;
@@ -778,6 +816,8 @@ bool open(const pc_display *d)
     W.freq = SDL_GetPerformanceFrequency();
     W.t0 = SDL_GetPerformanceCounter();
     W.force_present = true;
+    if (const char *log = getenv("ZEP_LATENCY_LOG"))
+        W.bench_log = fopen(log, "w");
     SDL_StartTextInput();
     // However the program ends, a shot being written is finished first.
     atexit(finish_screenshot);
