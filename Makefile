@@ -67,9 +67,14 @@ uninstall:
 package: build
 	cd build && cpack -G DEB
 
+# Every benchmark, each figure beside its bar; the window's figures need X
+# (an Xvfb of their own when there is no display) and xdotool.
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/monkey.sh"; sh bench/monkey.sh build/zep
+	@echo "== bench/startup.sh"; sh bench/startup.sh build/zep
+	@echo "== bench/cpu_sdl.sh"; bash bench/cpu_sdl.sh build/zep
+	@echo "== bench/latency.sh"; sh bench/latency.sh build/zep
 
 # The README's pictures, docs/title.png and docs/play.png, taken by the game
 # itself: a headless run on docs/screenshots.script in a scratch home, with
