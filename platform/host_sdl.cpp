@@ -483,16 +483,79 @@ inline uint32_t mix(uint32_t x, uint32_t y, int w)
     return 0xFF000000u | (rb & 0xFF00FFu) | (g & 0x00FF00u);
 }
 
+// Each of the n / K source pixels K times, K known when compiled so that
+// the copies are unrolled: this runs over every changed row of every frame.
+template <int K>
+void repeat_columns(const uint32_t *src, uint32_t *out, int n)
+{
+    for (int i = 0; i < n / K; i++)
+        for (int j = 0; j < K; j++)
+            out[i * K + j] = src[i];
+}
+
+typedef uint32_t u32x4 __attribute__((vector_size(16)));
+typedef uint8_t u8x16 __attribute__((vector_size(16)));
+typedef uint16_t u16x16 __attribute__((vector_size(32)));
+
+// Three times, the default window's factor: four pixels at a time become
+// twelve in three vector stores.
+template <>
+void repeat_columns<3>(const uint32_t *src, uint32_t *out, int n)
+{
+    int i = 0, m = n / 3;
+    for (; i + 4 <= m; i += 4) {
+        u32x4 v;
+        memcpy(&v, src + i, sizeof v);
+        u32x4 a = __builtin_shufflevector(v, v, 0, 0, 0, 1);
+        u32x4 b = __builtin_shufflevector(v, v, 1, 1, 2, 2);
+        u32x4 c = __builtin_shufflevector(v, v, 2, 3, 3, 3);
+        memcpy(out + 3 * i, &a, sizeof a);
+        memcpy(out + 3 * i + 4, &b, sizeof b);
+        memcpy(out + 3 * i + 8, &c, sizeof c);
+    }
+    for (; i < m; i++)
+        out[3 * i] = out[3 * i + 1] = out[3 * i + 2] = src[i];
+}
+
+// out[x] = mix(a[x], b[x], w) for a whole row, four pixels at a time with
+// each channel in a 16-bit lane (w is never 0 here): the same sums, as
+// x * (256 - w) + y * w is at most 255 * 256.
+void mix_row(const uint32_t *a, const uint32_t *b, uint32_t *out, int n, int w)
+{
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        u8x16 va, vb;
+        memcpy(&va, a + x, sizeof va);
+        memcpy(&vb, b + x, sizeof vb);
+        u16x16 s = __builtin_convertvector(va, u16x16) * (uint16_t)(256 - w) +
+                   __builtin_convertvector(vb, u16x16) * (uint16_t)w;
+        u8x16 r = __builtin_convertvector(s >> 8, u8x16);
+        u32x4 px;
+        memcpy(&px, &r, sizeof px);
+        px |= 0xFF000000u;
+        memcpy(out + x, &px, sizeof px);
+    }
+    for (; x < n; x++)
+        out[x] = mix(a[x], b[x], w);
+}
+
 // One source row widened to the output width.
 void widen(const uint32_t *src, uint32_t *out, int n)
 {
-    if (W.col_k) {
-        // The usual case at the default size: each pixel k times.
+    // The usual case at the usual sizes: each pixel a whole number of times.
+    switch (W.col_k) {
+    case 0: break;
+    case 1: memcpy(out, src, (size_t)n * 4); return;
+    case 2: repeat_columns<2>(src, out, n); return;
+    case 3: repeat_columns<3>(src, out, n); return;
+    case 4: repeat_columns<4>(src, out, n); return;
+    default: {
         int k = W.col_k;
         for (int i = 0, o = 0; o < n; i++)
             for (int j = 0; j < k; j++)
                 out[o++] = src[i];
         return;
+    }
     }
     const int *a = W.col_a.data(), *b = W.col_b.data(), *w = W.col_w.data();
     for (int o = 0; o < n; o++)
@@ -533,9 +596,7 @@ void scale_into(const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch,
         if (rw == 0) {
             memcpy(out, a, (size_t)dw * 4);
         } else {
-            const uint32_t *b = &W.wide[(size_t)rb * dw];
-            for (int x = 0; x < dw; x++)
-                out[x] = mix(a[x], b[x], rw);
+            mix_row(a, &W.wide[(size_t)rb * dw], out, dw, rw);
         }
     }
 }
