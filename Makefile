@@ -68,10 +68,12 @@ package: build
 	cd build && cpack -G DEB
 
 # Every benchmark, each figure beside its bar; the window's figures need X
-# (an Xvfb of their own when there is no display) and xdotool.
+# (an Xvfb of their own when there is no display) and xdotool.  LZSS_REF=
+# another LZSS program (the classic LZSS.C) adds the comparison with it.
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/monkey.sh"; sh bench/monkey.sh build/zep
+	@echo "== bench/lzss_files.sh"; sh bench/lzss_files.sh build
 	@echo "== bench/startup.sh"; sh bench/startup.sh build/zep
 	@echo "== bench/cpu_sdl.sh"; bash bench/cpu_sdl.sh build/zep
 	@echo "== bench/latency.sh"; sh bench/latency.sh build/zep
