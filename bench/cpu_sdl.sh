@@ -52,7 +52,7 @@ echo "wait 100000" > "$home/script"
 measure "while the title screen waits" 4
 
 {
-  echo "wait 5"; echo "press enter"; echo "wait 40"; echo "press enter"; echo "wait 40"; echo "press enter"; echo "wait 60"
+  cat "$(dirname "$0")/../tests/scenario/start_game.script"
   for i in $(seq 1 400); do
     echo "down right"; echo "wait 2"; echo "up right"; echo "wait 7"
     echo "down left"; echo "wait 2"; echo "up left"; echo "wait 7"

@@ -20,9 +20,9 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   export DISPLAY=:94
   sleep 1
 fi
-python3 - "$zep" "$home" "$runs" <<'PY'
+python3 - "$zep" "$home" "$runs" "$(dirname "$0")/../tests/scenario/start_game.script" <<'PY'
 import os, resource, subprocess, sys, time, statistics
-zep, home, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+zep, home, runs, start = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 def script(name, text):
     p = os.path.join(home, name)
     open(p, "w").write(text)
@@ -31,8 +31,7 @@ quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 # First, while this is the only program started: the peak of the children
 # is then the game's own.
-game = script("game.txt", "wait 5\npress enter\nwait 40\npress enter\nwait 40\npress enter\nwait 60\n"
-              "down up\nwait 2500\nup up\nwait 100\ntype bench\npress enter\nwait 200\n")
+game = script("game.txt", open(start).read() + "down up\nwait 2500\nup up\nwait 100\ntype bench\npress enter\nwait 200\n")
 env = dict(os.environ, ZEP_VIDEO="headless", ZEP_HOME=home, ZEP_SCRIPT=game, ZEP_CLOCK="1000007")
 rc = subprocess.call([zep], env=env, **quiet)
 peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss

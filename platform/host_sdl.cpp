@@ -121,7 +121,7 @@ void queue_key(SDL_Scancode sc, bool down, pc_evqueue *q)
     const pc_key *k = key_by_usb((uint16_t)sc);
     if (!k)
         return;
-    if (k->code & KEY_E0)
+    if (k->code & SC1_E0)
         q->push(EV_SCAN, 0xE0, 1);
     q->push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), 1);
 }
