@@ -96,9 +96,16 @@ uninstall:
 package: build
 	cd build && cpack -G DEB
 
+# Every benchmark, each figure beside its bar; the window's figures need X
+# (an Xvfb of their own when there is no display) and xdotool.  LZSS_REF=
+# another LZSS program (the classic LZSS.C) adds the comparison with it.
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/monkey.sh"; sh bench/monkey.sh build/zep
+	@echo "== bench/lzss_files.sh"; sh bench/lzss_files.sh build
+	@echo "== bench/startup.sh"; sh bench/startup.sh build/zep
+	@echo "== bench/cpu_sdl.sh"; bash bench/cpu_sdl.sh build/zep
+	@echo "== bench/latency.sh"; sh bench/latency.sh build/zep
 	@if [ -f build-web/zep.wasm ] && [ -d tests/web/node_modules ]; then \
 	  echo "== bench/web_pacing.js"; node bench/web_pacing.js build-web 60; \
 	else echo "== bench/web_pacing.js: skipped (make web browser-deps first)"; fi

@@ -209,6 +209,74 @@ void decode_core(Src &in, Snk &out)
     lzss_free();
 }
 
+// One whole group of eight items from p (which holds at least 17 bytes)
+// into o (which has room for 8 * 18) through the window; returns the bytes
+// read, and adds the bytes written to *n.
+size_t decode_group(const uint8_t *p, uint8_t *o, size_t *n, uint8_t *w, unsigned *rp)
+{
+    const uint8_t *start = p;
+    unsigned r = *rp;
+    size_t count = *n;
+    unsigned flags = *p++;
+    for (int item = 0; item < 8; item++, flags >>= 1) {
+        if (flags & 1) {
+            uint8_t c = *p++;
+            o[count++] = c;
+            w[r] = c;
+            r = (r + 1) & (N - 1);
+            continue;
+        }
+        unsigned i = p[0], j = p[1];
+        p += 2;
+        unsigned pos = i | ((j & 0xF0) << 4);
+        int len = (int)(j & 0x0F) + THRESHOLD + 1;
+        if (pos + len <= N && r + len <= N && (pos + len <= r || r + len <= pos)) {
+            // No wrap and no overlap with the bytes being written.
+            memcpy(o + count, w + pos, len);
+            memcpy(w + r, w + pos, len);
+            count += len;
+            r = (r + len) & (N - 1);
+        } else {
+            for (int k = 0; k < len; k++) {
+                uint8_t c = w[(pos + k) & (N - 1)];
+                o[count++] = c;
+                w[r] = c;
+                r = (r + 1) & (N - 1);
+            }
+        }
+    }
+    *rp = r;
+    *n = count;
+    return (size_t)(p - start);
+}
+
+// The file decoder: whole groups straight between the file buffers while
+// the input holds a group and the output has room for one, the cursor
+// tests of decode_steps only for the stream's last bytes.
+void decode_file_fast(file_source &in, file_sink &out)
+{
+    lzss_alloc(MODE_DECODE);
+    uint8_t *w = L.window;
+    memset(w, FILL, START);
+    unsigned r = START;
+    for (;;) {
+        if (in.have - in.at < 17 && in.f) {
+            // Keep the unread bytes and top the buffer up behind them.
+            size_t left = in.have - in.at;
+            memmove(in.buf, in.buf + in.at, left);
+            in.at = 0;
+            in.have = left + fread(in.buf + left, 1, FILE_BUF - left, in.f);
+        }
+        if (in.have - in.at < 17)
+            break;
+        if (FILE_BUF - out.used < 8 * F)
+            out.flush();
+        in.at += decode_group(in.buf + in.at, out.buf, &out.used, w, &r);
+    }
+    decode_steps(in, out, w, r);
+    lzss_free();
+}
+
 // The memory-to-memory decoder, the one the game uses for every picture row
 // and packed shape.  Same stream semantics as decode_core; while both the
 // input and the output have room for a whole group, the cursor tests are
@@ -553,7 +621,7 @@ void lzss_decode_file(FILE *in, FILE *out)
 {
     file_source i{in};
     file_sink o{out};
-    decode_core(i, o);
+    decode_file_fast(i, o);
     o.flush();
 }
 

@@ -1,38 +1,61 @@
 #!/usr/bin/env bash
-# CPU used by the game while its frame loop runs in the SDL window.
+# CPU used by the game in the SDL window: while the title screen waits, and
+# while its frame loop runs in play.
 #   bench/cpu_sdl.sh [ZEP] [SECONDS]
-# Uses the running X display, or starts Xvfb when there is none.  The game
-# plays a scripted game (the player hops right and left along the start row
-# every half second, so the frame loop runs on without deaths or a new
-# game's fade) and the figure is the share of one core it used over the
-# measured span, after start-up.
+# Uses the running X display, or starts Xvfb when there is none.  In play
+# the player hops right and left along the start row every half second, so
+# the frame loop runs on without deaths or a new game's fade.  The figure
+# is the share of one core the game used over the measured span, after
+# start-up; in play also the pictures the window presented a second (the
+# ZEP_LATENCY_LOG record) against the 18.2 frames the game makes: every
+# frame of play changes the picture, so fewer would be frames dropped.
+# The bar in play: at most 1.5% of one core, no frame dropped.
 set -eu
 zep=${1:-build/zep}
 secs=${2:-20}
 zep=$(readlink -f "$zep")
 home=$(mktemp -d)
-trap 'rm -rf "$home"; [ -n "${xpid:-}" ] && kill $xpid 2>/dev/null' EXIT
+xpid=
+trap 'rm -rf "$home"; [ -n "$xpid" ] && kill $xpid 2>/dev/null' EXIT
 if [ -z "${DISPLAY:-}" ]; then
   command -v Xvfb >/dev/null || { echo "needs Xvfb (apt-get install xvfb)"; exit 1; }
   Xvfb :93 -screen 0 1280x1024x24 >/dev/null 2>&1 & xpid=$!
   export DISPLAY=:93
   sleep 1
 fi
+clk=$(getconf CLK_TCK)
+
+# measure WHAT SETTLE: runs the game on $home/script, lets it settle for
+# SETTLE seconds, then measures for $secs.
+measure() {
+  rm -f "$home/latency.log"
+  ZEP_HOME=$home ZEP_SCRIPT=$home/script ZEP_LATENCY_LOG=$home/latency.log SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
+    "$zep" >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$2"
+  local a b t0 t1
+  a=$(awk '{print $14 + $15}' /proc/$pid/stat); t0=$(date +%s%6N)
+  sleep "$secs"
+  b=$(awk '{print $14 + $15}' /proc/$pid/stat); t1=$(date +%s%6N)
+  kill $pid 2>/dev/null || true
+  wait $pid 2>/dev/null || true
+  local frames
+  frames=$(awk -v t0="$t0" -v t1="$t1" '$1 == "present" && $2 >= t0 && $2 < t1 { n++ } END { print n + 0 }' "$home/latency.log")
+  awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" -v hz="$clk" -v what="$1" -v n="$frames" \
+    'BEGIN { s = (t1 - t0) / 1e6; cpu = 100 * (b - a) / hz / s
+             printf "CPU %s: %.2f%% of one core over %.0f s; %.1f pictures presented a second", what, cpu, s, n / s
+             if (what ~ /play/) printf " (the game makes 18.2; bar: 1.5%%, no frame dropped: %s)", (cpu <= 1.5 && n / s >= 18.0) ? "met" : "NOT met"
+             printf "\n" }'
+}
+
+echo "wait 100000" > "$home/script"
+measure "while the title screen waits" 4
+
 {
-  echo "wait 40"
-  for i in $(seq 1 200); do
+  cat "$(dirname "$0")/../tests/scenario/start_game.script"
+  for i in $(seq 1 400); do
     echo "down right"; echo "wait 2"; echo "up right"; echo "wait 7"
     echo "down left"; echo "wait 2"; echo "up left"; echo "wait 7"
   done
 } > "$home/script"
-ZEP_HOME=$home ZEP_SCRIPT=$home/script SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$zep" >/dev/null 2>&1 &
-pid=$!
-sleep 3
-clk=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' /proc/$pid/stat; }
-a=$(cpu); t0=$(date +%s.%N)
-sleep "$secs"
-b=$(cpu); t1=$(date +%s.%N)
-kill $pid 2>/dev/null || true
-awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" -v hz="$clk" \
-  'BEGIN { printf "CPU while playing in the SDL window: %.2f%% of one core over %.0f s\n", 100 * (b - a) / hz / (t1 - t0), t1 - t0 }'
+measure "while playing in the SDL window" 12

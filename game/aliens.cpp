@@ -67,6 +67,12 @@ void game_erase()
         memcpy(vdr_frame, vdr_background, 3200);
     for (int i = 0; i < MAX_ALIENS; i++) {
         const OBJ &a = gbl_aliens[i];
+        // Records out of play keep the place they were last drawn, most of
+        // them the same one; nothing is drawn until every erase is done, so
+        // erasing a place a second time in a row changes nothing.
+        const OBJ &b = gbl_aliens[i > 0 ? i - 1 : 0];
+        if (i > 0 && a.x == b.x && a.y == b.y && a.shape == b.shape)
+            continue;
         lane_erase(a.x, a.y, a.shape);
     }
     for (int i = 0; i < MAX_SCORES; i++) {

@@ -32,20 +32,129 @@ vdr_state vdr;
 // Marks the tiles of a rectangle already inside the frame.
 void mark_tiles(int x0, int y0, int x1, int y1, uint8_t v)
 {
+    const int tx = x0 >> 4, n = (x1 >> 4) - tx + 1;
     for (int ty = y0 >> 3; ty <= y1 >> 3; ty++)
-        for (int tx = x0 >> 4; tx <= x1 >> 4; tx++)
-            vdr_dirty[ty * VDR_TILES_X + tx] = v;
+        memset(vdr_dirty + ty * VDR_TILES_X + tx, v, (size_t)n);
 }
 
-uint8_t bg_pixel(int off)
+// Rows of pixels go sixteen at a time through the compiler's vector types
+// (one SSE register on a PC): every frame draws tens of thousands of
+// sprite pixels and copies tens of thousands of bytes in rows of 16 to 96,
+// so a branch or a library call per pixel or per short row is most of the
+// frame's time.
+typedef uint8_t v16 __attribute__((vector_size(16)));
+typedef uint8_t v8 __attribute__((vector_size(8)));
+
+template <class V>
+V load(const uint8_t *p)
 {
-    return vdr_background ? vdr_background[off] : (uint8_t)vdr_bgcolor;
+    V v;
+    memcpy(&v, p, sizeof v);
+    return v;
 }
+
+template <class V>
+void store(uint8_t *p, V v)
+{
+    memcpy(p, &v, sizeof v);
+}
+
+// All ones where the shape's pixel is transparent (0), else 0.
+template <class V>
+V clear_mask(V s)
+{
+    return (V)(s == 0);
+}
+template <>
+uint8_t clear_mask(uint8_t s)
+{
+    return s == 0 ? 0xFF : 0;
+}
+
+// A row of n bytes, in pieces of 16, 8, 4 or 1 bytes, the last piece
+// overlapping the one before rather than leaving a tail.  Inline: the erase
+// and the tile copy make a thousand such rows a frame.
+[[gnu::always_inline]] inline void copy_row(uint8_t *d, const uint8_t *s, int n)
+{
+    if (n >= 16) {
+        for (int i = 0; i < n - 16; i += 16)
+            store(d + i, load<v16>(s + i));
+        store(d + n - 16, load<v16>(s + n - 16));
+    } else if (n >= 8) {
+        store(d, load<uint64_t>(s));
+        store(d + n - 8, load<uint64_t>(s + n - 8));
+    } else if (n >= 4) {
+        store(d, load<uint32_t>(s));
+        store(d + n - 4, load<uint32_t>(s + n - 4));
+    } else {
+        for (int i = 0; i < n; i++)
+            d[i] = s[i];
+    }
+}
+
+// op (shape pixels, frame pixels, background pixels) over a row of n >= the
+// vector's size, piece by piece; the last piece overlaps the one before.
+// The ops change a pixel only to a value that does not depend on the
+// pixel's earlier value, so the overlap gives the same pixels; the last
+// piece is read before anything is written, as a read of bytes just written
+// at another alignment would stall the processor until the write is done.
+template <class V, class Op>
+void pieces(uint8_t *d, const uint8_t *s, const uint8_t *bg, int n, Op op)
+{
+    constexpr int k = sizeof(V);
+    const int last = n - k;
+    V tail = op(load<V>(s + last), load<V>(d + last), bg ? load<V>(bg + last) : V{});
+    for (int i = 0; i < last; i += k)
+        store(d + i, op(load<V>(s + i), load<V>(d + i), bg ? load<V>(bg + i) : V{}));
+    store(d + last, tail);
+}
+
+// op over a row of any length; bg may be null when op does not read it.
+template <class Op>
+void masked_row(uint8_t *d, const uint8_t *s, const uint8_t *bg, int n, Op op)
+{
+    if (n >= 16) {
+        pieces<v16>(d, s, bg, n, op);
+    } else if (n >= 8) {
+        pieces<v8>(d, s, bg, n, op);
+    } else {
+        for (int i = 0; i < n; i++)
+            d[i] = op(s[i], d[i], bg ? bg[i] : (uint8_t)0);
+    }
+}
+
+// The masked ops, for vectors and single pixels alike.
+struct op_draw { // the shape's pixels where they are not 0
+    template <class V>
+    V operator()(V s, V d, V) const
+    {
+        return (V)((d & clear_mask(s)) | s);
+    }
+};
+struct op_color { // colour c where the shape's pixels are not 0
+    uint8_t c;
+    template <class V>
+    V operator()(V s, V d, V) const
+    {
+        V m = clear_mask(s);
+        return (V)((d & m) | (V)(c & ~m));
+    }
+};
+struct op_restore { // the background where the shape's pixels are not 0
+    template <class V>
+    V operator()(V s, V d, V bg) const
+    {
+        V m = clear_mask(s);
+        return (V)((d & m) | (bg & (V)~m));
+    }
+};
 
 enum blit_op { B_DRAW, B_HITS, B_PUT, B_PUT_ROWS, B_COLOR, B_ERASE_MASK, B_ERASE };
 
-// The one clipped blit under every shape variant.
-void blit(int x, int y, const SHAPE *s, blit_op op, uint8_t color)
+// The one clipped blit under every shape variant; one copy of it for each,
+// so that the op is settled when it is compiled.
+template <blit_op op>
+void blit(int x, int y, const SHAPE *s, uint8_t color)
 {
     vdr_init();
     if (!s)
@@ -74,45 +183,51 @@ void blit(int x, int y, const SHAPE *s, blit_op op, uint8_t color)
     mark_tiles(x0, y0, x1, y1, 1);
 
     const int n = x1 - x0 + 1;
-    for (int row = y0; row <= y1; row++, src += w) {
-        int off = row * VDR_WIDTH + x0;
-        uint8_t *d = vdr_frame + off;
-        switch (op) {
-        case B_DRAW:
-            for (int i = 0; i < n; i++)
-                if (src[i])
-                    d[i] = src[i];
-            break;
-        case B_HITS:
+    const int first = y0 * VDR_WIDTH + x0;
+    uint8_t *d = vdr_frame + first;
+    const uint8_t *bg = vdr_background ? vdr_background + first : nullptr;
+    const uint8_t bgcolor = (uint8_t)vdr_bgcolor;
+    switch (op) {
+    case B_DRAW:
+        for (int row = y0; row <= y1; row++, src += w, d += VDR_WIDTH)
+            masked_row(d, src, nullptr, n, op_draw{});
+        break;
+    case B_HITS:
+        for (int row = y0; row <= y1; row++, src += w, d += VDR_WIDTH)
             for (int i = 0; i < n; i++)
                 if (src[i]) {
                     if (d[i])
                         vdr_hits++;
                     d[i] = src[i];
                 }
-            break;
-        case B_PUT:
-            for (int i = 0; i < n; i++)
-                d[i] = src[i];
-            break;
-        case B_PUT_ROWS: memcpy(d, src, n); break;
-        case B_COLOR:
-            for (int i = 0; i < n; i++)
-                if (src[i])
-                    d[i] = color;
-            break;
-        case B_ERASE_MASK:
-            for (int i = 0; i < n; i++)
-                if (src[i])
-                    d[i] = bg_pixel(off + i);
-            break;
-        case B_ERASE:
-            if (vdr_background)
-                memcpy(d, vdr_background + off, n);
-            else
-                memset(d, vdr_bgcolor & 0xFF, n);
-            break;
-        }
+        break;
+    case B_PUT:
+    case B_PUT_ROWS:
+        for (int row = y0; row <= y1; row++, src += w, d += VDR_WIDTH)
+            copy_row(d, src, n);
+        break;
+    case B_COLOR:
+        for (int row = y0; row <= y1; row++, src += w, d += VDR_WIDTH)
+            masked_row(d, src, nullptr, n, op_color{color});
+        break;
+    case B_ERASE_MASK:
+        for (int row = y0; row <= y1; row++, src += w, d += VDR_WIDTH)
+            if (bg) {
+                masked_row(d, src, bg, n, op_restore{});
+                bg += VDR_WIDTH;
+            } else {
+                masked_row(d, src, nullptr, n, op_color{bgcolor});
+            }
+        break;
+    case B_ERASE:
+        for (int row = y0; row <= y1; row++, d += VDR_WIDTH)
+            if (bg) {
+                copy_row(d, bg, n);
+                bg += VDR_WIDTH;
+            } else {
+                memset(d, bgcolor, (size_t)n);
+            }
+        break;
     }
 }
 
@@ -179,15 +294,37 @@ void vdr_show(uint16_t flag)
     vdr_init();
     uint8_t *vga = pc_vram();
     vdr_shown = 0;
-    for (int ty = 0; ty < VDR_TILES_Y; ty++)
-        for (int tx = 0; tx < VDR_TILES_X; tx++) {
-            if (!vdr_dirty[ty * VDR_TILES_X + tx])
+    // Runs of dirty tiles side by side go as one copy a pixel row, and
+    // consecutive rows of tiles that are dirty from edge to edge (the river
+    // and the road in play) as one copy of the whole block.
+    for (int ty = 0; ty < VDR_TILES_Y;) {
+        const uint8_t *map = vdr_dirty + ty * VDR_TILES_X;
+        int full = ty;
+        while (full < VDR_TILES_Y && memchr(vdr_dirty + full * VDR_TILES_X, 0, VDR_TILES_X) == nullptr)
+            full++;
+        if (full > ty) {
+            int off = ty * VDR_TILE_H * VDR_WIDTH;
+            memcpy(vga + off, vdr_frame + off, (size_t)(full - ty) * VDR_TILE_H * VDR_WIDTH);
+            vdr_shown = (uint16_t)(vdr_shown + (full - ty) * VDR_TILES_X);
+            ty = full;
+            continue;
+        }
+        for (int tx = 0; tx < VDR_TILES_X;) {
+            if (!map[tx]) {
+                tx++;
                 continue;
-            vdr_shown++;
+            }
+            int end = tx + 1;
+            while (end < VDR_TILES_X && map[end])
+                end++;
+            vdr_shown = (uint16_t)(vdr_shown + end - tx);
             int off = ty * VDR_TILE_H * VDR_WIDTH + tx * VDR_TILE_W;
             for (int r = 0; r < VDR_TILE_H; r++, off += VDR_WIDTH)
-                memcpy(vga + off, vdr_frame + off, VDR_TILE_W);
+                copy_row(vga + off, vdr_frame + off, (end - tx) * VDR_TILE_W);
+            tx = end;
         }
+        ty++;
+    }
     if (flag)
         memset(vdr_dirty, 0, VDR_TILES);
 }
@@ -205,31 +342,31 @@ void vdr_clear(uint16_t color)
 
 void vdr_drawshape(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_DRAW, 0);
+    blit<B_DRAW>(x, y, s, 0);
 }
 void vdr_drawshape_hits(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_HITS, 0);
+    blit<B_HITS>(x, y, s, 0);
 }
 void vdr_putshape(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_PUT, 0);
+    blit<B_PUT>(x, y, s, 0);
 }
 void vdr_putshape_rows(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_PUT_ROWS, 0);
+    blit<B_PUT_ROWS>(x, y, s, 0);
 }
 void vdr_drawshape_color(int16_t x, int16_t y, const SHAPE *s, uint16_t color)
 {
-    blit(x, y, s, B_COLOR, (uint8_t)color);
+    blit<B_COLOR>(x, y, s, (uint8_t)color);
 }
 void vdr_erase_mask(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_ERASE_MASK, 0);
+    blit<B_ERASE_MASK>(x, y, s, 0);
 }
 void vdr_erase_shape(int16_t x, int16_t y, const SHAPE *s)
 {
-    blit(x, y, s, B_ERASE, 0);
+    blit<B_ERASE>(x, y, s, 0);
 }
 
 void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
@@ -248,7 +385,7 @@ void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
     for (int row = y0; row <= y1; row++) {
         int off = row * VDR_WIDTH + x0;
         if (vdr_background)
-            memcpy(vdr_frame + off, vdr_background + off, x1 - x0 + 1);
+            copy_row(vdr_frame + off, vdr_background + off, x1 - x0 + 1);
         else
             memset(vdr_frame + off, vdr_bgcolor & 0xFF, x1 - x0 + 1);
     }

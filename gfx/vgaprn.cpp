@@ -96,23 +96,31 @@ void draw_builtin(int16_t c)
         color = vgaprn_rnd_lo + (int32_t)pc_rand() * n / 32768;
     }
     const char *g = prn.builtin[VGAPRN_BUILTIN_HEAD + (c - prn.first)];
-    for (int i = 0; i < prn.gh; i++)
-        for (int j = 0; j < prn.gw; j++) {
-            int v = g[i * prn.gw + j];
-            int col = vgaprn_x + j, row = vgaprn_y + i;
-            if (!on_target(col, row))
-                continue;
-            if (!vgaprn_opaque) {
-                if (v == 1)
-                    put_pixel(col, row, (uint8_t)color);
-                else if (v == 2)
-                    put_pixel(col, row, (uint8_t)vgaprn_fg2);
-            } else if (v) {
-                put_pixel(col, row, (uint8_t)color);
-            } else {
-                put_pixel(col, row, vgaprn_picture ? picture_pixel(col, row) : (uint8_t)vgaprn_bg);
-            }
+    // The part of the cell on the target, found once: the head-up display
+    // prints every frame, and a test per pixel was most of its cost.
+    const int x = vgaprn_x, y = vgaprn_y, width = vdr_target.width;
+    const int j0 = x < 0 ? -x : 0, j1 = prn.gw < width - x ? prn.gw : width - x;
+    const int i0 = y < 0 ? -y : 0, i1 = prn.gh < vdr_target.height - y ? prn.gh : vdr_target.height - y;
+    const uint8_t fg = (uint8_t)color, fg2 = (uint8_t)vgaprn_fg2, bg = (uint8_t)vgaprn_bg;
+    const bool opaque = vgaprn_opaque != 0;
+    // One loop per kind of cell, each pixel a select rather than a branch:
+    // glyph pixels follow no pattern a branch predictor could learn.
+    for (int i = i0; i < i1; i++) {
+        const char *glyph = g + i * prn.gw;
+        uint8_t *d = vdr_target.pix + (y + i) * width;
+        const int c0 = x + j0, c1 = x + j1;
+        if (!opaque) {
+            for (int col = c0; col < c1; col++)
+                d[col] = glyph[col - x] == 1 ? fg : glyph[col - x] == 2 ? fg2 : d[col];
+        } else if (vgaprn_picture) {
+            const uint8_t *pic = vgaprn_picture + (y + i) * VDR_WIDTH;
+            for (int col = c0; col < c1; col++)
+                d[col] = glyph[col - x] ? fg : pic[col];
+        } else {
+            for (int col = c0; col < c1; col++)
+                d[col] = glyph[col - x] ? fg : bg;
         }
+    }
 }
 
 // Returns the advance of a loaded glyph.

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -78,9 +79,27 @@ struct sdl_state {
     int next_shot;                        // F12: the number to try first for the next screenshot
     std::thread shot_writer;              //   writes the last one, joined before the next and at quit
     std::unique_ptr<pc_display> shot;     //   the display it writes, as it was at the key press
+    FILE *bench_log;                      // ZEP_LATENCY_LOG: key presses and presents, for bench/ (else null)
 };
 
 sdl_state W;
+
+// The benchmarks' record (ZEP_LATENCY_LOG=file, off by default): a line
+// "key TIME SCANCODE" for each key pressed, at the time SDL stamped it, and
+// "present TIME SEEN" for each picture presented (SEEN 1 when it is not all
+// black), in microseconds of the calendar clock, so that a script can take
+// the start-up time from its own clock and a key's latency as the time to
+// the next present.
+void bench_note(const char *what, int64_t ago_us, int code)
+{
+    if (!W.bench_log)
+        return;
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    int64_t us = (int64_t)t.tv_sec * 1000000 + t.tv_nsec / 1000 - ago_us;
+    fprintf(W.bench_log, "%s %lld %d\n", what, (long long)us, code);
+    fflush(W.bench_log);
+}
 
 // The speaker's sound: the changes come from the program's thread, the
 // audio callback renders them (synth.h).
@@ -102,7 +121,7 @@ void queue_key(SDL_Scancode sc, bool down, pc_evqueue *q)
     const pc_key *k = key_by_usb((uint16_t)sc);
     if (!k)
         return;
-    if (k->code & KEY_E0)
+    if (k->code & SC1_E0)
         q->push(EV_SCAN, 0xE0, 1);
     q->push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), 1);
 }
@@ -332,6 +351,8 @@ void handle(const SDL_Event &e, pc_evqueue *q)
                 screenshot();
             break;
         }
+        if (down && !e.key.repeat)
+            bench_note("key", (int64_t)(SDL_GetTicks() - e.key.timestamp) * 1000, e.key.keysym.scancode);
         queue_key(e.key.keysym.scancode, down, q); // repeats send the make code again
         break;
     }
@@ -422,16 +443,79 @@ inline uint32_t mix(uint32_t x, uint32_t y, int w)
     return 0xFF000000u | (rb & 0xFF00FFu) | (g & 0x00FF00u);
 }
 
+// Each of the n / K source pixels K times, K known when compiled so that
+// the copies are unrolled: this runs over every changed row of every frame.
+template <int K>
+void repeat_columns(const uint32_t *src, uint32_t *out, int n)
+{
+    for (int i = 0; i < n / K; i++)
+        for (int j = 0; j < K; j++)
+            out[i * K + j] = src[i];
+}
+
+typedef uint32_t u32x4 __attribute__((vector_size(16)));
+typedef uint8_t u8x16 __attribute__((vector_size(16)));
+typedef uint16_t u16x16 __attribute__((vector_size(32)));
+
+// Three times, the default window's factor: four pixels at a time become
+// twelve in three vector stores.
+template <>
+void repeat_columns<3>(const uint32_t *src, uint32_t *out, int n)
+{
+    int i = 0, m = n / 3;
+    for (; i + 4 <= m; i += 4) {
+        u32x4 v;
+        memcpy(&v, src + i, sizeof v);
+        u32x4 a = __builtin_shufflevector(v, v, 0, 0, 0, 1);
+        u32x4 b = __builtin_shufflevector(v, v, 1, 1, 2, 2);
+        u32x4 c = __builtin_shufflevector(v, v, 2, 3, 3, 3);
+        memcpy(out + 3 * i, &a, sizeof a);
+        memcpy(out + 3 * i + 4, &b, sizeof b);
+        memcpy(out + 3 * i + 8, &c, sizeof c);
+    }
+    for (; i < m; i++)
+        out[3 * i] = out[3 * i + 1] = out[3 * i + 2] = src[i];
+}
+
+// out[x] = mix(a[x], b[x], w) for a whole row, four pixels at a time with
+// each channel in a 16-bit lane (w is never 0 here): the same sums, as
+// x * (256 - w) + y * w is at most 255 * 256.
+void mix_row(const uint32_t *a, const uint32_t *b, uint32_t *out, int n, int w)
+{
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        u8x16 va, vb;
+        memcpy(&va, a + x, sizeof va);
+        memcpy(&vb, b + x, sizeof vb);
+        u16x16 s = __builtin_convertvector(va, u16x16) * (uint16_t)(256 - w) +
+                   __builtin_convertvector(vb, u16x16) * (uint16_t)w;
+        u8x16 r = __builtin_convertvector(s >> 8, u8x16);
+        u32x4 px;
+        memcpy(&px, &r, sizeof px);
+        px |= 0xFF000000u;
+        memcpy(out + x, &px, sizeof px);
+    }
+    for (; x < n; x++)
+        out[x] = mix(a[x], b[x], w);
+}
+
 // One source row widened to the output width.
 void widen(const uint32_t *src, uint32_t *out, int n)
 {
-    if (W.col_k) {
-        // The usual case at the default size: each pixel k times.
+    // The usual case at the usual sizes: each pixel a whole number of times.
+    switch (W.col_k) {
+    case 0: break;
+    case 1: memcpy(out, src, (size_t)n * 4); return;
+    case 2: repeat_columns<2>(src, out, n); return;
+    case 3: repeat_columns<3>(src, out, n); return;
+    case 4: repeat_columns<4>(src, out, n); return;
+    default: {
         int k = W.col_k;
         for (int i = 0, o = 0; o < n; i++)
             for (int j = 0; j < k; j++)
                 out[o++] = src[i];
         return;
+    }
     }
     const int *a = W.col_a.data(), *b = W.col_b.data(), *w = W.col_w.data();
     for (int o = 0; o < n; o++)
@@ -472,9 +556,7 @@ void scale_into(const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch,
         if (rw == 0) {
             memcpy(out, a, (size_t)dw * 4);
         } else {
-            const uint32_t *b = &W.wide[(size_t)rb * dw];
-            for (int x = 0; x < dw; x++)
-                out[x] = mix(a[x], b[x], rw);
+            mix_row(a, &W.wide[(size_t)rb * dw], out, dw, rw);
         }
     }
 }
@@ -538,7 +620,24 @@ void present_surface(int w, int h, bool repaint)
     W.prev_h = h;
 }
 
+void present_picture(uint64_t now);
+
 void present(uint64_t now)
+{
+    present_picture(now);
+    if (W.bench_log) {
+        // Whether anything but black is on view: the start-up time is the
+        // time to the first such picture.
+        int w, h;
+        render_display(*W.disp, W.px.data(), &w, &h, W.blink_on);
+        bool seen = false;
+        for (int i = 0; i < w * h && !seen; i++)
+            seen = (W.px[i] & 0xFFFFFFu) != 0;
+        bench_note("present", 0, seen);
+    }
+}
+
+void present_picture(uint64_t now)
 {
     W.shown = *W.disp;
     W.shown_valid = true;
@@ -738,6 +837,8 @@ bool open(const pc_display *d)
     W.freq = SDL_GetPerformanceFrequency();
     W.t0 = SDL_GetPerformanceCounter();
     W.force_present = true;
+    if (const char *log = getenv("ZEP_LATENCY_LOG"))
+        W.bench_log = fopen(log, "w");
     SDL_StartTextInput();
     // However the program ends, a shot being written is finished first.
     atexit(finish_screenshot);

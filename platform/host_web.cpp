@@ -187,7 +187,7 @@ EMSCRIPTEN_KEEPALIVE void web_key(int down)
         return;
     // The page types printable characters itself, so the scan byte says
     // so (held keys repeat their make code, as the window's do).
-    if (k->code & KEY_E0)
+    if (k->code & SC1_E0)
         W.pending.push(EV_SCAN, 0xE0, 1);
     W.pending.push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), 1);
     if (down) {

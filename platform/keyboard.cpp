@@ -93,7 +93,7 @@ const pc_port_handler data_port = {PORT_DATA, PORT_DATA, port_in, nullptr};
 
 bool is_function_key(uint8_t sc)
 {
-    return (sc >= KEY_F1 && sc <= KEY_F10) || sc == KEY_F11 || sc == KEY_F12;
+    return (sc >= SC1_F1 && sc <= SC1_F10) || sc == SC1_F11 || sc == SC1_F12;
 }
 
 // Ctrl with the cursor keys: Left, Right, End, PgDn, Home, PgUp.
@@ -105,10 +105,10 @@ const ctrl_move ctrl_moves[] = {{0x4B, 0x73}, {0x4D, 0x74}, {0x4F, 0x75}, {0x51,
 // The key code the BIOS stores for a make code, NO_KEY for none.
 uint16_t bios_code(uint8_t sc, bool grey)
 {
-    const pc_key *k = key_by_code(grey ? (uint16_t)(KEY_E0 | sc) : sc);
+    const pc_key *k = key_by_code(grey ? (uint16_t)(SC1_E0 | sc) : sc);
     bool shift = K.sh_l || K.sh_r;
     bool letter = k && k->plain >= 'a' && k->plain <= 'z';
-    if (K.ctrl && sc == KEY_SCROLL)
+    if (K.ctrl && sc == SC1_SCROLL)
         return NO_KEY; // Ctrl-Break: the handler raises 1Bh instead
     if (K.ctrl && letter)
         return (uint16_t)(sc << 8 | (k->plain - 'a' + 1));
@@ -119,7 +119,7 @@ uint16_t bios_code(uint8_t sc, bool grey)
     if (is_function_key(sc)) {
         uint8_t s = sc;
         if (shift) // Shift+F1..F10 are 54h..5Dh, Shift+F11 and F12 87h and 88h
-            s = sc <= KEY_F10 ? (uint8_t)(sc + 0x19) : (uint8_t)(sc + 0x30);
+            s = sc <= SC1_F10 ? (uint8_t)(sc + 0x19) : (uint8_t)(sc + 0x30);
         return (uint16_t)(s << 8 | CHAR_EXTENDED);
     }
     for (const ctrl_move &m : ctrl_moves)
@@ -157,16 +157,16 @@ void pc_bios_kbd_isr()
     bool up = c & SCAN_BREAK;
     uint8_t sc = c & ~SCAN_BREAK;
     switch (sc) {
-    case KEY_LSHIFT: K.sh_l = !up; break;
-    case KEY_RSHIFT: K.sh_r = !up; break;
-    case KEY_CTRL: K.ctrl = !up; break;
-    case KEY_ALT: K.alt = !up; break;
+    case SC1_LSHIFT: K.sh_l = !up; break;
+    case SC1_RSHIFT: K.sh_r = !up; break;
+    case SC1_CTRL: K.ctrl = !up; break;
+    case SC1_ALT: K.alt = !up; break;
     default: break;
     }
     if (up)
         return;
     K.last_make = sc;
-    if (K.ctrl && sc == KEY_SCROLL) {
+    if (K.ctrl && sc == SC1_SCROLL) {
         machine_int(VEC_CTRL_BREAK);
         return;
     }

@@ -15,19 +15,20 @@ struct pc_key {
     uint8_t shifted;  // US character with Shift, 0 for none
 };
 
-// Set-1 codes the machine itself looks at.
-constexpr uint16_t KEY_ESC = 0x01;
-constexpr uint16_t KEY_ENTER = 0x1C;
-constexpr uint16_t KEY_CTRL = 0x1D;
-constexpr uint16_t KEY_LSHIFT = 0x2A;
-constexpr uint16_t KEY_RSHIFT = 0x36;
-constexpr uint16_t KEY_ALT = 0x38;
-constexpr uint16_t KEY_F1 = 0x3B;
-constexpr uint16_t KEY_F10 = 0x44;
-constexpr uint16_t KEY_F11 = 0x57;
-constexpr uint16_t KEY_F12 = 0x58;
-constexpr uint16_t KEY_SCROLL = 0x46; // Ctrl+ScrollLock is Ctrl-Break
-constexpr uint16_t KEY_E0 = 0xE000;   // the grey-key flag in a code
+// Set-1 codes the machine itself looks at (SC1_, apart from the
+// character codes KEY_ of input/kbd.h).
+constexpr uint16_t SC1_ESC = 0x01;
+constexpr uint16_t SC1_ENTER = 0x1C;
+constexpr uint16_t SC1_CTRL = 0x1D;
+constexpr uint16_t SC1_LSHIFT = 0x2A;
+constexpr uint16_t SC1_RSHIFT = 0x36;
+constexpr uint16_t SC1_ALT = 0x38;
+constexpr uint16_t SC1_F1 = 0x3B;
+constexpr uint16_t SC1_F10 = 0x44;
+constexpr uint16_t SC1_F11 = 0x57;
+constexpr uint16_t SC1_F12 = 0x58;
+constexpr uint16_t SC1_SCROLL = 0x46; // Ctrl+ScrollLock is Ctrl-Break
+constexpr uint16_t SC1_E0 = 0xE000;   // the grey-key flag in a code
 
 // The key with this set-1 code (E0 flag included), or null.
 const pc_key *key_by_code(uint16_t code);

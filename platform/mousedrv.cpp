@@ -50,15 +50,15 @@ struct mousedrv_state {
 
 mousedrv_state D;
 
-int16_t clamp16(int v, int16_t lo, int16_t hi)
+int clamp(int v, int lo, int hi)
 {
-    return (int16_t)(v < lo ? lo : v > hi ? hi : v);
+    return v < lo ? lo : v > hi ? hi : v;
 }
 
 void keep_in_range()
 {
-    D.x = clamp16(D.x, D.xmin, D.xmax);
-    D.y = clamp16(D.y, D.ymin, D.ymax);
+    D.x = (int16_t)clamp(D.x, D.xmin, D.xmax);
+    D.y = (int16_t)clamp(D.y, D.ymin, D.ymax);
 }
 
 void reset()
@@ -109,11 +109,6 @@ uint8_t entry_byte(uint16_t off)
 void no_header(uint16_t, uint8_t *, size_t) {}
 
 const pc_driver driver = {entry, mousedrv_int33, entry_byte, no_header};
-
-int clamp(int v, int lo, int hi)
-{
-    return v < lo ? lo : v > hi ? hi : v;
-}
 
 int on_move(const pc_event &e)
 {

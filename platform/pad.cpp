@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr uint16_t KEY_UP = 0xE048, KEY_DOWN = 0xE050, KEY_LEFT = 0xE04B, KEY_RIGHT = 0xE04D, KEY_P = 0x19;
+constexpr uint16_t SC1_UP = 0xE048, SC1_DOWN = 0xE050, SC1_LEFT = 0xE04B, SC1_RIGHT = 0xE04D, SC1_P = 0x19;
 constexpr uint8_t SCAN_E0 = 0xE0, SCAN_BREAK = 0x80;
 
 // The keys a pad can hold, one bit each in a key mask.
 enum pad_key : uint8_t { PK_UP, PK_DOWN, PK_LEFT, PK_RIGHT, PK_ENTER, PK_ESC, PK_P, PK_F10, PK_KEYS };
-constexpr uint16_t pad_key_code[PK_KEYS] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_ENTER, KEY_ESC, KEY_P, KEY_F10};
+constexpr uint16_t pad_key_code[PK_KEYS] = {SC1_UP, SC1_DOWN, SC1_LEFT, SC1_RIGHT, SC1_ENTER, SC1_ESC, SC1_P, SC1_F10};
 // The key of each button, in pad_control order.
 constexpr pad_key control_key[PAD_CONTROLS] = {PK_ENTER, PK_ESC, PK_P, PK_F10, PK_UP, PK_DOWN, PK_LEFT, PK_RIGHT};
 
@@ -86,7 +86,7 @@ int stick_dir(const pad_slot &s)
 
 void send(uint16_t code, bool down, pc_evqueue *q)
 {
-    if (code & KEY_E0)
+    if (code & SC1_E0)
         q->push(EV_SCAN, SCAN_E0, 0);
     q->push(EV_SCAN, (code & 0x7F) | (down ? 0 : SCAN_BREAK), 0);
 }

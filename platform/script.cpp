@@ -142,11 +142,11 @@ bool parse_line(std::string l, int line, uint64_t *tick, std::string *why)
                 return false;
             }
             if (shift)
-                add(*tick, C_KEY, KEY_LSHIFT, 1, line);
+                add(*tick, C_KEY, SC1_LSHIFT, 1, line);
             add(*tick, C_KEY, k->code, 1, line);
             add(*tick, C_KEY, k->code, 0, line);
             if (shift)
-                add(*tick, C_KEY, KEY_LSHIFT, 0, line);
+                add(*tick, C_KEY, SC1_LSHIFT, 0, line);
             ++*tick;
         }
     } else if (cmd == "mouse") {
@@ -326,7 +326,7 @@ void record(const pc_event &e, uint64_t now_us)
             R.e0 = true;
             return;
         }
-        uint16_t code = (uint16_t)((R.e0 ? KEY_E0 : 0) | (e.a & 0x7F));
+        uint16_t code = (uint16_t)((R.e0 ? SC1_E0 : 0) | (e.a & 0x7F));
         R.e0 = false;
         const pc_key *k = key_by_code(code);
         if (k && k->name)

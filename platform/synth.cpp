@@ -200,6 +200,32 @@ float wave_sample(synth *s, int64_t m)
     return v;
 }
 
+// The cone's ringing after a tone never quite reaches 0 by itself: below
+// this (about 400 dB under full scale, where no sound card has a bit left)
+// it counts as still.
+constexpr double CONE_REST = 1e-20;
+
+// Nothing sounds, nothing is due and the cone has come to rest: the
+// buffer would be silence to the last bit a sound card plays.  The
+// speaker is silent most of the time, at the title screen all the time, and
+// this spares the audio thread a filter pass per sample for it.  A cone
+// found still is set to exactly 0.
+bool at_rest(synth *s)
+{
+    if (s->on || s->ramp != 0 || s->divisor || s->level != 0 || pull_change(s))
+        return false;
+    for (int i = 0; i < SYNTH_RING; i++)
+        if (s->resid[i] != 0 || s->env_delay[i] != 0)
+            return false;
+    for (synth_biquad *f : {&s->hp, &s->lp})
+        if (std::fabs(f->x1) >= CONE_REST || std::fabs(f->x2) >= CONE_REST || std::fabs(f->y1) >= CONE_REST ||
+            std::fabs(f->y2) >= CONE_REST)
+            return false;
+    for (synth_biquad *f : {&s->hp, &s->lp})
+        f->x1 = f->x2 = f->y1 = f->y2 = 0;
+    return true;
+}
+
 int64_t clock_of_sample(const synth *s, uint64_t m)
 {
     return (int64_t)(m * (uint64_t)PIT / (uint64_t)s->rate);
@@ -252,6 +278,12 @@ void synth_change(synth *s, uint64_t at, uint16_t divisor)
 
 void synth_render(synth *s, float *out, int n)
 {
+    if (at_rest(s)) {
+        // Every sample of the buffer is 0 and the cone stays at rest.
+        memset(out, 0, sizeof(float) * (size_t)n);
+        s->pos += (uint64_t)n;
+        return;
+    }
     const float gain = SYNTH_AMPLITUDE * s->volume;
     for (int i = 0; i < n; i++) {
         double v = wave_sample(s, (int64_t)(s->pos + i)) * gain;

@@ -23,14 +23,8 @@ continue
 EOG
 # Enter starts a game from the title; the first shot is taken with the
 # player waiting on the start row, the second just after a hop.
-cat > "$home/shots.script" <<EOS
-wait 5
-press enter
-wait 40
-press enter
-wait 40
-press enter
-wait 60
+cp "$(dirname "$0")/../../tests/scenario/start_game.script" "$home/shots.script"
+cat >> "$home/shots.script" <<EOS
 shot wave${wave}_a.png
 wait 37
 down up

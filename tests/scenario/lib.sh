@@ -23,16 +23,11 @@ run_zep() {
 
 # A game for the hall of fame's tests: Enter at the title, then Up held
 # until the last life is lost; the score screens follow it.
-hold_up_game='wait 5
-press enter
-wait 40
-press enter
-wait 40
-press enter
-wait 60
+start_game=$(cat "$(dirname "$scenario")/start_game.script")
+hold_up_game="$start_game
 down up
 wait 2500
-up up'
+up up"
 
 # byte N FILE: the value of byte N (0-based) of FILE.
 byte() { od -An -tu1 -j "$1" -N1 "$2" | tr -d ' '; }

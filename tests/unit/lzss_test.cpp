@@ -1,8 +1,8 @@
 // LZSS codec: the exact bytes of the classic encoder, the decoder's window
 // rules, the memory sink's cut and count, the file and callback forms.
 #include "art/lzss.h"
-#include "platform/pc.h"
 #include "bench/corpus.h"
+#include "platform/pc.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -174,6 +174,48 @@ TEST(Lzss, CallbackAndFileFormsAgree)
     fclose(a);
     fclose(b);
     lzss_encode_file(nullptr, nullptr); // nothing to read, nowhere to write
+}
+
+// The stream z unpacked by the file form.
+bytes decode_through_files(const bytes &z)
+{
+    FILE *a = tmpfile(), *b = tmpfile();
+    if (!a || !b)
+        return {};
+    fwrite(z.data(), 1, z.size(), a);
+    rewind(a);
+    lzss_decode_file(a, b);
+    bytes out((size_t)ftell(b));
+    rewind(b);
+    size_t got = fread(out.data(), 1, out.size(), b);
+    out.resize(got);
+    fclose(a);
+    fclose(b);
+    return out;
+}
+
+TEST(Lzss, FileDecodeAgreesWithTheMemoryFormAcrossItsBuffers)
+{
+    // Streams shorter than a group, ending inside one, and long enough that
+    // groups straddle the 64 KB file buffers on both sides.
+    for (size_t n : {0u, 1u, 9u, 4097u, 65536u, 70001u, 300000u}) {
+        bytes in = corpus(n, (uint32_t)n + 3);
+        bytes z = encode(in);
+        EXPECT_EQ(decode_through_files(z), in) << n;
+        for (size_t cut : {z.size() / 2, z.size() > 3 ? z.size() - 3 : 0u})
+            EXPECT_EQ(decode_through_files(bytes(z.begin(), z.begin() + (long)cut)),
+                      decode(bytes(z.begin(), z.begin() + (long)cut)))
+                << n << " cut at " << cut;
+    }
+    bytes noise(150000);
+    uint32_t s = 9;
+    for (auto &b : noise) {
+        s = s * 69069u + 1u;
+        b = (uint8_t)(s >> 24);
+    }
+    EXPECT_EQ(decode_through_files(encode(noise)), noise);
+    for (const bytes &z : {bytes{0x01}, bytes{0x03, 'a'}, bytes{0x01, 'a', 0xEE}, bytes{0x00, 0xFF, 0xF5}})
+        EXPECT_EQ(decode_through_files(z), decode(z));
 }
 
 TEST(LzssDeath, OutOfMemoryEndsWithStatus1)

@@ -1,0 +1,63 @@
+#!/bin/sh
+# Input latency in the window: from a key press to the present of the
+# first picture after it, which is the frame that shows the key's effect
+# (the game reads the keys at its next frame and the window presents each
+# new frame at once; in play every frame changes the picture).
+#   bench/latency.sh [ZEP] [PRESSES]
+# Uses the running X display or an Xvfb of its own; xdotool presses Right
+# and Left in turn, half a second apart, with the player on the start row.
+# The game's ZEP_LATENCY_LOG gives SDL's time stamp of each key and the
+# time of each present; the figure is also given from the moment xdotool
+# was started, which adds xdotool's and the X server's share.  The bar: one game frame
+# (54.9 ms) plus one display refresh (14.3 ms at mode 13h's 70 Hz).
+zep=$(readlink -f "${1:-build/zep}")
+presses=${2:-30}
+command -v xdotool >/dev/null || { echo "input latency: needs xdotool (apt-get install xdotool)"; exit 0; }
+home=$(mktemp -d "${TMPDIR:-/tmp}/zep-latency.XXXXXX")
+xpid=; zpid=
+trap '[ -n "$KEEP" ] || rm -rf "$home"; [ -n "$zpid" ] && kill $zpid 2>/dev/null; [ -n "$xpid" ] && kill $xpid 2>/dev/null' EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  command -v Xvfb >/dev/null || { echo "input latency: needs Xvfb (apt-get install xvfb)"; exit 0; }
+  Xvfb :95 -screen 0 1280x1024x24 >/dev/null 2>&1 & xpid=$!
+  export DISPLAY=:95
+  sleep 1
+fi
+ZEP_HOME=$home ZEP_LATENCY_LOG=$home/latency.log SDL_AUDIODRIVER=dummy "$zep" >/dev/null 2>&1 &
+zpid=$!
+sleep 2
+win=$(xdotool search --sync --name '^Zep' | head -1)
+xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+# From the title into play, as the scenario tests do.
+for pause in 2.2 2.2 3.5; do xdotool key Return; sleep $pause; done
+: > "$home/sent"
+i=0
+while [ $i -lt "$presses" ]; do
+  if [ $((i % 2)) = 0 ]; then k=Right; else k=Left; fi
+  date +%s%6N >> "$home/sent"
+  xdotool key $k
+  sleep 0.5
+  i=$((i + 1))
+done
+kill $zpid 2>/dev/null; zpid=
+python3 - "$home/latency.log" "$home/sent" <<'PY'
+import sys, bisect
+log = [l.split() for l in open(sys.argv[1])]
+keys = [int(l[1]) for l in log if l[0] == "key" and l[2] in ("79", "80")]  # Right, Left
+presents = sorted(int(l[1]) for l in log if l[0] == "present")
+sent = [int(l) for l in open(sys.argv[2])]
+# The picture after each key: the first present after SDL saw it.
+shown = []
+for k in keys:
+    i = bisect.bisect_right(presents, k)
+    shown.append(presents[i] if i < len(presents) else None)
+pairs = [(k, p) for k, p in zip(keys, shown) if p is not None]
+if not pairs:
+    print("input latency: no key reached the window")
+    sys.exit(0)
+sent = sent[-len(keys):]
+bar = 1000 / 18.2065 + 1000 / 70.086
+for name, starts in (("SDL's key time stamp", keys), ("the start of xdotool", sent)):
+    lat = [(p - s) / 1000.0 for s, p in zip(starts, shown) if p is not None]
+    print("input latency from %s to the present: mean %.1f ms, worst %.1f ms over %d presses (bar %.1f ms: %s)" %
+          (name, sum(lat) / len(lat), max(lat), len(lat), bar, "met" if max(lat) <= bar else "NOT met"))
+PY
