@@ -15,14 +15,9 @@ zep=${1:-build/zep}
 secs=${2:-20}
 zep=$(readlink -f "$zep")
 home=$(mktemp -d)
-xpid=
+. "$(dirname "$0")/xvfb.sh"
 trap 'rm -rf "$home"; [ -n "$xpid" ] && kill $xpid 2>/dev/null' EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  command -v Xvfb >/dev/null || { echo "needs Xvfb (apt-get install xvfb)"; exit 1; }
-  Xvfb :93 -screen 0 1280x1024x24 >/dev/null 2>&1 & xpid=$!
-  export DISPLAY=:93
-  sleep 1
-fi
+[ -n "${DISPLAY:-}" ] || { echo "needs Xvfb (apt-get install xvfb)"; exit 1; }
 clk=$(getconf CLK_TCK)
 
 # measure WHAT SETTLE: runs the game on $home/script, lets it settle for

@@ -14,14 +14,10 @@ zep=$(readlink -f "${1:-build/zep}")
 presses=${2:-30}
 command -v xdotool >/dev/null || { echo "input latency: needs xdotool (apt-get install xdotool)"; exit 0; }
 home=$(mktemp -d "${TMPDIR:-/tmp}/zep-latency.XXXXXX")
-xpid=; zpid=
+zpid=
+. "$(dirname "$0")/xvfb.sh"
 trap '[ -n "$KEEP" ] || rm -rf "$home"; [ -n "$zpid" ] && kill $zpid 2>/dev/null; [ -n "$xpid" ] && kill $xpid 2>/dev/null' EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  command -v Xvfb >/dev/null || { echo "input latency: needs Xvfb (apt-get install xvfb)"; exit 0; }
-  Xvfb :95 -screen 0 1280x1024x24 >/dev/null 2>&1 & xpid=$!
-  export DISPLAY=:95
-  sleep 1
-fi
+[ -n "${DISPLAY:-}" ] || { echo "input latency: needs Xvfb (apt-get install xvfb)"; exit 0; }
 ZEP_HOME=$home ZEP_LATENCY_LOG=$home/latency.log SDL_AUDIODRIVER=dummy "$zep" >/dev/null 2>&1 &
 zpid=$!
 sleep 2

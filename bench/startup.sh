@@ -13,13 +13,8 @@
 zep=$(readlink -f "${1:-build/zep}")
 runs=${2:-7}
 home=$(mktemp -d "${TMPDIR:-/tmp}/zep-startup.XXXXXX")
-xpid=
+. "$(dirname "$0")/xvfb.sh"
 trap 'rm -rf "$home"; [ -n "$xpid" ] && kill $xpid 2>/dev/null' EXIT
-if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  Xvfb :94 -screen 0 1280x1024x24 >/dev/null 2>&1 & xpid=$!
-  export DISPLAY=:94
-  sleep 1
-fi
 python3 - "$zep" "$home" "$runs" "$(dirname "$0")/../tests/scenario/start_game.script" <<'PY'
 import os, resource, subprocess, sys, time, statistics
 zep, home, runs, start = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
