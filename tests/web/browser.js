@@ -193,6 +193,12 @@ async function main() {
       return t.includes(NAME) && !/enter your name/.test(t);
     });
     await page.screenshot({ path: path.join(outDir, 'hall.png') });
+    // Ctrl+L prints the hall's listing; the page hands the printer file out.
+    await page.keyboard.press('Control+KeyL');
+    await page.waitForTimeout(1500);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#printer')]);
+    const printed = fs.readFileSync(await download.path(), 'latin1');
+    if (!printed.includes(NAME)) fail('the printer file has no ' + NAME + ':\n' + printed.slice(0, 400));
     await waitFor('the score file kept in the browser', 20, () => page.evaluate(n => zep.saves > n, saves));
 
     // After a reload the hall of fame (its button, by mouse) has it still.
@@ -203,7 +209,7 @@ async function main() {
     await page.screenshot({ path: path.join(outDir, 'hall-after-reload.png') });
 
     if (errors.length) fail('errors on the page: ' + errors.join('; '));
-    console.log('ok: title, help, a hop, name entry and the hall of fame after a reload');
+    console.log('ok: title, help, a hop, name entry, the printed listing and the hall of fame after a reload');
   } catch (e) {
     // What the page showed when it went wrong.
     await page.screenshot({ path: path.join(outDir, 'failed.png') }).catch(() => {});
