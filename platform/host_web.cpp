@@ -37,7 +37,7 @@ struct web_state {
     bool blink_on;                 // text-mode blink phase shown last
     std::vector<uint32_t> px;      // rendered pixels, 0xAARRGGBB
     std::vector<uint8_t> rgba;     // the same as the canvas takes them, R G B A bytes
-    host_settings settings;        // ZEP_ASPECT and ZEP_VOLUME (ZEP_SCALE and ZEP_FULLSCREEN are the page's)
+    host_settings settings;        // ZEP_ASPECT and ZEP_VOLUME (the page fills the browser window whatever the scale)
     bool audio;                    // the page's audio runs (after the first key or click)
     std::vector<float> samples;    // one audio buffer, filled for the page
     char buffer[2 * WEB_KEY_CODE]; // strings from the page: a key's code name, then its text
