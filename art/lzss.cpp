@@ -211,8 +211,9 @@ void decode_core(Src &in, Snk &out)
 
 // One whole group of eight items from p (which holds at least 17 bytes)
 // into o (which has room for 8 * 18) through the window; returns the bytes
-// read, and adds the bytes written to *n.
-size_t decode_group(const uint8_t *p, uint8_t *o, size_t *n, uint8_t *w, unsigned *rp)
+// read, and adds the bytes written to *n.  The file decoder runs on it,
+// and the memory decoder while the window still holds its initial fill.
+inline size_t decode_group(const uint8_t *p, uint8_t *o, size_t *n, uint8_t *w, unsigned *rp)
 {
     const uint8_t *start = p;
     unsigned r = *rp;
@@ -293,34 +294,9 @@ void decode_mem_fast(mem_source &in, mem_sink &out)
     // A full group reads at most 17 bytes and writes at most 8 * 18.
     // Until 4096 bytes are out, the window still holds its initial fill.
     while (count < N && end - p >= 17 && cap >= count && cap - count >= 8 * F) {
-        unsigned flags = *p++;
-        for (int item = 0; item < 8; item++, flags >>= 1) {
-            if (flags & 1) {
-                uint8_t c = *p++;
-                o[count++] = c;
-                w[r] = c;
-                r = (r + 1) & (N - 1);
-            } else {
-                unsigned i = p[0], j = p[1];
-                p += 2;
-                unsigned pos = i | ((j & 0xF0) << 4);
-                int len = (int)(j & 0x0F) + THRESHOLD + 1;
-                if (pos + len <= N && (r + len <= N) && (pos + len <= r || r + len <= pos)) {
-                    // No wrap and no overlap with the bytes being written.
-                    memcpy(o + count, w + pos, len);
-                    memcpy(w + r, w + pos, len);
-                    count += len;
-                    r = (r + len) & (N - 1);
-                } else {
-                    for (int k = 0; k < len; k++) {
-                        uint8_t c = w[(pos + k) & (N - 1)];
-                        o[count++] = c;
-                        w[r] = c;
-                        r = (r + 1) & (N - 1);
-                    }
-                }
-            }
-        }
+        size_t n = count;
+        p += decode_group(p, o, &n, w, &r);
+        count = (uint32_t)n;
     }
     // From then on every window slot holds one of the last 4096 bytes of
     // output: window position q is the output byte (r - q) mod 4096 back

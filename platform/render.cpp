@@ -93,22 +93,33 @@ bool render_changed(const pc_display &shown, bool blink_shown, const pc_display 
            d.cur_row != shown.cur_row || display_cursor_visible(d) != display_cursor_visible(shown);
 }
 
-bool render_write_png_indexed(FILE *f, int w, int h, const uint8_t *pix, const uint8_t *rgb)
+namespace {
+
+// One picture through libpng's simple interface: 8-bit indices into the
+// 256-colour colormap, or RGB bytes when colormap is null.  The page's
+// build has no libpng: the browser takes its own pictures.
+bool write_png(FILE *f, int w, int h, const uint8_t *pix, const uint8_t *colormap)
 {
-#if !ZEP_PNG
-    // The page's build has no libpng: the browser takes its own pictures.
-    (void)f, (void)w, (void)h, (void)pix, (void)rgb;
-    return false;
-#else
+#if ZEP_PNG
     png_image im;
     memset(&im, 0, sizeof im);
     im.version = PNG_IMAGE_VERSION;
     im.width = (png_uint_32)w;
     im.height = (png_uint_32)h;
-    im.format = PNG_FORMAT_RGB_COLORMAP;
-    im.colormap_entries = 256;
-    return png_image_write_to_stdio(&im, f, 0, pix, w, rgb) != 0;
+    im.format = colormap ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
+    im.colormap_entries = colormap ? 256 : 0;
+    return png_image_write_to_stdio(&im, f, 0, pix, 0, colormap) != 0;
+#else
+    (void)f, (void)w, (void)h, (void)pix, (void)colormap;
+    return false;
 #endif
+}
+
+} // namespace
+
+bool render_write_png_indexed(FILE *f, int w, int h, const uint8_t *pix, const uint8_t *rgb)
+{
+    return write_png(f, w, h, pix, rgb);
 }
 
 bool render_write_png(const pc_display &d, FILE *f)
@@ -118,11 +129,8 @@ bool render_write_png(const pc_display &d, FILE *f)
         uint8_t colormap[DAC_BYTES];
         for (size_t i = 0; i < DAC_BYTES; i++)
             colormap[i] = dac_8bit(d.dac[i]);
-        return render_write_png_indexed(f, VGA_W, VGA_H, d.vram, colormap);
+        return write_png(f, VGA_W, VGA_H, d.vram, colormap);
     }
-#if !ZEP_PNG
-    return false;
-#else
     std::vector<uint32_t> px(RENDER_MAX_PIXELS);
     int w, h;
     render_display(d, px.data(), &w, &h, true);
@@ -132,14 +140,7 @@ bool render_write_png(const pc_display &d, FILE *f)
         rgb[i * 3 + 1] = (uint8_t)(px[i] >> 8);
         rgb[i * 3 + 2] = (uint8_t)px[i];
     }
-    png_image im;
-    memset(&im, 0, sizeof im);
-    im.version = PNG_IMAGE_VERSION;
-    im.width = (png_uint_32)w;
-    im.height = (png_uint_32)h;
-    im.format = PNG_FORMAT_RGB;
-    return png_image_write_to_stdio(&im, f, 0, rgb.data(), 0, nullptr) != 0;
-#endif
+    return write_png(f, w, h, rgb.data(), nullptr);
 }
 
 bool render_write_shot(const pc_display &d, const char *path)
