@@ -131,9 +131,8 @@ function draw() {
   if (dh > ch) { dh = ch; dw = Math.floor(ch * zep.across / zep.down); }
   var dx = (cw - dw) >> 1, dy = (ch - dh) >> 1;
   zep.dst = { x: dx / dpr, y: dy / dpr, w: dw / dpr, h: dh / dpr };
+  // The bars beside the picture are the page's black through the canvas.
   var ctx = c.getContext('2d');
-  ctx.fillStyle = '#000';
-  ctx.fillRect(0, 0, cw, ch);
   if (!zep.src) return;
   var w = zep.src.width, h = zep.src.height;
   var kx = Math.max(1, Math.ceil(dw / w)), ky = Math.max(1, Math.ceil(dh / h));
