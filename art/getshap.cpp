@@ -426,13 +426,6 @@ uint16_t getshap_count(int16_t handle)
     return G.table[handle].count;
 }
 
-const char *getshap_name(int16_t handle, int16_t index)
-{
-    if (index < 0 || index >= getshap_count(handle))
-        return nullptr;
-    return G.table[handle].entries[index].name;
-}
-
 // ---------------------------------------------------------------- writing
 
 int getshap_write(const char *stem, const gsk_shape *shapes, int count, int hotspot)

@@ -40,8 +40,6 @@ void getshap_list(const char *stem, const getshap_req *list);
 
 // Entries in a loaded handle, 0 when the handle is free (for the tools).
 uint16_t getshap_count(int16_t handle);
-// Name of entry index of a loaded handle, null when there is none.
-const char *getshap_name(int16_t handle, int16_t index);
 
 // ---------------------------------------------------------------- writing
 // One shape for getshap_write.

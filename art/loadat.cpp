@@ -146,11 +146,6 @@ int16_t loadat_defined(int16_t number)
     return A.offsets && number >= 0 && number < A.count && A.offsets[number] != 0;
 }
 
-int16_t loadat_hotspot()
-{
-    return (int8_t)A.header[6];
-}
-
 void loadat_loadnum(int16_t number, SHAPE **where)
 {
     if (!A.offsets)

@@ -27,8 +27,6 @@ void loadat_loadnum(int16_t number, SHAPE **where);
 int16_t loadat_count();
 // 1 when an archive is open and number has a shape in it.
 int16_t loadat_defined(int16_t number);
-// The open archive's hot-spot flag (header byte 6); 0 when closed.
-int16_t loadat_hotspot();
 // Frees the table and closes the data file; harmless when closed.
 void loadat_close();
 

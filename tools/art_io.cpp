@@ -26,20 +26,6 @@ bool tool_read_file(const char *path, std::vector<uint8_t> *out)
     return ok;
 }
 
-bool tool_write_file(const char *path, const uint8_t *data, size_t n)
-{
-    FILE *f = fopen(path, "wb");
-    if (!f) {
-        perror(path);
-        return false;
-    }
-    bool ok = fwrite(data, 1, n, f) == n;
-    ok = (fclose(f) == 0) && ok;
-    if (!ok)
-        fprintf(stderr, "%s: write error\n", path);
-    return ok;
-}
-
 FILE *tool_dump_file(int argc, char **argv, const char *help, long *size, int *status)
 {
     if (argc == 2 && !strcmp(argv[1], "--help")) {

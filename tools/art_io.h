@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-// Read or write a whole file; false with a message on stderr on failure.
+// Reads a whole file; false with a message on stderr on failure.
 bool tool_read_file(const char *path, std::vector<uint8_t> *out);
-bool tool_write_file(const char *path, const uint8_t *data, size_t n);
 
 // Runs work(arg) with the art readers' failures trapped: a damaged or
 // missing file prints its clue on stderr and gives false instead of ending
