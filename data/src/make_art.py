@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws all of Zep's art: data/art/NNN.png for every numbered sprite,
-data/w1.png (playfield) and data/zepttl.png (title).
+data/w1.png (playfield), data/zepttl.png (title) and the text screens'
+face, platform/textfont.cpp.
 
 Run with a Python 3 that has PIL (Debian: /usr/bin/python3 with
 python3-pil):   /usr/bin/python3 data/src/make_art.py [--preview DIR]
@@ -21,6 +22,7 @@ import vehicles           # noqa: E402
 import world              # noqa: E402
 import pictures           # noqa: E402
 import checks             # noqa: E402
+import textface           # noqa: E402
 
 DATA = os.path.dirname(HERE)
 
@@ -59,6 +61,7 @@ def main():
     for i in range(256):
         D.rect(sw, (i % 16) * 12, (i // 16) * 12, (i % 16) * 12 + 10, (i // 16) * 12 + 10, i)
     D.save(sw, os.path.join(HERE, "palette.png"))
+    textface.main()
     print("%d sprites, 2 pictures; the dying Zep stays in x %d..%d, y %d..%d" % (
         (len(shapes),) + (zep_box[0], zep_box[2], zep_box[1], zep_box[3])))
     if "--preview" in sys.argv:
