@@ -14,7 +14,8 @@ frame of Zep covers. The others:
     every pixel of theirs, where the game draws them;
   * only the strip's ten rows are restored each frame, so the score digits
     20..29, the tally marks 50..52 and the reserve life 285 stay in rows
-    0..9 where the head-up display draws them;
+    0..9 where the head-up display draws them; the digits, 16 apart, keep
+    a pixel of the well between them;
   * the median's rows 108..118, where "READY!", the wave banner and the
     level-complete message print, are one flat tone;
   * on the title, "Last Game:" prints at (8, 176) over the dark strip,
@@ -32,6 +33,7 @@ SLOT_GUESTS = [(280, 2)] + [(n, 0) for n in range(600, 608)] + [(650, 2)]
 # (shapes, y of the hot spot) drawn in the head-up strip, rows 0..9
 STRIP_ROWS = (0, 9)
 STRIP_SHAPES = [(range(20, 30), 6), (range(50, 53), 5), ([285], 6)]
+DIGIT_PITCH = 16
 
 MEDIAN_BAND = (108, 118)
 
@@ -80,6 +82,9 @@ def check_sprites(shapes):
         assert not bare, "shape %d is drawn where the goal slot does not erase it: %s" % (
             n, sorted(bare)[:4])
 
+    for n in range(20, 30):
+        e = extent(shapes[n])
+        assert e[2] - e[0] + 1 < DIGIT_PITCH, "digit %d is %d wide" % (n, e[2] - e[0] + 1)
     for numbers, y in STRIP_SHAPES:
         for n in numbers:
             e = extent(shapes[n])

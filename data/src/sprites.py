@@ -4,7 +4,6 @@ Each function returns {number: canvas}. A canvas's centre becomes the
 shape's hot spot (the game draws a shape centred on its object), except
 the two pointers 10 and 11, whose hot spot is their top-left pixel.
 """
-import math
 import random
 
 import zepdraw as D
