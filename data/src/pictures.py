@@ -181,7 +181,7 @@ def river(img, rnd):
 
 # The rows of the median where its messages print (at y 111, eight rows
 # of black, white or red): one flat grass tone, on which black text reads
-# at 2.7:1, red at 2.5:1 and white at 7.9:1 (on the speckled grass it had,
+# at 2.7:1, red at 2.5:1 and white at 7.8:1 (on the speckled grass it had,
 # black fell to 2.1:1 and red to 1.9:1 on the darker specks). The kerb
 # keeps its stones above it.
 MEDIAN_BAND = (108, 118)
