@@ -108,9 +108,17 @@ def dumps(folder):
 def check(w1_png, debug_out, dir_a, dir_b):
     w, h, w1, _ = read_png(w1_png)
     assert (w, h) == (VGA_W, VGA_H)
-    deaths = [(m.group(1), int(m.group(2)), int(m.group(3)))
-              for m in re.finditer(r"player_doframe\(\): ([a-z ]+) at (-?\d+),(-?\d+)", open(debug_out).read())
-              if m.group(1) != "new row"]
+    # Each death starts with "player_kill(): dying", after the line that
+    # says where and why when the player caused it (the timer's says
+    # nothing: its spot is not checked).
+    deaths, spot = [], None
+    for line in open(debug_out):
+        m = re.match(r"player_doframe\(\): ([a-z ]+) at (-?\d+),(-?\d+)$", line)
+        if m and m.group(1) != "new row":
+            spot = (m.group(1), int(m.group(2)), int(m.group(3)))
+        elif line.startswith("player_kill(): dying"):
+            deaths.append(spot or ("timed out", -100, -100))
+            spot = None
     lives, done, checked, lost_at = None, 0, [], []
     for (name, a), (name_b, b) in zip(dumps(dir_a), dumps(dir_b)):
         assert name == name_b, (name, name_b)
