@@ -179,9 +179,11 @@ uint64_t hash_words(uint64_t h, const uint8_t *p, size_t n)
 // start every time, so the figure does not depend on the frame count asked
 // for.  The expected hashes were taken from the build before the drawing
 // code was made fast: the same hash means every pixel of every frame is
-// unchanged.
+// unchanged.  The game archive's was taken again when the art was redrawn
+// (the art of before gives the old value, 0xE8CF4F8B306ECEA9, still); the
+// stand-ins' is the one of before the speed work.
 constexpr long FRAMES_HASHED = 2000;
-constexpr uint64_t FRAMES_HASH_GAME = 0xE8CF4F8B306ECEA9ull;    // with the game's zep archive
+constexpr uint64_t FRAMES_HASH_GAME = 0x66BB104235E74DCAull;    // with the game's zep archive
 constexpr uint64_t FRAMES_HASH_STANDIN = 0x7B3B7401B7F9FAF2ull; // with the stand-in sprites
 
 void hash_frames(bool game_art)
@@ -196,7 +198,7 @@ void hash_frames(bool game_art)
     }
     uint64_t want = game_art ? FRAMES_HASH_GAME : FRAMES_HASH_STANDIN;
     printf("frames: %ld of waves 1 and 5 hash to %016llx: %s\n", FRAMES_HASHED, (unsigned long long)h,
-           h == want ? "every pixel as before the speed work" : "NOT the frames of before the speed work");
+           h == want ? "every pixel as pinned" : "NOT the pinned frames");
 }
 
 double median(std::vector<double> v)

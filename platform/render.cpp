@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int CELL_W = 8, CELL_H = 16;             // a character cell of the text mode
-constexpr int TEXT_W = TEXT_COLS * CELL_W;         // 640
+constexpr int CELL_W = 9, CELL_H = 16;             // a character cell of the text mode
+constexpr int TEXT_W = TEXT_COLS * CELL_W;         // 720
 constexpr int TEXT_H = TEXT_ROWS * CELL_H;         // 400
 constexpr int CURSOR_TOP = 13, CURSOR_BOTTOM = 15; // the underline cursor's scan lines
 constexpr uint8_t ATTR_BLINK = 0x80;
@@ -39,6 +39,18 @@ uint32_t dac_rgb(const uint8_t *dac, int i)
     return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
+// One scan line of character ch as the nine pixels the screen shows:
+// the glyph's eight, then a ninth that repeats the eighth for the line
+// drawing characters C0h..DFh, so that their lines run on into the next
+// cell, and is blank for every other character.
+uint16_t cell_bits(uint8_t ch, int y)
+{
+    uint16_t bits = (uint16_t)(pc_textfont[ch][y] << 1);
+    if (ch >= 0xC0 && ch <= 0xDF)
+        bits |= (bits >> 1) & 1u;
+    return bits;
+}
+
 } // namespace
 
 void render_display(const pc_display &v, uint32_t *buf, int *w, int *h, bool blink_on)
@@ -53,7 +65,7 @@ void render_display(const pc_display &v, uint32_t *buf, int *w, int *h, bool bli
         *h = VGA_H;
         return;
     }
-    // Text mode: 80 x 25 cells of 8 x 16.
+    // Text mode: 80 x 25 cells of 9 x 16.
     *w = TEXT_W;
     *h = TEXT_H;
     for (int row = 0; row < TEXT_ROWS; row++)
@@ -63,10 +75,10 @@ void render_display(const pc_display &v, uint32_t *buf, int *w, int *h, bool bli
             uint32_t fg = dac_rgb(v.dac, at & 15), bg = dac_rgb(v.dac, (at >> 4) & 7);
             bool hide = (at & ATTR_BLINK) && !blink_on;
             for (int y = 0; y < CELL_H; y++) {
-                uint8_t bits = hide ? 0 : pc_textfont[ch][y];
+                uint16_t bits = hide ? 0 : cell_bits(ch, y);
                 uint32_t *p = buf + (row * CELL_H + y) * TEXT_W + col * CELL_W;
                 for (int x = 0; x < CELL_W; x++)
-                    p[x] = bits & (0x80 >> x) ? fg : bg;
+                    p[x] = bits & (0x100 >> x) ? fg : bg;
             }
         }
     if (display_cursor_visible(v) && blink_on && v.cur_row >= 0 && v.cur_row < TEXT_ROWS) {
@@ -210,12 +222,12 @@ void render_mono(const pc_display &d, uint32_t *buf)
             uint32_t fg = reverse ? PAPER : at & ATTR_BRIGHT ? BRIGHT : INK;
             uint32_t bg = reverse ? INK : PAPER;
             for (int y = 0; y < CELL_H; y++) {
-                uint8_t bits = blank ? 0 : pc_textfont[ch][y];
+                uint16_t bits = blank ? 0 : cell_bits(ch, y);
                 if (!reverse && (at & 0x07) == ATTR_UNDERLINE && y == UNDERLINE_ROW)
-                    bits = 0xFF;
+                    bits = 0x1FF;
                 uint32_t *p = buf + (row * CELL_H + y) * TEXT_W + col * CELL_W;
                 for (int x = 0; x < CELL_W; x++)
-                    p[x] = bits & (0x80 >> x) ? fg : bg;
+                    p[x] = bits & (0x100 >> x) ? fg : bg;
             }
         }
 }

@@ -8,9 +8,10 @@
 struct pc_display;
 
 // Renders d to 32-bit 0xAARRGGBB pixels; w x h is 320 x 200 for mode 13h
-// and 640 x 400 (80 x 25 cells of 8 x 16) for text mode.  buf holds at
+// and 720 x 400 for text mode (80 x 25 cells of 9 x 16: the 8 x 16 glyphs
+// of textfont.h and a ninth column, as a VGA shows text).  buf holds at
 // least RENDER_MAX_PIXELS.
-constexpr int RENDER_MAX_PIXELS = 640 * 400;
+constexpr int RENDER_MAX_PIXELS = 720 * 400;
 void render_display(const pc_display &d, uint32_t *buf, int *w, int *h, bool blink_on);
 // The text mode's blink phase (characters with the blink attribute and
 // the cursor shown) at machine time now_us.
@@ -23,7 +24,7 @@ bool render_changed(const pc_display &shown, bool blink_shown, const pc_display 
 // Writes the screen as the machine holds it to the open file f as a PNG:
 // in mode 13h a 320 x 200 indexed picture whose palette is the DAC (6-bit
 // entries widened so that 63 is 255) and whose pixels are the bytes of
-// video memory, in text mode the rendered 640 x 400 screen.  Leaves f
+// video memory, in text mode the rendered 720 x 400 screen.  Leaves f
 // open; false on failure.  The shot commands of scripts and F12 call it.
 bool render_write_png(const pc_display &d, FILE *f);
 // Writes a w x h picture of 8-bit indices pix with the 256-colour palette
@@ -43,6 +44,7 @@ int render_save_screenshot(const pc_display &d, const char *dir, int *next);
 bool render_write_dump(const pc_display &d, const char *path);
 // Writes the 4000 bytes of the monochrome screen.
 bool render_write_mono(const pc_display &d, const char *path);
-// Renders the monochrome screen as its green monitor showed it.
-constexpr int RENDER_MONO_W = 640, RENDER_MONO_H = 400;
+// Renders the monochrome screen as its green monitor showed it, in cells
+// of 9 x 16 as the colour text screen.
+constexpr int RENDER_MONO_W = 720, RENDER_MONO_H = 400;
 void render_mono(const pc_display &d, uint32_t *buf);

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// 8 x 16 cells, one byte a row, bit 7 the leftmost pixel, for every code
-// page 437 character the game's text screens use (printable ASCII, the
-// solid block 219 and the middle dot 250 at least; the rest may be blank).
+// 8 x 16 cells, one byte a row, bit 7 the leftmost pixel, for all 256
+// characters of code page 437 (data/src/textface.py draws them).  The
+// renderer shows each cell nine pixels wide (render.h).
 extern const uint8_t pc_textfont[256][16];

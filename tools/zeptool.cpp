@@ -11,6 +11,7 @@
 
 // Subcommands (defined in their own files).
 int tool_fontsheet(int argc, char **argv);
+int tool_textsheet(int argc, char **argv);
 int tool_lzss(int argc, char **argv);
 int tool_gsk(int argc, char **argv);
 int tool_lcr(int argc, char **argv);
@@ -23,6 +24,7 @@ namespace {
 
 const tool_cmd tool_cmds[] = {
     {"fontsheet", "fontsheet FILE.png      both built-in fonts, enlarged", tool_fontsheet},
+    {"textsheet", "textsheet FILE.png      the text screens' face, all of code page 437", tool_textsheet},
     {"lzss", "lzss encode|decode IN OUT   the LZSS codec on whole files", tool_lzss},
     {"gsk", "gsk build|list|extract|sheet ...   shape archives", tool_gsk},
     {"lcr", "lcr encode|decode IN OUT     LCR/RIX pictures and indexed PNGs", tool_lcr},

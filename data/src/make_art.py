@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws all of Zep's art: data/art/NNN.png for every numbered sprite,
-data/w1.png (playfield) and data/zepttl.png (title).
+data/w1.png (playfield), data/zepttl.png (title) and the text screens'
+face, platform/textfont.cpp.
 
 Run with a Python 3 that has PIL (Debian: /usr/bin/python3 with
 python3-pil):   /usr/bin/python3 data/src/make_art.py [--preview DIR]
@@ -20,6 +21,8 @@ import sprites            # noqa: E402
 import vehicles           # noqa: E402
 import world              # noqa: E402
 import pictures           # noqa: E402
+import checks             # noqa: E402
+import textface           # noqa: E402
 
 DATA = os.path.dirname(HERE)
 
@@ -47,13 +50,20 @@ def main():
     for n, img in sorted(shapes.items()):
         assert img.height <= 16 or n in (100, 101, 102, 103, 104, 300), (n, img.size)
         D.save(img, os.path.join(artdir, "%d.png" % n))
-    D.save(pictures.playfield(), os.path.join(DATA, "w1.png"))
-    D.save(pictures.title(), os.path.join(DATA, "zepttl.png"))
+    zep_box = checks.check_sprites(shapes)
+    playfield, title = pictures.playfield(), pictures.title()
+    checks.check_playfield(playfield)
+    n = pictures.R["navy"]
+    checks.check_title(title, {pictures.INK, n[0], n[1], n[3]})
+    D.save(playfield, os.path.join(DATA, "w1.png"))
+    D.save(title, os.path.join(DATA, "zepttl.png"))
     sw = D.new(16 * 12, 16 * 12)
     for i in range(256):
         D.rect(sw, (i % 16) * 12, (i // 16) * 12, (i % 16) * 12 + 10, (i // 16) * 12 + 10, i)
     D.save(sw, os.path.join(HERE, "palette.png"))
-    print("%d sprites, 2 pictures" % len(shapes))
+    textface.main()
+    print("%d sprites, 2 pictures; the dying Zep stays in x %d..%d, y %d..%d" % (
+        (len(shapes),) + (zep_box[0], zep_box[2], zep_box[1], zep_box[3])))
     if "--preview" in sys.argv:
         import preview
         preview.run(shapes, sys.argv[sys.argv.index("--preview") + 1])

@@ -8,7 +8,7 @@ Geometry the game relies on:
              184..199 start row;
   title      buttons as a staircase from (74, 96) to (238, 184), the mode
              label in colour 0 at (174, 116), "Last Game:" in colours 15
-             and 14 at (16, 184).
+             and 14 at (8, 176) on the dark strip (rows 172..199).
 """
 import math
 import random
@@ -26,6 +26,9 @@ def _speckle(img, x0, y0, x1, y1, colours, density, rnd):
                 D.put(img, x, y, rnd.choice(colours))
 
 
+TIMER_BOX = (50, 2, 81, 9)   # where the game prints the timer, opaque
+
+
 def hud_strip(img):
     n = R["navy"]
     D.rect(img, 0, 0, 319, 9, n[1])
@@ -39,11 +42,19 @@ def hud_strip(img):
         D.rect(img, a, 1, a, 8, INK)
         D.hline(img, a + 1, b, 9, n[2])
     # rivets
-    for x in (48, 86, 96, 208, 252):
+    for x in (86, 96, 208, 252):
         D.put(img, x, 4, n[4])
         D.put(img, x, 5, n[2])
     # a gold rule under the strip keeps it apart from the hedge
     D.hline(img, 0, 319, 9, R["gold"][1])
+    # The timer's box (x 50..81, y 2..9, printed by the game) sits in a
+    # well of its own, one pixel larger: shadowed above and on the left,
+    # lit on the right.
+    a, b = TIMER_BOX[0] - 1, TIMER_BOX[2] + 1
+    D.rect(img, a, 1, b, TIMER_BOX[3], n[0])
+    D.hline(img, a, b, 1, INK)
+    D.rect(img, a, 1, a, TIMER_BOX[3], INK)
+    D.rect(img, b, 2, b, TIMER_BOX[3], n[2])
 
 
 # A 3 x 5 face for the labels under the head-up strip (M and W 5 wide).
@@ -168,27 +179,32 @@ def river(img, rnd):
         D.hline(img, 0, 319, y, wt[1] if y > 101 else wt[2])
 
 
+# The rows of the median where its messages print (at y 111, eight rows
+# of black, white or red): one flat grass tone, on which black text reads
+# at 2.7:1, red at 2.5:1 and white at 7.8:1 (on the speckled grass it had,
+# black fell to 2.1:1 and red to 1.9:1 on the darker specks). The kerb
+# keeps its stones above it.
+MEDIAN_BAND = (108, 118)
+
+
 def median(img, rnd):
     st = R["stone"]
     m = R["moss"]
-    D.rect(img, 0, 104, 319, 119, m[3])
-    _speckle(img, 0, 106, 319, 117, [m[2], m[4]], 0.3, rnd)
+    # The speckles and tufts the band has replaced still take their random
+    # draws, so the road and the start row below keep their layout.
+    scratch = D.new(320, 200)
+    _speckle(scratch, 0, 106, 319, 117, [1, 2], 0.3, rnd)
+    for _ in range(50):
+        if 48 < rnd.randrange(2, 318) < 290 and rnd.random() < 0.7:
+            continue
+        rnd.randrange(109, 116)
     # kerbs: river wall above, road kerb below
     for x in range(0, 320, 8):
         D.rect(img, x, 104, x + 7, 106, st[3])
         D.hline(img, x, x + 7, 104, st[5])
         D.rect(img, x + 7, 104, x + 7, 106, st[1])
     D.hline(img, 0, 319, 107, m[1])
-    # tufts of grass, thinner in the middle where the messages print
-    for _ in range(50):
-        x = rnd.randrange(2, 318)
-        if 48 < x < 290 and rnd.random() < 0.7:
-            continue
-        y = rnd.randrange(109, 116)
-        D.put(img, x, y, m[5])
-        D.put(img, x - 1, y + 1, m[4])
-        D.put(img, x + 1, y + 1, m[4])
-    D.hline(img, 0, 319, 118, m[1])
+    D.rect(img, 0, MEDIAN_BAND[0], 319, MEDIAN_BAND[1], R["band"][0])
     D.hline(img, 0, 319, 119, INK)
 
 
@@ -405,6 +421,9 @@ def shadow(img, x0, y0, x1, y1, steps=2):
             img.putpixel((x, y), lut[img.getpixel((x, y))])
 
 
+STRIP_TOP = 172       # the title's dark strip, rows 172..199
+
+
 def title():
     rnd = random.Random(7)
     img = D.new(320, 200)
@@ -455,17 +474,19 @@ def title():
         if y > 140:
             D.put(img, x + 1, y, c)
             D.put(img, x, y + 1, g[1])
-    # a pond in the foreground left for Zep, and reeds
-    d.ellipse([-20, 150, 120, 196], fill=R["water"][1])
-    d.ellipse([-16, 152, 116, 190], fill=R["water"][3])
+    # a pond in the foreground left for Zep, and reeds; Zep's lily pad
+    # ends just above the strip
+    up = STRIP_TOP - 180
+    d.ellipse([-20, 150 + up, 120, 196 + up], fill=R["water"][1])
+    d.ellipse([-16, 152 + up, 116, 190 + up], fill=R["water"][3])
     for _ in range(25):
-        x, y = rnd.randrange(0, 110), rnd.randrange(156, 186)
+        x, y = rnd.randrange(0, 110), rnd.randrange(156, 186) + up
         D.hline(img, x, x + rnd.randrange(2, 6), y, R["water"][5])
     for x in (2, 6, 9, 106, 110, 113):
-        for y in range(140 + (x % 5) * 2, 160):
+        for y in range(140 + (x % 5) * 2 + up, 160 + up):
             D.put(img, x, y, R["leaf"][3])
-        D.rect(img, x, 138 + (x % 5) * 2, x + 1, 143 + (x % 5) * 2, R["wood"][1])
-    big_zep(img, 52, 150)
+        D.rect(img, x, 138 + (x % 5) * 2 + up, x + 1, 143 + (x % 5) * 2 + up, R["wood"][1])
+    big_zep(img, 45, 150 + up)
     # the bonus fly buzzing round Zep's head, with a dotted flight path
     import world
     fly = world.fly()[650]
@@ -489,11 +510,12 @@ def title():
         bx, by = 74 + 41 * i, 96 + 22 * i
         shadow(img, bx - 47, by - 6, bx + 52, by + 12)
     shadow(img, 171, 129, 301, 131)
-    # ground strip at the foot where "Last Game:" prints in white and yellow
+    # ground strip at the foot where "Last Game:" prints in white and
+    # yellow, at (8, 176): its eight rows well inside the strip
     n = R["navy"]
-    D.rect(img, 0, 180, 319, 199, n[1])
-    D.hline(img, 0, 319, 180, INK)
-    D.hline(img, 0, 319, 181, n[3])
+    D.rect(img, 0, STRIP_TOP, 319, 199, n[1])
+    D.hline(img, 0, 319, STRIP_TOP, INK)
+    D.hline(img, 0, 319, STRIP_TOP + 1, n[3])
     D.rect(img, 0, 198, 319, 199, n[0])
     # tag line to the right of the play button
     t = D.text_sprite("HOP HOME, ZEP!", [R["cream"][1], R["cream"][2], R["cream"][3], R["cream"][4], WHITE])

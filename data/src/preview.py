@@ -104,8 +104,8 @@ def title_mock(shapes, path):
     out = rgb(frame)
     dr = ImageDraw.Draw(out)
     dr.text((174, 114), "[Classic mode]", fill=(0, 0, 0))
-    dr.text((16, 183), "Last Game:", fill=(255, 255, 255))
-    dr.text((104, 183), "12340", fill=(255, 255, 85))
+    dr.text((8, 175), "Last Game:", fill=(255, 255, 255))
+    dr.text((96, 175), "12340", fill=(255, 255, 85))
     out.resize((960, 600), Image.NEAREST).save(path)
 
 

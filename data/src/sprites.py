@@ -4,7 +4,6 @@ Each function returns {number: canvas}. A canvas's centre becomes the
 shape's hot spot (the game draws a shape centred on its object), except
 the two pointers 10 and 11, whose hot spot is their top-left pixel.
 """
-import math
 import random
 
 import zepdraw as D
@@ -57,37 +56,50 @@ def pointers():
 
 # ---------------------------------------------------------- head-up display
 
-DIGITS7 = {
-    0: [".#####.", "##...##", "##..###", "##.#.##", "###..##", "##...##", ".#####."],
-    1: ["...##..", "..###..", ".####..", "...##..", "...##..", "...##..", ".######"],
-    2: [".#####.", "##...##", ".....##", "..####.", ".##....", "##.....", "#######"],
-    3: ["######.", ".....##", ".....##", "..####.", ".....##", ".....##", "######."],
-    4: ["...###.", "..####.", ".##.##.", "##..##.", "#######", "....##.", "....##."],
-    5: ["#######", "##.....", "######.", ".....##", ".....##", "##...##", ".#####."],
-    6: ["..####.", ".##....", "##.....", "######.", "##...##", "##...##", ".#####."],
-    7: ["#######", ".....##", "....##.", "...##..", "..##...", "..##...", "..##..."],
-    8: [".#####.", "##...##", "##...##", ".#####.", "##...##", "##...##", ".#####."],
-    9: [".#####.", "##...##", "##...##", ".######", ".....##", "....##.", ".####.."],
+# The score's digits: 11 x 8 with strokes two pixels thick, so that at 1x
+# "150" reads as one number on the 16-pixel pitch, not as three marks.
+DIGITS = {
+    0: [".#########.", "###########", "##.......##", "##.......##",
+        "##.......##", "##.......##", "###########", ".#########."],
+    1: ["....###....", "..#####....", "..##.##....", ".....##....",
+        ".....##....", ".....##....", "..########.", "..########."],
+    2: ["##########.", "###########", ".........##", ".##########",
+        "##########.", "##.........", "###########", "###########"],
+    3: ["##########.", "###########", ".........##", "...#######.",
+        "...#######.", ".........##", "###########", "##########."],
+    4: ["......####.", "....######.", "..###...##.", "###.....##.",
+        "###########", "###########", "........##.", "........##."],
+    5: ["###########", "###########", "##.........", "##########.",
+        "###########", ".........##", "###########", "##########."],
+    6: [".##########", "###########", "##.........", "##########.",
+        "###########", "##.......##", "###########", ".#########."],
+    7: ["###########", "###########", "........##.", ".......##..",
+        "......##...", ".....##....", "....##.....", "....##....."],
+    8: [".#########.", "##.......##", "##.......##", ".#########.",
+        "###########", "##.......##", "###########", ".#########."],
+    9: [".#########.", "###########", "##.......##", "###########",
+        ".##########", ".........##", "###########", "##########."],
 }
 
 
 def hud_digits():
-    """20..29: the score, gold digits 9 pixels tall. The 16 x 12 canvas
-    puts its rows on the strip's rows 0..11 (drawn at y = 6), the digit on
-    rows 1..9."""
+    """20..29: the score, gold digits 13 x 10 with their outline. The
+    16 x 12 canvas, drawn at y = 6, puts its rows on the strip's rows
+    0..11: the digit on rows 1..8, its outline on 0 and 9."""
     out = {}
     g = R["gold"]
-    for d, rows in DIGITS7.items():
+    # a bright band under a lit top edge, darker towards the foot: the
+    # look of cast metal
+    ramp = [g[4], g[5], g[5], g[4], g[3], g[3], g[2], g[2]]
+    for d, rows in DIGITS.items():
         img = D.new(16, 12)
         glyph = D.art(rows, {"#": 1})
-        D.paste(img, glyph, 5, 2)
-        # light top, a bright band, darker base: the look of cast metal
-        ramp = [g[1], g[2], g[3], g[5], g[4], g[3], g[2]]
+        D.paste(img, glyph, (16 - glyph.width) // 2, 1)
         px = img.load()
-        for yy in range(7):
+        for yy in range(glyph.height):
             for xx in range(16):
-                if px[xx, 2 + yy]:
-                    px[xx, 2 + yy] = ramp[yy]
+                if px[xx, 1 + yy]:
+                    px[xx, 1 + yy] = ramp[yy]
         D.outline(img, diagonal=True)
         out[20 + d] = img
     return out
@@ -122,28 +134,34 @@ def tally():
 def _zep_key():
     z = R["zep"]
     return {"1": z[0], "2": z[1], "3": z[2], "4": z[3], "5": z[4], "6": z[5],
-            "w": WHITE, "k": INK, "e": R["cream"][2], "y": R["yellow"][3],
-            "s": z[1]}
+            "L": z[2], "t": z[3], "w": WHITE, "k": INK, "e": R["cream"][2],
+            "y": R["yellow"][3], "s": z[1]}
 
 
-# Left halves (the right half is the mirror): Zep seen from above, facing up.
+# Left halves (the right half is the mirror): Zep seen from above, facing
+# up. A 10-pixel oval body in the light greens, legs in the mid green
+# ("L", toes "t") standing apart from it, so the outline rings each limb
+# and the ground shows between them: front legs angled out and forward
+# with their toes, hind legs folded along the sides. Every frame covers at
+# least the 14 x 14 box around the hot spot (canvas columns and rows
+# 1..14), the box the dying Zep is drawn in (see death()).
 ZEP_HOP = {
-    0: [  # sitting, legs folded
-        "........", "...ww...", "..wkkw..", "..wwww55", "...w4555", ".2..4455",
-        "2.234455", ".223s444", "...34444", "..333444", ".2233343", "2.223333",
-        "2222.333", ".22...3.", "........", "........"],
+    0: [  # sitting
+        "........", "........", "t.t.www.", ".L..wkw5", ".L...e55", "..L.4565",
+        "...L4455", "....4444", "..t.3444", "..L.3s44", ".L..3334", ".L..3333",
+        ".LL..333", "..tt..33", "........", "........"],
     4: [  # push-off: the hind legs straighten behind
-        "...ww...", "..wkkw..", "..wwww55", "...w4555", ".2..4455", "2.234455",
-        ".223s444", "...34444", "...33444", "...33343", "..223333", "..22.333",
-        "..2...3.", ".22.....", ".2......", "2......."],
+        "........", "t.t.....", ".L..www.", ".L..wkw5", "..L..e55", "...L4565",
+        "....4455", "....4444", "....3444", "....3s44", "....3334", "...t3333",
+        "..L..333", ".L....33", ".L......", "tt......"],
     8: [  # full stretch in the air
-        "2.......", ".2.ww...", ".2wkkw..", "..wwww55", "...w4555", "...34455",
-        "...34455", "...3s444", "...34444", "...33444", "...33343", "...23333",
-        "...2.333", "..2...3.", "..2.....", ".22....."],
+        ".t.t....", "..L.....", "..L.www.", "...Lwkw5", "....4e55", "....4565",
+        "....4455", "....4444", "....3444", "....3s44", "....3334", "....3333",
+        "...L.333", "..L...33", "..L.....", ".tt....."],
     12: [  # landing: the front feet reach, the hind legs gather
-        ".2......", "2.2ww...", ".2wkkw..", "..wwww55", "...w4555", "...34455",
-        "...34455", "...3s444", "...34444", "..333444", ".2233343", "2.223333",
-        "2222.333", ".22...3.", "........", "........"],
+        ".t.t....", "..L.....", ".L..www.", ".L..wkw5", "..L..e55", "...L4565",
+        "....4455", "....4444", "..t.3444", "..L.3s44", ".L..3334", ".L..3333",
+        ".LL..333", "..tt..33", "........", "........"],
 }
 
 
@@ -172,55 +190,60 @@ def reserve_life():
     return {285: c}
 
 
+# The dying Zep. The frame loop erases the player with the box of the
+# shape Zep had when it died, so every frame here stays inside the box
+# that all of Zep's frames cover (canvas columns and rows 1..14 of 16,
+# outline included; checks.py holds them to it).
+SQUASHED = [
+    [  # 290: flattened, the legs splayed, eyes shut
+        "........", "........", "........", "........", "..t.www.", "...Lkkk5",
+        "..L.4555", "..LL4465", "....3444", "..LL3344", "..L.3333", "..t..333",
+        "........", "........", "........", "........"],
+    [  # 291: flatter
+        "........", "........", "........", "........", "........", "........",
+        "..t.www.", "..LLkkk5", "..L44465", "..LL3444", "..L.3333", "..t..33.",
+        "........", "........", "........", "........"],
+    [  # 292: flat as a leaf
+        "........", "........", "........", "........", "........", "........",
+        "........", "..t.www.", "..LLkkk6", "..LL4444", "..t.3333", "........",
+        "........", "........", "........", "........"],
+]
+# Where the stars circle over the flattened Zep: one (x, y) centre each,
+# a small cross of three by three.
+STARS = [(), ((4, 3), (11, 3)), ((7, 3), (12, 4), (3, 4))]
+
+# A skull over a pair of crossed bones, left half.
 SKULL = [
-    "........", "........", "....cccc", "...ccccc", "..cbbbcc", "..cbbbcc",
-    "..cbbbcc", "..cccccc", "...ccccb", "....ccbb", "....cbcb", "....cccc",
-    "........", "........", "........", "........"]
+    "........", "........", "....cccc", "...ccccc", "...ccccc", "...ckkkc",
+    "...ckkkc", "...Cccck", "....CCcc", "..B.ckck", "..BbdCCC", "....bb..",
+    "..B...bb", "..BBbb..", "........", "........"]
 
 
 def death():
-    """290..299: Zep is flattened, sees stars, turns to a skull that fades."""
+    """290..299: Zep is flattened and sees stars (290..292), turns to a
+    skull and crossbones (293..296) that fades away (296..299)."""
     out = {}
     k = _zep_key()
-    squash = D.art(ZEP_HOP[0], k, mirror=True)
-    st = R["yellow"][4]
-    rnd = random.Random(7)
-    for i in range(3):
-        # flattened more each frame, with stars circling
-        h = 16 - 4 * (i + 1)
-        img = D.new(18, 16)
-        flat = squash.resize((16 + i * 2 // 2, h))
-        D.paste(img, flat, (18 - flat.width) // 2, 8 - h // 2)
-        D.outline(img)
-        for a in range(3):
-            ang = a * 2.09 + i * 0.9
-            x = int(9 + 7 * math.cos(ang))
-            y = int(7 + 4 * math.sin(ang))
+    for i, rows in enumerate(SQUASHED):
+        img = D.art(rows, k, mirror=True)
+        for (x, y) in STARS[i]:
             for dx, dy in ((0, 0), (1, 0), (-1, 0), (0, 1), (0, -1)):
-                D.put(img, x + dx, y + dy, st if (dx, dy) != (0, 0) else WHITE)
+                D.put(img, x + dx, y + dy, WHITE if (dx, dy) == (0, 0) else R["yellow"][4])
+        D.outline(img)
         out[290 + i] = img
     c = R["cream"]
-    skull = D.art(SKULL, {"c": c[4], "b": INK}, mirror=True)
-    D.shade_rows(skull, [c[1], c[2], c[3], c[4]], 2, 11, only={c[4]})
-    bones = D.new(16, 16)
-    for t in range(2, 14):
-        D.put(bones, t, t, c[3])
-        D.put(bones, 15 - t, t, c[3])
-    for (x, y) in ((1, 1), (2, 1), (1, 2), (14, 1), (13, 1), (14, 2), (1, 14), (1, 13),
-                   (2, 14), (14, 14), (13, 14), (14, 13)):
-        D.put(bones, x, y, c[4])
+    skull = D.art(SKULL, {"c": c[4], "C": c[3], "d": c[2], "b": c[3], "B": c[4], "k": INK},
+                  mirror=True)
+    D.outline(skull)
+    rnd = random.Random(7)
     for i in range(7):
-        img = D.new(18, 16)
-        if i < 4:
-            D.paste(img, bones, 1, 0)
-        D.paste(img, skull, 1, 0)
-        D.outline(img)
+        img = skull.copy()
         if i >= 3:
             # the ghost fades: fewer and fewer pixels survive
             keep = 1.0 - (i - 2) * 0.2
             px = img.load()
             for y in range(16):
-                for x in range(18):
+                for x in range(16):
                     if px[x, y] and rnd.random() > keep:
                         px[x, y] = 0
         out[293 + i] = img

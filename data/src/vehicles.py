@@ -26,6 +26,8 @@ RIM = R["grey"][4]
 HEAD = R["yellow"][4]
 TAIL = R["red"][3]
 CHROME = R["chrome"]
+BAR = R["grey"][6]      # a motorbike's handlebar, mid grey,
+GRIP = INK              # with dark grips
 
 MID = 8        # a body of half-height h covers rows MID - h .. MID + h - 1
 
@@ -306,18 +308,25 @@ def pickup(L=28, ramp=R["maroon"]):
 
 
 def van(L=26, ramp=R["purple"]):
-    """A tall brick with a stub of a bonnet: roof ribs, a sliding door's
-    rail, the screen right at the front."""
+    """A tall brick with a stub of a bonnet: a plain roof, lit from above,
+    a light band along each side, the line of the sliding door, the screen
+    right at the front. (Ribs across the roof are the container truck's.)"""
     img = _canvas(L)
     _wheel(img, L - 7, 4, 5, out=1)
     _hull(img, 1, _profile(L - 3, 6, front=(1,), back=(1,)), ramp)
     _hull(img, L - 3, [5, 5, 4], ramp)               # the stub bonnet
     ws = L - 4
     _screen(img, ws - 2, ws, 5)
-    for x in range(3, ws - 3, 3):
-        D.rect(img, x, MID - 5, x, MID + 4, ramp[3])
-        D.rect(img, x + 1, MID - 5, x + 1, MID + 4, ramp[1])
-    D.hline(img, 3, ws - 4, MID + 5, ramp[1])       # the door rail
+    band = R["cream"]
+    D.hline(img, 2, ws - 3, MID - 5, band[4])       # the light bands
+    D.hline(img, 2, ws - 3, MID + 4, band[2])
+    D.rect(img, 3, MID - 3, ws - 4, MID + 2, ramp[3])    # the roof panel
+    D.hline(img, 3, ws - 4, MID - 3, ramp[4])
+    D.hline(img, 3, ws - 4, MID + 2, ramp[2])
+    door = ws - 9                                   # the sliding door
+    D.rect(img, door, MID + 3, door, MID + 4, ramp[0])
+    D.rect(img, door + 6, MID + 3, door + 6, MID + 4, ramp[0])
+    D.hline(img, door, door + 6, MID + 5, ramp[0])  # and its rail
     _mirrors(img, ws - 1, 6, ramp[2])
     _lamps(img, L, 1, 4, 6)
     return _finish(img)
@@ -461,42 +470,54 @@ def ambulance(L=28, ramp=R["cream"]):
 
 
 def hotrod(L=28, ramp=R["pink"]):
-    """Huge bare rear tyres, a slim body, a chrome engine out in the open
-    ahead of a chopped screen, little front wheels, flames."""
+    """Huge rear tyres standing out of a slim body, a chrome engine block
+    with its blower out in the open ahead of a chopped screen, chrome side
+    pipes along the body, little front wheels, flames on the nose."""
     img = _canvas(L)
-    for (x, w, t) in ((3, 6, 1), (L - 6, 4, 2)):
-        D.rect(img, x, t, x + w - 1, MID - 4, TYRE)
-        D.rect(img, x, MID + 3, x + w - 1, 15 - t, TYRE)
-        D.hline(img, x + 1, x + w - 2, t, RIM)
-    _hull(img, 1, _profile(L - 1, 4, front=(2, 1), back=(1,)), ramp)
-    ws = 11
-    _cabin(img, ws - 7, ws, 3, _roof_tone(ramp), ws=2, rw=1)
+    for y0, y1 in ((1, MID - 4), (MID + 3, 14)):       # the rear tyres
+        D.rect(img, 3, y0, 9, y1, TYRE)
+        D.hline(img, 4, 8, y0, R["grey"][3])
+        for x in range(4, 9, 2):
+            D.put(img, x, (y0 + y1) // 2, R["grey"][2])
+    for y0, y1 in ((MID - 5, MID - 4), (MID + 3, MID + 4)):   # front wheels
+        D.rect(img, L - 5, y0, L - 2, y1, TYRE)
+    _hull(img, 1, _profile(L - 1, 3, front=(1,), back=(1,)), ramp)
+    ws = 12
+    _cabin(img, ws - 6, ws, 3, _roof_tone(ramp), ws=2, rw=1)
     ch = CHROME
-    D.rect(img, ws + 2, MID - 2, ws + 8, MID + 1, ch[2])      # the engine
-    for x in range(ws + 2, ws + 9, 2):
-        D.rect(img, x, MID - 2, x, MID + 1, ch[4])
-    D.rect(img, ws + 4, MID - 1, ws + 6, MID, INK)           # the blower
-    D.hline(img, ws - 1, ws + 8, MID - 4, ch[3])              # side pipes
-    D.hline(img, ws - 1, ws + 8, MID + 3, ch[1])
+    D.rect(img, ws + 2, MID - 3, ws + 9, MID + 2, ch[2])    # the engine
+    D.hline(img, ws + 2, ws + 9, MID - 3, ch[4])
+    D.hline(img, ws + 2, ws + 9, MID + 2, ch[1])
+    for x in range(ws + 3, ws + 9, 2):
+        D.put(img, x, MID - 2, ch[3])
+        D.put(img, x, MID + 1, ch[1])
+    D.rect(img, ws + 4, MID - 1, ws + 7, MID, ch[4])          # the blower
+    D.hline(img, ws + 4, ws + 7, MID, ch[3])
+    D.rect(img, ws + 8, MID - 1, ws + 8, MID, INK)            # its intake
+    D.hline(img, ws - 6, ws + 8, MID - 4, ch[4])              # side pipes
+    D.hline(img, ws - 6, ws + 8, MID + 3, ch[2])
     f = R["flame"]
-    for i, x in enumerate(range(ws + 9, L - 2)):
-        D.put(img, x, MID - 3 + (i % 2), f[2])
-        D.put(img, x, MID + 2 - (i % 2), f[1])
+    for i, x in enumerate(range(ws + 10, L - 1)):
+        D.put(img, x, MID - 2 + (i % 2), f[2])
+        D.put(img, x, MID + 1 - (i % 2), f[1])
     _lamps(img, L - 1, 1, 3)
     return _finish(img)
 
 
 def minicar(L=18, ramp=R["blue"]):
-    """Tiny and square: a white roof with two stripes, a stub of a bonnet,
-    big round lamps."""
+    """Tiny and round: an oval bubble roof a good shade lighter than the
+    body, a stub of a bonnet with two white stripes, big round lamps."""
     img = _canvas(L)
     _wheel(img, 3, 3, 5)
     _wheel(img, L - 5, 3, 5)
     _hull(img, 1, _profile(L, 5, front=(1,), back=(1,)), ramp)
     ws = L - 5
-    _cabin(img, 2, ws, 4, _tone(R["cream"]), ws=3, rw=1)
-    D.hline(img, 3, ws - 3, MID - 2, ramp[3])
-    D.hline(img, 3, ws - 3, MID + 1, ramp[3])
+    d = D.draw(img)
+    d.ellipse([2, MID - 4, ws, MID + 3], fill=G[0])           # the glasshouse
+    d.ellipse([3, MID - 3, ws - 2, MID + 2], fill=ramp[4])    # the bubble
+    d.ellipse([4, MID - 3, ws - 5, MID - 1], fill=WHITE)      # its sheen
+    D.rect(img, ws - 1, MID - 2, ws, MID + 1, G[2])           # windscreen
+    D.put(img, ws, MID - 2, G[3])
     D.hline(img, ws + 1, L - 1, MID - 2, WHITE)
     D.hline(img, ws + 1, L - 1, MID + 1, WHITE)
     _lamps(img, L, 1, 4)
@@ -740,112 +761,113 @@ BUSES = [
 # ------------------------------------------------------------ motorbikes
 
 def _tyre(img, x0, x1, y):
-    """A tyre seen from above: a dark bar two rows thick, lit on top."""
+    """A tyre seen from above: a dark bar two rows thick, its tread a
+    shade lighter along the top."""
     D.rect(img, x0, y, x1, y + 1, TYRE)
-    D.hline(img, x0 + 1, x1 - 1, y, RIM)
+    D.hline(img, x0 + 1, x1 - 1, y, R["grey"][2])
 
 
-def _rider(img, x, y, jacket, helmet, bars, hw=4):
-    """A rider from above: shoulders across the bike at columns x, x + 1,
-    arms out to the grips of a handlebar at column `bars` that reaches hw
-    rows either side (wider than the shoulders, so the bar reads), a round
-    helmet with its visor to the front. y, y + 1 are the bike's middle
-    rows."""
-    D.rect(img, x - 2, y, x - 1, y + 1, jacket[1])        # the back
-    D.rect(img, x, y - 2, x + 1, y + 3, jacket[2])        # the shoulders
-    D.hline(img, x, x + 1, y - 2, jacket[3])
-    D.hline(img, x, x + 1, y + 3, jacket[0])
-    n = bars - (x + 2)
-    for i in range(n):                                    # the arms
-        k = (i + 1) * (hw - 2) // max(1, n)
-        D.put(img, x + 2 + i, y - 2 - k, jacket[3])
-        D.put(img, x + 2 + i, y + 3 + k, jacket[1])
-    D.rect(img, bars, y - hw, bars, y + 1 + hw, CHROME[4])  # the handlebar
-    D.put(img, bars, y - hw, INK)
-    D.put(img, bars, y + 1 + hw, INK)
-    hx = x + 1                                            # the helmet
-    D.rect(img, hx, y - 1, hx + 2, y + 2, helmet[2])
-    D.rect(img, hx, y - 1, hx + 1, y, helmet[4])
-    D.put(img, hx + 2, y - 1, helmet[3])
-    D.hline(img, hx, hx + 2, y + 2, helmet[1])
-    D.rect(img, hx + 3, y, hx + 3, y + 1, G[2])           # the visor
-    D.put(img, hx + 3, y, G[3])
+def _rider(img, sx, y, jacket, helmet, bx):
+    """A rider from above on a bike whose middle rows are y, y + 1: a
+    back, shoulders wider than the bike in the jacket's colour (columns
+    sx, sx + 1), arms forward to the grips of a mid-grey handlebar at
+    column bx, seven pixels across with dark grips, and a 3 x 3 helmet
+    over the shoulders whose visor, to the front, is the bike's brightest
+    spot."""
+    D.rect(img, sx - 2, y, sx - 1, y + 1, jacket[1])         # the back
+    D.rect(img, sx, y - 2, sx + 1, y + 3, jacket[2])         # the shoulders
+    D.hline(img, sx, sx + 1, y - 2, jacket[3])
+    D.hline(img, sx, sx + 1, y + 3, jacket[1])
+    D.hline(img, sx + 2, bx - 1, y - 2, jacket[3])           # the arms
+    D.hline(img, sx + 2, bx - 1, y + 3, jacket[1])
+    D.rect(img, bx, y - 2, bx, y + 4, BAR)                   # the handlebar
+    D.put(img, bx, y - 2, GRIP)
+    D.put(img, bx, y + 4, GRIP)
+    D.rect(img, sx, y, sx + 1, y + 2, helmet[2])             # the helmet
+    D.put(img, sx, y, helmet[3])
+    D.hline(img, sx, sx + 1, y + 2, helmet[1])
+    D.rect(img, sx + 2, y, sx + 2, y + 2, G[2])              # the visor
+    D.put(img, sx + 2, y + 1, WHITE)
 
 
 def bike(ramp, helmet, kind):
-    """A motorbike from above, 20 pixels from tyre to tyre: two tyres in
-    line, a rider whose arms reach a handlebar across the bike, a helmet
-    with its visor to the front; the machine's own parts tell the kinds
-    apart (a sports fairing, a scooter's apron and top box, a chopper's
-    long forks and high bars, a sidecar)."""
+    """A motorbike from above, 20 pixels from tyre to tyre: two dark tyres
+    in line under a machine four rows wide, a rider in a helmet with its
+    visor to the front and a handlebar across; the machine's own parts
+    tell the kinds apart (a sports fairing, a scooter's apron and top box,
+    a chopper's long fork and teardrop tank, a sidecar)."""
     L = 20
     img = _canvas(L)
     y = MID - 1                     # the bike's two middle rows: y, y + 1
     if kind == "sidecar":
-        y = MID - 2
+        y = MID - 3
+
+    def machine(x0, x1):
+        D.rect(img, x0, y - 1, x1, y + 2, ramp[2])
+        D.hline(img, x0, x1, y - 1, ramp[3])
+        D.hline(img, x0, x1, y + 2, ramp[1])
+
     if kind == "sport":
         _tyre(img, 1, 5, y)
         _tyre(img, 16, 20, y)
-        D.rect(img, 5, y - 1, 15, y + 2, ramp[2])          # tank and fairing
-        D.hline(img, 5, 15, y - 1, ramp[3])
-        D.hline(img, 5, 15, y + 2, ramp[0])
-        D.rect(img, 13, y - 2, 16, y + 3, ramp[2])
-        D.hline(img, 13, 16, y - 2, ramp[4])
-        D.hline(img, 13, 16, y + 3, ramp[1])
-        D.rect(img, 16, y, 16, y + 1, G[3])                # the screen
-        _rider(img, 9, y, _tone(R["navy"]), helmet, 15)
-        D.put(img, 1, y, TAIL)
+        machine(4, 16)
+        D.rect(img, 15, y, 16, y + 1, G[1])                # the screen
+        D.put(img, 17, y, HEAD)
+        D.put(img, 17, y + 1, HEAD)
+        D.put(img, 4, y, TAIL)
+        D.put(img, 4, y + 1, TAIL)
+        _rider(img, 8, y, _tone(R["navy"]), helmet, 13)
     elif kind == "scooter":
-        _tyre(img, 3, 6, y)
+        _tyre(img, 3, 7, y)
         _tyre(img, 17, 20, y)
-        D.rect(img, 1, y - 2, 4, y + 3, ramp[2])           # the top box
-        D.hline(img, 1, 4, y - 2, ramp[4])
-        D.hline(img, 1, 4, y + 3, ramp[0])
+        machine(5, 16)
+        D.rect(img, 1, y - 1, 4, y + 2, ramp[3])           # the top box
+        D.hline(img, 1, 4, y - 1, ramp[4])
+        D.hline(img, 1, 4, y + 2, ramp[1])
         D.put(img, 1, y, TAIL)
         D.put(img, 1, y + 1, TAIL)
-        D.rect(img, 5, y - 1, 12, y + 2, R["maroon"][2])   # the seat
-        D.rect(img, 11, y - 2, 16, y + 3, ramp[3])         # the apron
-        D.hline(img, 11, 16, y - 2, ramp[4])
-        D.hline(img, 11, 16, y + 3, ramp[1])
-        _rider(img, 9, y, _tone(R["purple"]), helmet, 16)
+        D.rect(img, 5, y, 8, y + 1, R["maroon"][2])        # the seat
+        D.rect(img, 14, y - 2, 16, y + 3, ramp[3])         # the apron
+        D.hline(img, 14, 16, y - 2, ramp[4])
+        D.hline(img, 14, 16, y + 3, ramp[1])
         D.rect(img, 17, y, 17, y + 1, HEAD)                # a round lamp
+        _rider(img, 9, y, _tone(R["purple"]), helmet, 13)
     elif kind == "chopper":
         _tyre(img, 1, 6, y)
-        _tyre(img, 18, 20, y)
-        D.rect(img, 12, y, 18, y + 1, CHROME[3])           # the long forks
-        D.hline(img, 12, 18, y, CHROME[4])
-        D.rect(img, 2, y - 2, 9, y - 2, CHROME[4])         # exhaust pipes
-        D.rect(img, 2, y + 3, 9, y + 3, CHROME[2])
-        D.rect(img, 9, y - 1, 13, y + 2, ramp[2])          # a teardrop tank
-        D.hline(img, 9, 12, y - 1, ramp[4])
-        D.put(img, 13, y - 1, ramp[3])
-        D.hline(img, 9, 13, y + 2, ramp[0])
-        _rider(img, 6, y, R["wood"][1:6], helmet, 13, hw=5)
+        _tyre(img, 17, 20, y)
+        D.hline(img, 12, 19, y - 1, CHROME[3])             # the long fork,
+        D.hline(img, 12, 19, y + 2, CHROME[2])             # a leg each side
+        D.rect(img, 3, y - 1, 9, y + 2, ramp[2])           # the frame
+        D.hline(img, 2, 9, y + 3, CHROME[2])               # an exhaust pipe
+        D.rect(img, 9, y - 1, 12, y + 2, R["orange"][2])   # a teardrop tank
+        D.hline(img, 9, 11, y - 1, R["orange"][3])
+        D.hline(img, 9, 12, y + 2, R["orange"][1])
         D.put(img, 20, y, HEAD)
+        _rider(img, 6, y, R["wood"][1:6], helmet, 12)
     elif kind == "sidecar":
         _tyre(img, 1, 5, y)
         _tyre(img, 16, 20, y)
-        D.rect(img, 5, y - 1, 15, y + 2, ramp[2])
-        D.hline(img, 5, 15, y - 1, ramp[3])
+        machine(4, 15)
+        D.put(img, 16, y, HEAD)
         # the sidecar, a boat of its own below the bike, with a passenger
         sc = ramp
         d = D.draw(img)
-        d.ellipse([5, y + 4, 17, y + 9], fill=sc[2])
-        D.hline(img, 7, 15, y + 4, sc[3])
-        D.hline(img, 7, 15, y + 9, sc[0])
-        D.rect(img, 8, y + 5, 13, y + 8, INK)
-        D.rect(img, 10, y + 5, 12, y + 8, R["yellow"][3])   # the passenger
-        D.rect(img, 11, y + 6, 12, y + 7, R["yellow"][4])
-        D.put(img, 13, y + 6, G[3])
-        D.put(img, 14, y + 6, TYRE)
+        d.ellipse([5, y + 5, 17, y + 10], fill=sc[2])
+        D.hline(img, 7, 15, y + 5, sc[3])
+        D.hline(img, 7, 15, y + 10, sc[0])
+        D.rect(img, 8, y + 6, 13, y + 9, INK)
+        D.rect(img, 10, y + 6, 12, y + 8, R["yellow"][2])   # the passenger
+        D.put(img, 10, y + 6, R["yellow"][3])
+        D.rect(img, 13, y + 6, 13, y + 8, G[2])
+        D.put(img, 13, y + 7, WHITE)
         D.put(img, 14, y + 7, TYRE)
-        _rider(img, 9, y, _tone(R["moss"]), helmet, 15)
-        D.put(img, 20, y, HEAD)
+        D.put(img, 15, y + 7, TYRE)
+        _rider(img, 8, y, _tone(R["moss"]), helmet, 13)
     return _finish(img)
 
 
 BIKES = [
-    lambda: bike(R["red"], R["cream"], "sport"),
+    lambda: bike(R["red"], R["yellow"], "sport"),
     lambda: bike(R["cyan"], R["pink"], "scooter"),
     lambda: bike([INK, R["grey"][0], R["grey"][2], R["grey"][4], R["grey"][7]], R["orange"], "chopper"),
     lambda: bike(R["olive"], R["yellow"], "sidecar"),

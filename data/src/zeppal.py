@@ -51,6 +51,9 @@ RAMPS = [
     ("moss",   6, [(6, 14, 6), (14, 26, 10), (26, 38, 14)]),
     ("flame",  4, [(50, 6, 4), (63, 34, 4), (63, 60, 30)]),
     ("glass",  4, [(4, 10, 20), (12, 26, 40), (40, 56, 63)]),
+    # the median's flat band under its messages: black, white and red
+    # text all read on it
+    ("band",   1, [(11, 23, 9)]),
 ]
 
 

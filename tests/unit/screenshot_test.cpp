@@ -134,15 +134,15 @@ TEST(Screenshot, TextModeIsTheRenderedScreen)
     ASSERT_EQ(1, render_save_screenshot(*d, dir.c_str(), &next));
     png_read r = read_png(dir + "/zep0001.png");
     ASSERT_TRUE(r.ok);
-    ASSERT_EQ(640u, r.w);
+    ASSERT_EQ(720u, r.w);
     ASSERT_EQ(400u, r.h);
     EXPECT_EQ(PNG_COLOR_TYPE_RGB, r.type);
     std::vector<uint32_t> px(RENDER_MAX_PIXELS);
     int w, h;
     render_display(*d, px.data(), &w, &h, true);
     for (int y = 0; y < 400; y++)
-        for (int x = 0; x < 640; x++) {
-            uint32_t p = px[y * 640 + x];
+        for (int x = 0; x < 720; x++) {
+            uint32_t p = px[y * 720 + x];
             const uint8_t *s = &r.rows[y][x * 3];
             ASSERT_EQ(p & 0xFFFFFFu, (uint32_t)(s[0] << 16 | s[1] << 8 | s[2])) << x << "," << y;
         }

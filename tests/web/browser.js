@@ -139,7 +139,7 @@ async function main() {
 
     // Help: the text screen, then back.
     await page.keyboard.press('F1');
-    await waitFor('the help viewer', 10, async () => (await frame(page)).w === 640);
+    await waitFor('the help viewer', 10, async () => (await frame(page)).w === 720);
     await page.waitForTimeout(1000);
     await page.screenshot({ path: path.join(outDir, 'help.png') });
     await page.keyboard.press('Escape');
