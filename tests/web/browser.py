@@ -13,7 +13,6 @@
 # its saves), never for a length of time, so a slow or busy machine only
 # takes longer.
 import os
-import re
 import shutil
 import sys
 import tempfile
@@ -137,7 +136,7 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
     page.press('p')
     page.wait_for('the pause', lambda: 'paused' in page.evaluate('document.title'))
     page.press('F10')
-    page.wait_for('the congratulations', lambda: re.search('Congratulations!!!', text()))
+    page.wait_for('the congratulations', lambda: 'Congratulations!!!' in text())
     shot('congratulations.png')
     page.wait_for('the name asked for', lambda: 'enter your name' in text())
     saves = page.evaluate('zep.saves')

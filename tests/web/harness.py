@@ -5,6 +5,7 @@
 # the page.  Python's standard library only: nothing to fetch from a
 # package registry, and any Python 3 of Debian 12 or later runs it.
 import base64
+import fcntl
 import functools
 import http.server
 import json
@@ -60,9 +61,11 @@ def serve(root):
 # ---------------------------------------------------------------- the browser
 # Without the background services' flags Chromium keeps knocking at a closed
 # network; without the throttling flags a page it thinks hidden slows down;
-# without a sandbox it runs as root.
+# without a sandbox it runs as root; its shared memory goes to /tmp, as a
+# container or a chroot may have no /dev/shm.
 CHROMIUM_FLAGS = [
     '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--mute-audio',
+    '--disable-dev-shm-usage',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--hide-scrollbars',
     '--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows',
     '--disable-renderer-backgrounding', '--remote-debugging-pipe'
@@ -78,21 +81,18 @@ class Browser:
         self.profile = tempfile.mkdtemp(prefix='zep-chromium-')
         to_r, to_w = os.pipe()
         from_r, from_w = os.pipe()
-
-        def child_fds():
-            a, b = os.dup(to_r), os.dup(from_w)  # out of the way of 3 and 4 first
-            os.dup2(a, 3)
-            os.dup2(b, 4)
-            os.close(a)
-            os.close(b)
-
-        exe = os.environ.get('ZEP_CHROMIUM') or '/usr/bin/chromium'
-        self.proc = subprocess.Popen([exe] + CHROMIUM_FLAGS + list(extra_args) +
-                                     ['--user-data-dir=' + self.profile, 'about:blank'],
-                                     stdin=subprocess.DEVNULL, stdout=log or subprocess.DEVNULL,
-                                     stderr=log or subprocess.DEVNULL, close_fds=False, preexec_fn=child_fds)
+        # Chromium's ends, above 9 so that bash's redirections to 3 and 4
+        # cannot overwrite one with the other (dash takes no such numbers).
+        cr, cw = fcntl.fcntl(to_r, fcntl.F_DUPFD_CLOEXEC, 10), fcntl.fcntl(from_w, fcntl.F_DUPFD_CLOEXEC, 10)
         os.close(to_r)
         os.close(from_w)
+        exe = os.environ.get('ZEP_CHROMIUM') or '/usr/bin/chromium'
+        self.proc = subprocess.Popen(['/bin/bash', '-c', 'exec "$0" "$@" 3<&%d 4>&%d %d<&- %d>&-' % (cr, cw, cr, cw), exe] +
+                                     CHROMIUM_FLAGS + list(extra_args) + ['--user-data-dir=' + self.profile, 'about:blank'],
+                                     stdin=subprocess.DEVNULL, stdout=log or subprocess.DEVNULL,
+                                     stderr=log or subprocess.DEVNULL, pass_fds=(cr, cw))
+        os.close(cr)
+        os.close(cw)
         self.wfd, self.rfd = to_w, from_r
         self.buf = bytearray()
         self.next_id = 0
