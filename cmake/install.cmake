@@ -9,8 +9,9 @@
 #   share/icons/hicolor/NxN/apps/zep.png
 #   share/man/man6/zep.6.gz, share/man/man1/zeptool.1.gz
 #   share/doc/zep/copyright, share/doc/zep/changelog.gz
-#   share/zep/installed-dirs   the directories this install made, for make
-#                         uninstall (not in the package: dpkg keeps its own)
+#   share/zep/installed-dirs   the directories this install made (the
+#                         prefix and those above it too), for make uninstall
+#                         (not in the package: dpkg keeps its own)
 # The icons are Zep itself (sprite 120, sitting, facing up) enlarged by
 # zeptool with nearest-neighbour sampling; the manual pages and the
 # changelog are compressed as Debian wants them (gzip -9n, no name or time
@@ -102,9 +103,10 @@ endforeach()
 list(APPEND ZEP_DIRS .)
 list(REMOVE_DUPLICATES ZEP_DIRS)
 
-# First of all, which of those directories are not there yet; the last
-# step notes the ones the install made.  cpack's own staging install is
-# left out.
+# First of all, which of those directories are not there yet, and which
+# above the prefix ("..", "../..", ...: an install makes the whole path);
+# the last step notes the ones the install made.  cpack's own staging
+# install is left out.
 install(CODE "
   set(zep_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   set(zep_missing)
@@ -113,6 +115,13 @@ install(CODE "
       list(APPEND zep_missing \${d})
     endif()
   endforeach()
+  get_filename_component(d \"\${zep_root}\" DIRECTORY)
+  set(up ..)
+  while(NOT IS_DIRECTORY \"\${d}\")
+    list(APPEND zep_missing \${up})
+    get_filename_component(d \"\${d}\" DIRECTORY)
+    set(up \${up}/..)
+  endwhile()
 ")
 
 # The game and the tool, stripped when the install strips (cmake --install

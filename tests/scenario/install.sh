@@ -103,12 +103,13 @@ left=$(cd "$stage" && find . | sort | tr '\n' ' ')
 ./opt/zep/share/icons/hicolor/48x48 ./opt/zep/share/icons/hicolor/48x48/apps \
 ./opt/zep/share/icons/hicolor/48x48/apps/other.png ./opt/zep/share/man ./opt/zep/share/man/man1 " ] ||
   fail "uninstall left: $left"
-# Into a prefix of its own, and out again: not even the prefix is left.
+# Into a place of its own, and out again: not even the prefix, nor the
+# directories above it that the install made, are left.
 rm -rf "$stage"
 DESTDIR="$stage" cmake --install "$build" --prefix /opt/zep --strip > install.out 2>&1 || fail "install: $(cat install.out)"
 DESTDIR="$stage" cmake -DPREFIX=/opt/zep -P "$build/zep_uninstall.cmake" > uninstall.out 2>&1 ||
   fail "uninstall: $(cat uninstall.out)"
-[ "$(cd "$stage" && find . | tr '\n' ' ')" = ". ./opt " ] || fail "uninstall left: $(cd "$stage" && find .)"
+[ -e "$stage" ] && fail "uninstall left: $(find "$stage")"
 
 # The package (make package runs cpack in the build directory).
 if command -v cpack > /dev/null && command -v dpkg-deb > /dev/null; then
