@@ -2,32 +2,38 @@
 #   make play   installs what is missing, builds the game, the tool and the data, and starts the game
 #   make test   the same set-up, then builds the sanitizer build and runs every test
 # make build is the part both share.
-#   make install     the game, the tool, the data, a menu entry and icons under PREFIX (default
-#                    /usr/local; DESTDIR stages them elsewhere); asks for sudo when PREFIX is not writable
-#   make uninstall   takes them away again (same PREFIX and DESTDIR)
+#   make install     the game and the tool (stripped), the data, a menu entry, icons and manual
+#                    pages under PREFIX (default /usr/local; DESTDIR stages them elsewhere); asks
+#                    for sudo when PREFIX is not writable
+#   make uninstall   takes them away again, with the directories the install made (same PREFIX
+#                    and DESTDIR)
 #   make package     a Debian package of the same in build/ (installs under /usr)
 #   make web         the game as a web page in build-web/ (WebAssembly, Debian's emscripten)
 #   make web-serve   serves that page on http://127.0.0.1:8000/ for a local try
 
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
-PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev xvfb x11-utils xdotool
-# The page's build; its test in a real browser (Node.js and npm from Debian
-# unless some Node.js is there already).
+# file: cpack's Debian package needs it.
+PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev \
+         xvfb x11-utils xdotool file
+# What only the tests need beyond that: Python for the scripted tests, man
+# and lintian for the manual pages and the package.
+TEST_PKGS := python3 man-db lintian
+# The page's build; its test in a real browser, driven from Python.
 WEB_PKGS     := emscripten
-BROWSER_PKGS := chromium
+BROWSER_PKGS := chromium python3
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps web-deps browser-deps build play test fuzz bench screenshots clean install uninstall package web web-serve
+.PHONY: all deps test-deps web-deps browser-deps build play test fuzz bench screenshots clean install uninstall package web web-serve
 all: build
 
 deps:
 	@$(MAKE) --no-print-directory install-pkgs P="$(PKGS)"
+test-deps:
+	@$(MAKE) --no-print-directory install-pkgs P="$(TEST_PKGS)"
 web-deps:
 	@$(MAKE) --no-print-directory install-pkgs P="$(WEB_PKGS)"
 browser-deps:
 	@$(MAKE) --no-print-directory install-pkgs P="$(BROWSER_PKGS)"
-	@command -v npm >/dev/null || $(MAKE) --no-print-directory install-pkgs P="nodejs npm"
-	@[ -d tests/web/node_modules/playwright-core ] || (cd tests/web && npm ci --no-audit --no-fund --silent)
 
 .PHONY: install-pkgs
 install-pkgs:
@@ -62,7 +68,7 @@ web-serve: web
 # The tests run against an ASan + UBSan build made with clang, which also
 # builds the libFuzzer targets; LeakSanitizer is on, with the host
 # libraries' own leaks in tests/lsan.supp.
-test: build web browser-deps
+test: build web browser-deps test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF -DZEP_WEB_SITE=$(CURDIR)/build-web
 	cmake --build build-test -j $(JOBS)
@@ -87,7 +93,7 @@ ASROOT   = $(shell d="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$d" ]; do d=$$(dirnam
                    [ -w "$$d" ] || echo $(SUDO))
 
 install: build
-	$(ASROOT) env DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+	$(ASROOT) env DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --strip
 
 uninstall:
 	@[ -f build/zep_uninstall.cmake ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEP_TESTS=OFF
@@ -106,9 +112,9 @@ bench: build
 	@echo "== bench/startup.sh"; sh bench/startup.sh build/zep
 	@echo "== bench/cpu_sdl.sh"; bash bench/cpu_sdl.sh build/zep
 	@echo "== bench/latency.sh"; sh bench/latency.sh build/zep
-	@if [ -f build-web/zep.wasm ] && [ -d tests/web/node_modules ]; then \
-	  echo "== bench/web_pacing.js"; node bench/web_pacing.js build-web 60; \
-	else echo "== bench/web_pacing.js: skipped (make web browser-deps first)"; fi
+	@if [ -f build-web/zep.wasm ] && [ -x "$${ZEP_CHROMIUM:-/usr/bin/chromium}" ]; then \
+	  echo "== bench/web_pacing.py"; python3 bench/web_pacing.py build-web 60 build/zep; \
+	else echo "== bench/web_pacing.py: skipped (make web browser-deps first)"; fi
 
 # The README's pictures, docs/title.png and docs/play.png, taken by the game
 # itself: a headless run on docs/screenshots.script in a scratch home, with

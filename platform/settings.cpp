@@ -17,15 +17,17 @@ constexpr size_t CONF_MAX = 65536; // a settings file is a few lines; more is no
 struct setting_def {
     const char *name;
     int lo, hi;
-    const char *what; // the values it takes, for a warning
+    const char *what; // the values it takes, for a warning and --help
+    const char *help; // what it does, for --help
 };
 enum { S_SCALE, S_FULLSCREEN, S_ASPECT, S_VOLUME, S_COUNT };
 static_assert(SETTINGS_SCALE_MAX == 16, "the warning below names the range");
 const setting_def defs[S_COUNT] = {
-    {"ZEP_SCALE", 1, SETTINGS_SCALE_MAX, "a whole number from 1 to 16"},
-    {"ZEP_FULLSCREEN", 0, 1, "0 or 1"},
-    {"ZEP_ASPECT", 0, 1, "0 or 1"},
-    {"ZEP_VOLUME", 0, 100, "a whole number from 0 to 100"},
+    {"ZEP_SCALE", 1, SETTINGS_SCALE_MAX, "a whole number from 1 to 16",
+     "the window's size in multiples of 320 x 240 (of 320 x 200 with ZEP_ASPECT=0)"},
+    {"ZEP_FULLSCREEN", 0, 1, "0 or 1", "1 starts full screen"},
+    {"ZEP_ASPECT", 0, 1, "0 or 1", "1 shows the screen at 4:3 as a VGA monitor did, 0 with square pixels"},
+    {"ZEP_VOLUME", 0, 100, "a whole number from 0 to 100", "the sound's volume, 0 silent"},
 };
 
 int default_of(int i)
@@ -104,6 +106,15 @@ host_settings settings_parse(const char *conf_text, const char *(*env)(const cha
         if (const char *e = env ? env(defs[i].name) : nullptr; e && *e)
             v[i] = value_of(i, trim(e), "", warnings);
     return {v[S_SCALE], v[S_FULLSCREEN] != 0, v[S_ASPECT] != 0, v[S_VOLUME]};
+}
+
+void settings_usage(FILE *to)
+{
+    for (const setting_def &d : defs) {
+        fprintf(to, "  %s: %s (default %d)\n", d.name, d.what, default_of((int)(&d - defs)));
+        if (d.help)
+            fprintf(to, "      %s\n", d.help);
+    }
 }
 
 host_settings settings_load()

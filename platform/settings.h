@@ -4,6 +4,7 @@
 // environment wins), so that a player who starts the game from a menu can
 // keep them too.  Nothing outside platform/ includes this.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ constexpr int SETTINGS_SCALE_MAX = 16;
 // window's open calls it through settings_load; tests call it directly.
 host_settings settings_parse(const char *conf_text, const char *(*env)(const char *name),
                              std::vector<std::string> *warnings);
+// Every setting with its values, its default and what it does, two
+// indented lines each, for the game's --help.
+void settings_usage(FILE *to);
 // The settings of this run: "zep.conf" in the game's home and the process
 // environment, each warning a line on standard error.  Called once when
 // the window opens.

@@ -1,12 +1,56 @@
-// start.cpp - the game's start: picks the host from ZEP_VIDEO and boots
-// the machine on it.  Only programs that may open a window link this.
+// start.cpp - the game's start: answers --help and --version, picks the
+// host from ZEP_VIDEO and boots the machine on it.  Only programs that may
+// open a window link this.
 #include "platform/devices.h"
 #include "platform/host.h"
 #include "platform/pc.h"
+#include "platform/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+const char USAGE[] = "usage: zep [--help | --version]\n";
+
+void help()
+{
+    fputs(USAGE, stdout);
+    fputs("Zep, a VGA arcade game of the DOS era: hop Zep across the road and the river.\n"
+          "Keys: the arrows hop, P pauses, F1 help, F2 the hall of fame, F10 ends a game,\n"
+          "Esc quits.\n"
+          "\n"
+          "Settings, from the environment or from NAME=VALUE lines in zep.conf in the\n"
+          "game's home ($ZEP_HOME, else $XDG_DATA_HOME/zep, that is ~/.local/share/zep):\n",
+          stdout);
+    settings_usage(stdout);
+    fputs("\nMore in the manual: man 6 zep\n", stdout);
+}
+
+// The game itself takes no arguments; --help and --version answer and
+// end, anything else is refused before a window opens.
+void take_arguments(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+            help();
+            exit(0);
+        }
+        if (!strcmp(argv[i], "--version")) {
+            printf("zep %s\n", ZEP_VERSION);
+            exit(0);
+        }
+        if (argv[i][0] == '-')
+            fprintf(stderr, "zep: unknown option '%s'\n", argv[i]);
+        else
+            fprintf(stderr, "zep: the game takes no arguments: '%s'\n", argv[i]);
+        fprintf(stderr, "%s(zep --help tells more)\n", USAGE);
+        exit(2);
+    }
+}
+
+} // namespace
 
 void pc_start(int argc, char **argv)
 {
@@ -14,6 +58,7 @@ void pc_start(int argc, char **argv)
     if (started)
         return;
     started = true;
+    take_arguments(argc, argv);
     const char *video = getenv("ZEP_VIDEO");
 #ifdef __EMSCRIPTEN__
     const pc_host *host = &host_web; // the page is the window

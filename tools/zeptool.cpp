@@ -36,18 +36,28 @@ const tool_cmd tool_cmds[] = {
 
 void usage(FILE *to)
 {
-    fprintf(to, "usage: zeptool COMMAND [ARGS...]   (zeptool COMMAND --help for more)\n\ncommands:\n");
+    fprintf(to, "usage: zeptool COMMAND [ARGS...]   (zeptool COMMAND --help for more)\n"
+                "       zeptool --help | --version\n\ncommands:\n");
     for (const tool_cmd &c : tool_cmds)
         fprintf(to, "  %s\n", c.summary);
+    fprintf(to, "\nMore in the manual: man 1 zeptool\n");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || !strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) {
+    if (argc < 2) {
+        usage(stderr);
+        return 2;
+    }
+    if (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) {
         usage(stdout);
-        return argc < 2 ? 2 : 0;
+        return 0;
+    }
+    if (!strcmp(argv[1], "--version")) {
+        printf("zeptool %s\n", ZEP_VERSION);
+        return 0;
     }
     // The game's readers and writers allocate and open files through the
     // virtual PC; the tool's machine takes file names as given.
@@ -55,7 +65,7 @@ int main(int argc, char **argv)
     for (const tool_cmd &c : tool_cmds)
         if (!strcmp(argv[1], c.name))
             return c.run(argc - 1, argv + 1);
-    fprintf(stderr, "zeptool: unknown command '%s'\n", argv[1]);
+    fprintf(stderr, argv[1][0] == '-' ? "zeptool: unknown option '%s'\n" : "zeptool: unknown command '%s'\n", argv[1]);
     usage(stderr);
     return 2;
 }

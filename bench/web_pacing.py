@@ -1,0 +1,102 @@
+# web_pacing.py - the web page's frame pacing and the browser's CPU while a
+# game plays, in headless Chromium (software rendering, as on a machine
+# without a GPU), driven as the browser test drives it (tests/web/harness.py).
+#   python3 bench/web_pacing.py [SITE [SECONDS [ZEP]]]
+# SITE is the page's folder (build-web by default, made by make web), ZEP
+# the native game (build/zep), whose first try tells when Zep stands at the
+# start.  The game starts from the title and the player hops to and fro
+# along the start row, so the traffic moves every frame and every game
+# frame is a present.  Prints the frames a second against the BIOS tick's
+# 18.2065 Hz, the drift of the last frame against the tick clock, the
+# spread of the intervals, and the CPU of every Chromium process over the
+# measured span.
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # nothing left beside the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
+from harness import alike, frame, launch_page, native_title_and_start, serve, zep_at_start  # noqa: E402
+
+TICK_HZ = 1193182 / 65536
+
+
+def tree_cpu(pid):
+    """CPU seconds used so far by the process pid and all its descendants."""
+    hz = os.sysconf('SC_CLK_TCK')
+    kids, used = {}, {}
+    for d in os.listdir('/proc'):
+        if not d.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % d) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        fields = stat[stat.rindex(')') + 2:].split(' ')
+        kids.setdefault(int(fields[1]), []).append(int(d))
+        used[int(d)] = (int(fields[11]) + int(fields[12])) / hz
+    total, todo = 0.0, [pid]
+    while todo:
+        p = todo.pop()
+        total += used.get(p, 0)
+        todo += kids.get(p, [])
+    return total
+
+
+def main():
+    site = sys.argv[1] if len(sys.argv) > 1 else 'build-web'
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
+    zep = sys.argv[3] if len(sys.argv) > 3 else 'build/zep'
+    scratch = tempfile.mkdtemp(prefix='zep-pacing-')
+    try:
+        title, start = native_title_and_start(zep, scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    server = serve(site)
+    browser, page = launch_page(960, 720)
+    try:
+        page.goto('http://127.0.0.1:%d/index.html' % server.server_address[1])
+        page.wait_for('the title', lambda: alike(frame(page), title) > 0.97)
+        page.press('Enter')
+        page.wait_for('Zep at the start', lambda: zep_at_start(page, start), 120)
+
+        t0, cpu0 = time.monotonic(), tree_cpu(browser.proc.pid)
+        first = page.evaluate('zep.presents.length')
+        # Hop right and left along the start row until the time is up, a
+        # hop every half second.
+        right = True
+        while time.monotonic() < t0 + seconds:
+            key = 'ArrowRight' if right else 'ArrowLeft'
+            page.key_down(key)
+            time.sleep(0.11)
+            page.key_up(key)
+            time.sleep(0.4)
+            right = not right
+        cpu1, t1 = tree_cpu(browser.proc.pid), time.monotonic()
+        times = page.evaluate('zep.presents.slice(%d)' % first)
+    finally:
+        page.close()
+        browser.close()
+        server.shutdown()
+
+    span = (times[-1] - times[0]) / 1000
+    frames = len(times) - 1
+    gaps = sorted(b - a for a, b in zip(times, times[1:]))
+    drift = (span - frames / TICK_HZ) * 1000
+
+    def pct(q):
+        return '%.1f' % gaps[min(len(gaps) - 1, int(q * len(gaps)))]
+
+    print('Web page frame pacing over %.1f s of play: %.3f frames/s (the tick: %.3f), drift %.0f ms against the tick clock'
+          % (span, frames / span, TICK_HZ, drift))
+    print('  intervals: median %s ms, 1%% %s ms, 99%% %s ms, longest %.1f ms (one frame: %.1f ms)'
+          % (pct(0.5), pct(0.01), pct(0.99), gaps[-1], 1000 / TICK_HZ))
+    print('Browser CPU while playing (all Chromium processes, 960 x 720, software rendering): %.1f%% of one core'
+          % (100 * (cpu1 - cpu0) / (t1 - t0)))
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,180 @@
+# browser.py - the game's web page played in headless Chromium through the
+# DevTools protocol (tests/web/harness.py): the title as the native game
+# draws it, help, a hop with its sound, a game that ranks, the name typed
+# into the hall of fame, the printed listing as the page's download, the
+# score file kept in IndexedDB, and the same entry after a reload, reached
+# by a mouse click on HALL OF FAME.
+#   python3 tests/web/browser.py SITE ZEP ZEPTOOL OUTDIR
+# SITE is the page's folder (make web), ZEP and ZEPTOOL the native game and
+# tool (for the reference pictures and for reading text off the screen),
+# OUTDIR gets the screenshots and the browser's log.
+#
+# Every step waits for what the page shows or keeps (its picture, its text,
+# its saves), never for a length of time, so a slow or busy machine only
+# takes longer.
+import os
+import shutil
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # nothing left beside the sources
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import (SCORE, START_ROW, VGA_H, VGA_W, Fail, alike, frame, launch_page,  # noqa: E402
+                     native_title_and_start, screen_text, serve, zep_at_start)
+
+NAME = 'Webby'
+
+
+def main():
+    if len(sys.argv) != 5:
+        print('usage: python3 browser.py SITE ZEP ZEPTOOL OUTDIR', file=sys.stderr)
+        return 2
+    site, zep, zeptool, out_dir = sys.argv[1:]
+    os.makedirs(out_dir, exist_ok=True)
+    scratch = tempfile.mkdtemp(prefix='zep-web-')
+    title_ref, start_ref = native_title_and_start(zep, scratch)
+    server = serve(site)
+    log = open(os.path.join(out_dir, 'chromium.log'), 'wb')
+    browser, page = launch_page(1000, 700, ['--autoplay-policy=no-user-gesture-required'], log)
+    try:
+        play(page, zeptool, scratch, out_dir, 'http://127.0.0.1:%d/index.html' % server.server_address[1],
+             title_ref, start_ref)
+        return 0
+    except Fail as e:
+        print('FAIL: %s' % e, file=sys.stderr)
+        # What the page showed when it went wrong.
+        try:
+            page.screenshot(os.path.join(out_dir, 'failed.png'))
+            print('the screen said:\n' + screen_text(zeptool, scratch, frame(page)), file=sys.stderr)
+        except Fail:
+            pass
+        if page.errors:
+            print('errors on the page: ' + '; '.join(page.errors), file=sys.stderr)
+        return 1
+    finally:
+        page.close()
+        browser.close()
+        server.shutdown()
+        log.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
+    def shot(name):
+        page.screenshot(os.path.join(out_dir, name))
+
+    def text():
+        return screen_text(zeptool, scratch, frame(page))
+
+    def showing_title():
+        return alike(frame(page), title_ref) > 0.97
+
+    def presents():
+        return page.evaluate('typeof zep === "undefined" ? 0 : zep.presentCount')
+
+    # The title, as the native game draws it, 4:3 in the middle of the page.
+    page.goto(url)
+    page.wait_for('the title', showing_title)
+    print('title: %.1f%% of the pixels as the native game draws them' % (alike(frame(page), title_ref) * 100))
+    dst = page.evaluate('zep.dst')
+    if abs(dst['w'] / dst['h'] - 4 / 3) > 0.01 or abs(dst['x'] + dst['w'] / 2 - 500) > 1 or dst['h'] != 700:
+        raise Fail('the picture is not 4:3 and centred: %s' % dst)
+    shot('title.png')
+
+    # Help: the text screen (720 pixels wide), written to the bottom (its
+    # background there as at the top), then back.
+    page.press('F1')
+
+    def help_written():
+        f = frame(page)
+        if not f or f.w != 720:
+            return False
+        px = f.words()
+        return px[f.w - 1] == px[-1] and len(set(px)) > 1
+
+    page.wait_for('the help viewer', help_written)
+    shot('help.png')
+    page.press('Escape')
+    page.wait_for('the title after help', showing_title)
+
+    # The hall of fame starts from an empty score file (every place at 0
+    # points), so that a few points rank; the page keeps it over a reload.
+    saves = page.evaluate('zep.saves')
+    page.evaluate('FS.writeFile("/home/zep/zepc.dat", new Uint8Array(0))')
+    page.wait_for('the empty score file kept', lambda: page.evaluate('zep.saves > %d' % saves))
+    page.reload()
+    page.wait_for('the title after the reload', showing_title)
+
+    # A game: Zep at the start once the wave has begun, then a hop with its
+    # sound through the page's audio, until it scores (a car may take Zep
+    # before it lands; it comes back to the start).
+    def hop_over():
+        f = frame(page)
+        if alike(f, start_ref, *SCORE) < 1:
+            return 'scored'
+        return alike(f, start_ref, *START_ROW) == 1 and 'back at the start'
+
+    page.press('Enter')
+    for attempt in range(5):
+        page.wait_for('Zep at the start', lambda: zep_at_start(page, start_ref), 120)
+        if attempt == 0:
+            shot('before-hop.png')
+        page.key_down('ArrowUp')
+        page.wait_for('a hop', lambda: not zep_at_start(page, start_ref), 10)
+        page.key_up('ArrowUp')
+        if page.wait_for('the hop over', hop_over) == 'scored':
+            break
+    else:
+        raise Fail('five hops and no points')
+    shot('play.png')
+    audio = page.wait_for('the hop\'s sound', lambda: page.evaluate(
+        'zep.audio && zep.audio.ctx.state === "running" && zep.audioPeak > 0.01 && zep.audioPeak'), 20)
+    print('a hop: points scored, the speaker at peak %.2f' % audio)
+
+    # The game ends from the pause (P, F10); the points rank in the empty
+    # table and the name is asked for.
+    page.press('p')
+    page.wait_for('the pause', lambda: 'paused' in page.evaluate('document.title'))
+    page.press('F10')
+    page.wait_for('the congratulations', lambda: 'Congratulations!!!' in text())
+    shot('congratulations.png')
+    page.wait_for('the name asked for', lambda: 'enter your name' in text())
+    saves = page.evaluate('zep.saves')
+    for i, c in enumerate(NAME):
+        page.press(c)
+        page.wait_for('"%s" typed' % NAME[:i + 1], lambda: NAME[:i + 1] in text())
+    page.press('Enter')
+    page.wait_for('the name in the hall of fame', lambda: (lambda t: NAME in t and 'enter your name' not in t)(text()))
+    shot('hall.png')
+
+    # Ctrl+L prints the hall's listing; the page hands the printer file out.
+    page.press_ctrl('l')
+    page.wait_for('the listing printed', lambda: page.evaluate(
+        'FS.analyzePath("/home/zep/prn.out").exists && '
+        'new TextDecoder("latin1").decode(FS.readFile("/home/zep/prn.out")).includes(%r)' % NAME))
+    page.click_element('#printer')
+    printed = page.wait_for('the printer download', page.downloaded).decode('latin1')
+    if NAME not in printed:
+        raise Fail('the printer file has no %s:\n%s' % (NAME, printed[:400]))
+    page.wait_for('the score file kept in the browser', lambda: page.evaluate('zep.saves > %d' % saves))
+
+    # After a reload the hall of fame (its button, by mouse) has it still.
+    page.reload()
+    page.wait_for('the title after the reload', showing_title)
+    d = page.evaluate('zep.dst')
+    x, y = 157, 140
+    before = presents()
+    page.mouse('mouseMoved', d['x'] + (x + 0.5) * d['w'] / VGA_W, d['y'] + (y + 0.5) * d['h'] / VGA_H)
+    page.wait_for('the game\'s pointer on HALL OF FAME', lambda: presents() > before)
+    page.mouse('mousePressed')
+    page.mouse('mouseReleased')
+    page.wait_for('the kept entry in the hall of fame', lambda: NAME in text())
+    shot('hall-after-reload.png')
+
+    if page.errors:
+        raise Fail('errors on the page: ' + '; '.join(page.errors))
+    print('ok: title, help, a hop, name entry, the printed listing and the hall of fame after a reload')
+
+
+if __name__ == '__main__':
+    sys.exit(main())
