@@ -187,8 +187,8 @@ void default_table(uint32_t now)
 }
 
 // Sorts the table and replaces the file with it, the new file complete
-// before it takes the old one's place.  True when saved.
-bool write_whole()
+// before it takes the old one's place.
+void write_whole()
 {
     sort_table();
     // The new file goes beside the old one and replaces it only when it is
@@ -198,20 +198,19 @@ bool write_whole()
     FILE *f = pc_save_open(hisc_path);
     if (!f) {
         tell_write_failed(errno);
-        return false;
+        return;
     }
     // A short write shows as an error of the stream: the commit then keeps
     // the old file.
     fwrite(image, 1, sizeof image, f);
     if (pc_save_commit(f) != 0) {
         tell_write_failed(errno);
-        return false;
+        return;
     }
     memcpy(H.base, image, sizeof image);
     H.base_len = sizeof image;
     H.from_file = true;
     H.base_plays = hisc_plays;
-    return true;
 }
 
 // A save, under the file's lock.  When the file is no longer what this
@@ -242,12 +241,13 @@ void save(bool only_create)
         H.base_len = len;
         H.from_file = true;
         H.base_plays = hisc_plays;
-        dbg_printf("hisc_write(): %s changed meanwhile: %lu games and %s added to it\n", hisc_path,
-                   (unsigned long)games, entered ? "the new entry" : "no entry");
         if (only_create) {
+            dbg_printf("hisc_read(): %s was made meanwhile\n", hisc_path);
             pc_unlock(lock);
             return;
         }
+        dbg_printf("hisc_write(): %s changed meanwhile: %lu games and %s added to it\n", hisc_path,
+                   (unsigned long)games, entered ? "the new entry" : "no entry");
         hisc_plays += games;
         if (entered && (int32_t)hisc_get32(H.entry + HISC_SCORE) > hisc_score(HISC_COUNT - 1))
             memcpy(hisc_entry(HISC_COUNT - 1), H.entry, HISC_SIZE);

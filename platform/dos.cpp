@@ -476,9 +476,9 @@ FILE *pc_fopen(const char *name, const char *mode)
             m[j++] = mode[i];
     m[j] = 0;
     pc_path(name, writes, path, sizeof path);
-    int access = strchr(m, '+') ? O_RDWR : m[0] == 'r' ? O_RDONLY : O_WRONLY;
-    int flags = m[0] == 'w' ? O_CREAT | O_TRUNC : m[0] == 'a' ? O_CREAT | O_APPEND : 0;
-    int fd = open_at_once(path, access | flags);
+    int rw = strchr(m, '+') ? O_RDWR : m[0] == 'r' ? O_RDONLY : O_WRONLY;
+    int create = m[0] == 'w' ? O_CREAT | O_TRUNC : m[0] == 'a' ? O_CREAT | O_APPEND : 0;
+    int fd = open_at_once(path, rw | create);
     if (fd < 0)
         return nullptr;
     // Data read from a pipe or a device could block the game or never end.

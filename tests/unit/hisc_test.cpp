@@ -272,7 +272,7 @@ TEST(HiscFile, RecordCutShortKeepsWhatWasReadBeyondTheBlankFields)
         bytes f = c.sig, whole = rec;
         if (c.rec == HISC_SIZE)
             hisc_scramble(whole.data(), HISC_SIZE);
-        f.insert(f.end(), whole.begin(), whole.end());                 // slot 0: whole
+        f.insert(f.end(), whole.begin(), whole.end());                  // slot 0: whole
         f.insert(f.end(), whole.begin(), whole.begin() + (long)c.kept); // slot 1: cut short
         write_file("cut.dat", f);
         int16_t slots = -1;
@@ -288,8 +288,9 @@ TEST(HiscFile, RecordCutShortKeepsWhatWasReadBeyondTheBlankFields)
         EXPECT_EQ(0, e[HISC_NAME]) << c.what;
         EXPECT_EQ("utter", std::string((const char *)e + HISC_NAME + 1)) << c.what;
         EXPECT_EQ("extra text", std::string((const char *)e + HISC_EXTRA)) << c.what;
-        if (c.rec == HISC_SIZE)
+        if (c.rec == HISC_SIZE) {
             EXPECT_EQ("someone", std::string((const char *)e + HISC_USERID)) << c.what;
+        }
         for (size_t i = c.kept; i < HISC_SIZE; i++)
             ASSERT_EQ(0, e[i]) << c.what << ": byte " << i << " was not in the file";
         EXPECT_EQ(4321, hisc_score(0)) << c.what;
