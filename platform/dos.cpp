@@ -47,6 +47,15 @@ struct held_lock {
     std::string path;
 };
 
+// A device's output file (dos_output): its descriptor and what to call it
+// when a write fails.
+struct output_file {
+    int fd = -1; // -1 while the slot is free
+    std::string what, path;
+    bool told; // the failure has been said
+};
+constexpr int OUTPUT_SLOTS = 4; // the printer, the speaker log, and room
+
 // A read fault a test asks for: reads of the file name fail with err.
 struct read_fault {
     std::string name;
@@ -83,6 +92,7 @@ struct dos_state {
     bool close_pending;                     // the window was closed meanwhile
     std::vector<read_fault> read_faults;    // ZEP_READ_FAULT, for tests
     std::vector<held_lock> locks;           // pc_lock's, until pc_unlock
+    output_file outputs[OUTPUT_SLOTS];      // the devices' output files
 };
 
 dos_state D;
@@ -749,14 +759,6 @@ void pc_disk_free(long long bytes)
 // ============================================================ output files of the devices
 namespace {
 
-// A device's output file: its descriptor and what to call it when a
-// write fails.
-struct output_file {
-    int fd;
-    std::string what, path;
-    bool told; // the failure has been said
-};
-
 ssize_t output_write(void *cookie, const char *buf, size_t n)
 {
     output_file *o = (output_file *)cookie;
@@ -780,7 +782,7 @@ int output_close(void *cookie)
 {
     output_file *o = (output_file *)cookie;
     int r = close(o->fd);
-    delete o;
+    o->fd = -1;
     return r;
 }
 
@@ -788,16 +790,24 @@ int output_close(void *cookie)
 
 FILE *dos_output(const char *path, const char *what)
 {
+    output_file *o = nullptr;
+    for (output_file &slot : D.outputs)
+        if (slot.fd < 0 && !o)
+            o = &slot;
+    if (!o) {
+        errno = EMFILE;
+        return nullptr;
+    }
     int fd = open_at_once(path, O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0)
         return nullptr;
-    output_file *o = new output_file{fd, what, path, false};
+    *o = {fd, what, path, false};
     cookie_io_functions_t io = {nullptr, output_write, nullptr, output_close};
     FILE *f = fopencookie(o, "a", io);
     if (!f) {
         int e = errno;
         close(fd);
-        delete o;
+        o->fd = -1;
         errno = e;
     }
     return f;
