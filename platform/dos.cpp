@@ -40,6 +40,8 @@ constexpr char DEFAULT_SHELL[] = "/bin/sh";
 constexpr time_t STALE_SECS = 60;    // a save or snapshot file older than this is a dead game's
 constexpr char TMP_PREFIX[] = "zep"; // pc_tmpfile's names: the prefix and six characters
 constexpr size_t TMP_RANDOM = 6;     // what mkstemp puts in place of XXXXXX
+constexpr int LOCK_TRIES = 1000;     // a save holds its lock for moments: ten seconds is a stuck game's
+constexpr useconds_t LOCK_POLL_US = 10000;
 
 // A lock pc_lock holds: its descriptor and its file.
 struct held_lock {
@@ -549,13 +551,17 @@ int pc_lock(const char *name)
     char path[PATH_MAX];
     std::string lock = std::string(pc_path(name, 1, path, sizeof path)) + ".lock";
     // The lock file goes away with the lock, so another game may find the
-    // one it waited on gone: it then takes the new one.
-    for (;;) {
+    // one it waited on gone: it then takes the new one.  A game stopped
+    // while it holds the lock must not hang every other one: the wait is
+    // bounded, and the save then goes on without.
+    for (int tries = 0; tries < LOCK_TRIES;) {
         int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0)
             return -1;
         int r;
-        while ((r = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+        while ((r = flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+               ++tries < LOCK_TRIES)
+            usleep(LOCK_POLL_US);
         struct stat held, now;
         if (r != 0 || fstat(fd, &held) != 0) {
             close(fd);
@@ -567,6 +573,7 @@ int pc_lock(const char *name)
         }
         close(fd);
     }
+    return -1;
 }
 
 void pc_unlock(int handle)

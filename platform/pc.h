@@ -176,7 +176,8 @@ int pc_read_file(const char *name, uint8_t *buf, size_t cap, size_t *len);
 // that another game running at the same moment waits instead of undoing
 // the change: the lock is a file beside it ("NAME.lock"), taken away again
 // by pc_unlock.  Returns a handle for pc_unlock, -1 when no lock could be
-// had (the save then goes on unlocked, as it may fail anyway).
+// had (none can be made there, or another game has held it for ten
+// seconds): the save then goes on unlocked.
 int pc_lock(const char *name);
 void pc_unlock(int handle);
 // Start-up: removes from the home the fresh files that saves of name

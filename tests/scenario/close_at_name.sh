@@ -68,7 +68,11 @@ for i in $(seq 1200); do
   sleep 0.05
 done
 [ "$(stat -c %s typed.bin 2> /dev/null)" = $dump_bytes ] || { cat stderr; fail "window: never at the prompt"; }
-win=$(xdotool search --pid "$pid" --name '^Zep' 2> /dev/null | head -1)
+for i in $(seq 100); do
+  win=$(xdotool search --name '^Zep' 2> /dev/null | head -1)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
 [ -n "$win" ] || fail "window: no window"
 python3 "$here/wm_close.py" "$win" || fail "window: the close was not sent"
 wait "$pid"
@@ -81,10 +85,14 @@ grep -q "^hisc_hall(60): rank 1, name 'Half'\$" debug.out || fail "window: saved
 rm -f zepc.dat
 zero_table zepc.dat
 cp zepc.dat before.dat
-printf 'wait 20\nwait 100000000\n' > script.txt
+printf 'wait 20\ndump title.bin\nwait 100000000\n' > script.txt
 ZEP_SCRIPT="$ZEP_HOME/script.txt" timeout 120 "$ZEP" > stdout 2> stderr &
 pid=$!
-sleep 0.5
+for i in $(seq 600); do
+  [ "$(stat -c %s title.bin 2> /dev/null)" = $dump_bytes ] && break
+  sleep 0.05
+done
+[ "$(stat -c %s title.bin 2> /dev/null)" = $dump_bytes ] || fail "title: never there"
 kill -TERM "$pid"
 wait "$pid"
 rc=$?

@@ -45,12 +45,13 @@ flock -x "$lock"
 printf 'wait 20\nclose\n' > b.txt
 ZEP_SCRIPT="$ZEP_HOME/b.txt" "$ZEP" > stdout_b 2> stderr_b {lock}>&- &
 b=$!
+waiting() { ls -l "/proc/$b/fd" 2> /dev/null | grep -q 'zep\.ini\.lock$'; }
 for i in $(seq 600); do
-  grep -Eq -- "-> FLOCK +ADVISORY +WRITE +$b " /proc/locks && break
+  waiting && break
   kill -0 "$b" 2> /dev/null || break
-  sleep 0.05
+  sleep 0.01
 done
-grep -Eq -- "-> FLOCK +ADVISORY +WRITE +$b " /proc/locks || fail "settings: B does not wait for the lock"
+waiting || fail "settings: B does not wait for the lock"
 rm zep.ini.lock
 run_zep 'wait 60
 press g
