@@ -254,6 +254,9 @@ void mode_toggle()
 
 void mode_init(int16_t extended)
 {
+    // What a game killed in the middle of a save left beside the files.
+    for (const game_mode &m : mode_table)
+        pc_remove_stale_saves(m.file);
     if (extended)
         mode_extended();
     else

@@ -347,6 +347,9 @@ void op_game()
     if (hisc_plays % MONEY_EVERY == 0)
         money_message();
     hisc_top = 0;
+    // Closing the window while the name is typed must not cost the game:
+    // the close waits until the entry is saved.
+    pc_close_hold(1);
     if (hisc_lastscore > hisc_score(HISC_COUNT - 1)) {
         int i = 0;
         while (hisc_score(i) >= hisc_lastscore)
@@ -355,6 +358,14 @@ void op_game()
         hisc_hall(OP_ENTER);
     }
     hisc_write();
+    pc_close_hold(0); // a close asked for meanwhile ends the program now
+}
+
+// The name editor's poll: a close ends the name as Enter does, keeping
+// what is typed so far.
+int16_t name_poll()
+{
+    return pc_close_pending() ? (int16_t)K_ENTER : kbd_hit();
 }
 
 // A name that does not show on the first page, if one comes up in time.
@@ -417,7 +428,7 @@ void op_enter()
     vgaprn_locate(8, 14);
     kbd_flush();
     char name[NAME_LEN + 8] = "";
-    if (vgaprn_input(name, NAME_LEN, INPUT_ALL, kbd_hit, kbd_getkey, kbd_hit) == K_ESC)
+    if (vgaprn_input(name, NAME_LEN, INPUT_ALL, kbd_hit, kbd_getkey, name_poll) == K_ESC)
         name[0] = 0;
     const char *given = name + strspn(name, " ");
     if (!*given)
@@ -432,6 +443,7 @@ void op_enter()
     hisc_putstr(e + HISC_USERID, hisc_userid(), HISC_USERID_SIZE);
     hisc_putstr(e + HISC_RESERVED, "", HISC_RESERVED_SIZE);
     hisc_put32(e + HISC_TIME, (uint32_t)pc_time());
+    hisc_new_entry = 1;
     vgaprn_cls(C_BLACK);
     vgaprn_pop();
 }

@@ -3,7 +3,11 @@
 //
 // The file is the user's to lose, so whatever it holds is read without
 // harm (a record is taken over byte for byte; the screens make its texts
-// safe to print), and it is only ever replaced by a complete new file.
+// safe to print), and it is only ever replaced by a complete new file.  A
+// file that is there but cannot be read is never replaced at all.  Two
+// games may end at the same moment: a save takes the file's lock, and when
+// the file has changed since this game read it, this game's own changes
+// (its games and its new entry) go into the file as it is now.
 #include "hiscore/hisc.h"
 
 #include "platform/pc.h"
@@ -16,6 +20,7 @@
 uint8_t *hiscs;
 char hisc_path[81];
 uint32_t hisc_plays;
+uint8_t hisc_new_entry;
 int32_t hisc_dflt_top, hisc_dflt_step, hisc_dflt_min;
 
 namespace {
@@ -31,8 +36,18 @@ enum { FALLBACK_TOP = 10000, FALLBACK_STEP = 500, FALLBACK_MIN = 500 };
 constexpr uint16_t SCRAMBLE_START = 0x5A3C;
 constexpr uint16_t SCRAMBLE_STEPS[7] = {0x1F2B, 0x0D31, 0x3A97, 0x2C05, 0x7163, 0x04E9, 0x5B8D};
 
+enum { TOLD_MAX = 4 }; // score files whose trouble is said once each
+
 struct hisc_state {
-    bool write_failed_told; // the one stderr message about a lost save went out
+    bool write_failed_told;                // the one stderr message about a lost save went out
+    char told[TOLD_MAX][sizeof hisc_path]; // files said to be unreadable
+    int told_count;                        //   and how many
+    uint8_t base[HISC_FILE_SIZE];          // the file's bytes that the table was read from or written as
+    size_t base_len;                       //   and how many
+    bool from_file;                        // the table came from base (else it was made up)
+    uint32_t base_plays;                   // the games counter of base: the games since are this game's
+    uint8_t disk[HISC_FILE_SIZE];          // the file as a save finds it
+    uint8_t entry[HISC_SIZE];              // this game's new entry while a save merges
 };
 hisc_state H;
 
@@ -57,22 +72,6 @@ void blank_entry(int i, uint32_t now)
     e[HISC_NAME] = 0;
 }
 
-bool read32(FILE *f, uint32_t *v)
-{
-    uint8_t b[4];
-    if (fread(b, 1, sizeof b, f) != sizeof b)
-        return false;
-    *v = hisc_get32(b);
-    return true;
-}
-
-bool write32(FILE *f, uint32_t v)
-{
-    uint8_t b[4];
-    hisc_put32(b, v);
-    return fwrite(b, 1, sizeof b, f) == sizeof b;
-}
-
 void sort_table()
 {
     uint8_t tmp[HISC_SIZE];
@@ -91,12 +90,170 @@ void sort_table()
 void tell_write_failed(int err)
 {
     char path[512];
-    dbg_printf("hisc_write(): %s not written: %s\n", hisc_path, strerror(err));
+    dbg_printf("hisc_write(): %s not written: %s\n", hisc_path, pc_strerror(err));
     if (H.write_failed_told)
         return;
     H.write_failed_told = true;
     fprintf(stderr, "zep: cannot save the high scores in %s (%s); the old file is kept\n",
-            pc_path(hisc_path, 1, path, sizeof path), strerror(err));
+            pc_path(hisc_path, 1, path, sizeof path), pc_strerror(err));
+}
+
+// A file that is there but cannot be read: said once for each file.
+void tell_unreadable(int err)
+{
+    dbg_printf("hisc_read(): %s not read: %s\n", hisc_path, pc_strerror(err));
+    for (int i = 0; i < H.told_count; i++)
+        if (!strcmp(H.told[i], hisc_path))
+            return;
+    if (H.told_count < TOLD_MAX)
+        snprintf(H.told[H.told_count++], sizeof hisc_path, "%s", hisc_path);
+    char path[512];
+    fprintf(stderr,
+            "zep: cannot read the high scores in %s (%s): playing with the default table, the file is left as it is\n",
+            pc_path(hisc_path, 0, path, sizeof path), pc_strerror(err));
+}
+
+// The table and the games counter from the bytes of a file, whatever its
+// layout.
+int16_t parse(const uint8_t *buf, size_t len, uint32_t now, int16_t *slots)
+{
+    alloc_table();
+    size_t at = 0;
+    int16_t fmt = HISC_FMT_PLAIN;
+    if (len >= HISC_SIG_SIZE && !memcmp(buf, sig_old, HISC_SIG_SIZE))
+        fmt = HISC_FMT_QMB;
+    else if (len >= HISC_SIG_SIZE && !memcmp(buf, sig_new, HISC_SIG_SIZE))
+        fmt = HISC_FMT_SCRAMBLED;
+    if (fmt != HISC_FMT_PLAIN)
+        at = HISC_SIG_SIZE;
+    const size_t rec = fmt == HISC_FMT_SCRAMBLED ? HISC_SIZE : HISC_OLD_SIZE;
+
+    memset(hiscs, 0, HISC_COUNT * HISC_SIZE);
+    int n = 0;
+    for (; n < HISC_COUNT; n++) {
+        uint8_t *e = hisc_entry(n);
+        size_t got = len - at < rec ? len - at : rec;
+        memcpy(e, buf + at, got);
+        at += got;
+        if (fmt == HISC_FMT_SCRAMBLED)
+            hisc_scramble(e, (uint16_t)got); // the key depends on the position only
+        // A record cut short is not counted: its slot becomes a blank
+        // entry below, the rest of what was read staying.
+        if (got < rec)
+            break;
+    }
+    hisc_plays = 0;
+    if (len - at >= 8) {
+        uint32_t a = hisc_get32(buf + at), b = hisc_get32(buf + at + 4);
+        hisc_plays = a == b ? a : 0;
+    }
+    for (int i = n; i < HISC_COUNT; i++)
+        blank_entry(i, now);
+    if (slots)
+        *slots = (int16_t)n;
+    return fmt;
+}
+
+// The table as this program writes it: the signature, each record
+// scrambled on its own, the counter twice.
+void to_file_image(uint8_t *out)
+{
+    memcpy(out, sig_new, HISC_SIG_SIZE);
+    uint8_t *rec = out + HISC_SIG_SIZE;
+    for (int i = 0; i < HISC_COUNT; i++, rec += HISC_SIZE) {
+        memcpy(rec, hisc_entry(i), HISC_SIZE);
+        hisc_scramble(rec, HISC_SIZE);
+    }
+    hisc_put32(rec, hisc_plays);
+    hisc_put32(rec + 4, hisc_plays);
+}
+
+// The default table when there is no file to read.  The bytes it does not
+// set keep what the table held, so switching modes carries the extra
+// texts over.
+void default_table(uint32_t now)
+{
+    int32_t score = hisc_dflt_top;
+    for (int i = 0; i < HISC_COUNT; i++) {
+        uint8_t *e = hisc_entry(i);
+        e[HISC_NAME] = 0;
+        hisc_put32(e + HISC_TIME, now);
+        hisc_put32(e + HISC_SCORE, (uint32_t)score);
+        hisc_put16(e + HISC_WAVE, 1);
+        // In 64 bits, so that no step can wrap below the minimum.
+        int64_t next = (int64_t)score - hisc_dflt_step;
+        score = next < hisc_dflt_min ? hisc_dflt_min : (int32_t)next;
+    }
+}
+
+// Sorts the table and replaces the file with it, the new file complete
+// before it takes the old one's place.
+void write_whole()
+{
+    sort_table();
+    // The new file goes beside the old one and replaces it only when it is
+    // whole: a full disk or a crash half-way must not cost every score.
+    static uint8_t image[HISC_FILE_SIZE];
+    to_file_image(image);
+    FILE *f = pc_save_open(hisc_path);
+    if (!f) {
+        tell_write_failed(errno);
+        return;
+    }
+    // A short write shows as an error of the stream: the commit then keeps
+    // the old file.
+    fwrite(image, 1, sizeof image, f);
+    if (pc_save_commit(f) != 0) {
+        tell_write_failed(errno);
+        return;
+    }
+    memcpy(H.base, image, sizeof image);
+    H.base_len = sizeof image;
+    H.from_file = true;
+    H.base_plays = hisc_plays;
+}
+
+// A save, under the file's lock.  When the file is no longer what this
+// game read (another game saved meanwhile, or made the missing file), it
+// is read again and this game's own changes go into it: the games counted
+// since, and a new entry, ranked into the table as the file has it now.
+// only_create: the table is a made-up one for a missing file, and a file
+// that has turned up is taken as it is.
+void save(bool only_create)
+{
+    int lock = pc_lock(hisc_path);
+    size_t len;
+    int err = pc_read_file(hisc_path, H.disk, sizeof H.disk, &len);
+    if (err != 0 && err != ENOENT) {
+        tell_unreadable(err); // the file stays as it is
+        pc_unlock(lock);
+        return;
+    }
+    bool entered = hisc_new_entry;
+    hisc_new_entry = 0;
+    bool same = err == ENOENT || (H.from_file && len == H.base_len && !memcmp(H.disk, H.base, len));
+    if (!same) {
+        uint32_t games = hisc_plays - H.base_plays; // wraps as the counter does
+        if (entered)
+            memcpy(H.entry, hisc_entry(HISC_COUNT - 1), HISC_SIZE);
+        parse(H.disk, len, (uint32_t)pc_time(), nullptr);
+        memcpy(H.base, H.disk, len);
+        H.base_len = len;
+        H.from_file = true;
+        H.base_plays = hisc_plays;
+        if (only_create) {
+            dbg_printf("hisc_read(): %s was made meanwhile\n", hisc_path);
+            pc_unlock(lock);
+            return;
+        }
+        dbg_printf("hisc_write(): %s changed meanwhile: %lu games and %s added to it\n", hisc_path,
+                   (unsigned long)games, entered ? "the new entry" : "no entry");
+        hisc_plays += games;
+        if (entered && (int32_t)hisc_get32(H.entry + HISC_SCORE) > hisc_score(HISC_COUNT - 1))
+            memcpy(hisc_entry(HISC_COUNT - 1), H.entry, HISC_SIZE);
+    }
+    write_whole();
+    pc_unlock(lock);
 }
 
 } // namespace
@@ -146,37 +303,10 @@ void hisc_text(const uint8_t *field, int size, char *out)
 
 int16_t hisc_read_file(FILE *f, uint32_t now, int16_t *slots)
 {
-    alloc_table();
-    uint8_t sig[HISC_SIG_SIZE];
-    size_t got = fread(sig, 1, sizeof sig, f);
-    int16_t fmt = HISC_FMT_PLAIN;
-    if (got == sizeof sig && !memcmp(sig, sig_old, sizeof sig))
-        fmt = HISC_FMT_QMB;
-    else if (got == sizeof sig && !memcmp(sig, sig_new, sizeof sig))
-        fmt = HISC_FMT_SCRAMBLED;
-    else
-        rewind(f);
-    const size_t rec = fmt == HISC_FMT_SCRAMBLED ? HISC_SIZE : HISC_OLD_SIZE;
-
-    memset(hiscs, 0, HISC_COUNT * HISC_SIZE);
-    int n = 0;
-    for (; n < HISC_COUNT; n++) {
-        uint8_t *e = hisc_entry(n);
-        if (fread(e, 1, rec, f) != rec) {
-            // A record cut short is no record: nothing of it stays.
-            memset(e, 0, rec);
-            break;
-        }
-        if (fmt == HISC_FMT_SCRAMBLED)
-            hisc_scramble(e, HISC_SIZE);
-    }
-    uint32_t a = 0, b = 0;
-    hisc_plays = read32(f, &a) && read32(f, &b) && a == b ? a : 0;
-    for (int i = n; i < HISC_COUNT; i++)
-        blank_entry(i, now);
-    if (slots)
-        *slots = (int16_t)n;
-    return fmt;
+    // Nothing past the longest layout's end is ever looked at.
+    static uint8_t buf[HISC_FILE_SIZE];
+    size_t len = fread(buf, 1, sizeof buf, f);
+    return parse(buf, len, now, slots);
 }
 
 void hisc_read()
@@ -188,53 +318,33 @@ void hisc_read()
         hisc_dflt_min = FALLBACK_MIN;
     }
     alloc_table();
-    if (FILE *f = pc_fopen(hisc_path, "rb")) {
+    hisc_new_entry = 0;
+    size_t len;
+    int err = pc_read_file(hisc_path, H.base, sizeof H.base, &len);
+    if (err == 0) {
         int16_t slots;
-        int16_t fmt = hisc_read_file(f, now, &slots);
-        fclose(f);
+        int16_t fmt = parse(H.base, len, now, &slots);
+        H.base_len = len;
+        H.from_file = true;
+        H.base_plays = hisc_plays;
         if (fmt != HISC_FMT_SCRAMBLED || slots < HISC_COUNT)
             dbg_printf("hisc_read(): %s: layout %d, %d records\n", hisc_path, fmt, slots);
         return;
     }
-    // No file: a made-up table.  The bytes it does not set keep what the
-    // table held, so switching modes carries the extra texts over.
-    int32_t score = hisc_dflt_top;
-    for (int i = 0; i < HISC_COUNT; i++) {
-        uint8_t *e = hisc_entry(i);
-        e[HISC_NAME] = 0;
-        hisc_put32(e + HISC_TIME, now);
-        hisc_put32(e + HISC_SCORE, (uint32_t)score);
-        hisc_put16(e + HISC_WAVE, 1);
-        // In 64 bits, so that no step can wrap below the minimum.
-        int64_t next = (int64_t)score - hisc_dflt_step;
-        score = next < hisc_dflt_min ? hisc_dflt_min : (int32_t)next;
-    }
-    hisc_write();
+    default_table(now);
+    H.from_file = false;
+    H.base_plays = hisc_plays;
+    // Only a file that is not there is made: one that cannot be read is
+    // still the player's.
+    if (err == ENOENT)
+        save(true);
+    else
+        tell_unreadable(err);
 }
 
 void hisc_write()
 {
-    sort_table();
-    // The new file goes beside the old one and replaces it only when it is
-    // whole: a full disk or a crash half-way must not cost every score.
-    FILE *f = pc_save_open(hisc_path);
-    if (!f) {
-        tell_write_failed(errno);
-        return;
-    }
-    fwrite(sig_new, 1, sizeof sig_new, f);
-    uint8_t rec[HISC_SIZE];
-    for (int i = 0; i < HISC_COUNT; i++) {
-        memcpy(rec, hisc_entry(i), HISC_SIZE);
-        hisc_scramble(rec, HISC_SIZE);
-        fwrite(rec, 1, HISC_SIZE, f);
-    }
-    write32(f, hisc_plays);
-    write32(f, hisc_plays);
-    // A short write above shows as an error of the stream: the commit
-    // then keeps the old file.
-    if (pc_save_commit(f) != 0)
-        tell_write_failed(errno);
+    save(false);
 }
 
 void hisc_open()

@@ -41,9 +41,10 @@ enum {
 };
 
 // The score file (owned by hisc.cpp).
-extern uint8_t *hiscs;                                       // HISC_COUNT records, null until hisc_open
-extern char hisc_path[81];                                   // the current score file; "zep.dat" when empty
-extern uint32_t hisc_plays;                                  // games played, kept in the file's trailer
+extern uint8_t *hiscs;         // HISC_COUNT records, null until hisc_open
+extern char hisc_path[81];     // the current score file; "zep.dat" when empty
+extern uint32_t hisc_plays;    // games played, kept in the file's trailer
+extern uint8_t hisc_new_entry; // the last slot holds this game's new entry (operation 60), not yet saved
 extern int32_t hisc_dflt_top, hisc_dflt_step, hisc_dflt_min; // default table: best, step, lowest
 
 // The hall of fame (owned by hall.cpp).
@@ -94,12 +95,18 @@ inline int32_t hisc_score(int i)
 void hisc_open();
 // The hall of fame at every outermost entry, and the printed listing: the
 // table from the file named by hisc_path, or the default table built and
-// written when there is no file.
+// written when there is no file.  A file that is there but cannot be read
+// (no permission, an I/O error, not a regular file) gives the default
+// table in memory only; that is said once on stderr.
 void hisc_read();
 // After a game and on Ctrl-W in the hall of fame: sorts the table (best
-// first, equal scores keep their order) and replaces the file with it.  A
-// file that cannot be written leaves the old one whole; the first failure
-// of a run is said on stderr.
+// first, equal scores keep their order) and replaces the file with it.  It
+// does so under the file's lock; when another game has saved the file
+// since this one read it, the table becomes the file's as it is now with
+// this game's games added to its counter and its new entry (hisc_new_entry)
+// ranked into it.  A file that cannot be read, or has no write permission,
+// is left as it is; a file that cannot be written leaves the old one whole;
+// the first failure of a run is said on stderr.
 void hisc_write();
 // hisc_read and zeptool: the table and the games counter from an open
 // file, whatever its layout; slots the file does not fill become blank

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -45,6 +46,12 @@ void dos_set_clock_base(time_t t);
 // Runs at the very end, after the program's exit list: devices close
 // their host files here.
 void dos_at_shutdown(void (*fn)());
+// A device's output file on the host (the printer's, the speaker log),
+// appended to: opened without waiting for a pipe's reader, and the first
+// write that fails is said on stderr as "cannot write WHAT PATH".  Null
+// with errno when it cannot be opened; dos_open_error says why in words.
+FILE *dos_output(const char *path, const char *what);
+const char *dos_open_error(int err);
 
 // printer.cpp: PRN.
 void printer_boot();

@@ -13,9 +13,12 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +37,32 @@ constexpr uint8_t VEC_CTRL_C = 0x23;
 constexpr time_t HEADLESS_EPOCH = 946684800; // 2000-01-01 00:00 UTC: the same in every run
 constexpr uint64_t SHELL_POLL_US = 50000;    // how often the window looks whether the shell has ended
 constexpr char DEFAULT_SHELL[] = "/bin/sh";
+constexpr time_t STALE_SECS = 60;    // a save or snapshot file older than this is a dead game's
+constexpr char TMP_PREFIX[] = "zep"; // pc_tmpfile's names: the prefix and six characters
+constexpr size_t TMP_RANDOM = 6;     // what mkstemp puts in place of XXXXXX
+constexpr int LOCK_TRIES = 1000;     // a save holds its lock for moments: ten seconds is a stuck game's
+constexpr useconds_t LOCK_POLL_US = 10000;
+
+// A lock pc_lock holds: its descriptor and its file.
+struct held_lock {
+    int fd;
+    std::string path;
+};
+
+// A device's output file (dos_output): its descriptor and what to call it
+// when a write fails.
+struct output_file {
+    int fd = -1; // -1 while the slot is free
+    std::string what, path;
+    bool told; // the failure has been said
+};
+constexpr int OUTPUT_SLOTS = 4; // the printer, the speaker log, and room
+
+// A read fault a test asks for: reads of the file name fail with err.
+struct read_fault {
+    std::string name;
+    int err;
+};
 
 // DOS and the C library.
 struct dos_state {
@@ -61,7 +90,11 @@ struct dos_state {
     std::string save_name;                  //   and the file it will replace
     long long disk_free = -1;               // bytes left for saves (tests), -1 no limit
     bool shell_running;                     // the command interpreter has the terminal
+    bool close_held;                        // a close waits until the game lets it (pc_close_hold)
     bool close_pending;                     // the window was closed meanwhile
+    std::vector<read_fault> read_faults;    // ZEP_READ_FAULT, for tests
+    std::vector<held_lock> locks;           // pc_lock's, until pc_unlock
+    output_file outputs[OUTPUT_SLOTS];      // the devices' output files
 };
 
 dos_state D;
@@ -95,6 +128,8 @@ void find_home()
         D.home = std::string(xdg) + "/zep";
     else if (hm && *hm)
         D.home = std::string(hm) + "/.local/share/zep";
+    else if (const struct passwd *pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        D.home = std::string(pw->pw_dir) + "/.local/share/zep"; // no HOME: the user's own all the same
     else
         D.home = ".";
     // Absolute, so that a name the game builds from pc_home() is not put
@@ -158,11 +193,87 @@ int on_close_event(const pc_event &)
 {
     // Ending now would leave the interpreter behind in the terminal, with
     // the user's own shell reading from it as well: the close waits.
-    if (D.shell_running)
+    if (D.shell_running || D.close_held)
         D.close_pending = true;
     else
         close_program();
     return -1;
+}
+
+// True when name is mkstemp's making from the template prefix + XXXXXX.
+bool is_temp_of(const char *name, const std::string &prefix)
+{
+    if (strncmp(name, prefix.c_str(), prefix.size()) != 0 || strlen(name) != prefix.size() + TMP_RANDOM)
+        return false;
+    for (const char *p = name + prefix.size(); *p; p++)
+        if (!isalnum((unsigned char)*p))
+            return false;
+    return true;
+}
+
+// Removes the home's regular files that mkstemp made from prefix + XXXXXX
+// and nobody has touched for a minute.
+void remove_stale(const std::string &prefix)
+{
+    DIR *d = opendir(D.home.c_str());
+    if (!d)
+        return;
+    time_t now = time(nullptr);
+    while (struct dirent *e = readdir(d)) {
+        if (!is_temp_of(e->d_name, prefix))
+            continue;
+        std::string path = D.home + "/" + e->d_name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > STALE_SECS) {
+            unlink(path.c_str());
+        }
+    }
+    closedir(d);
+}
+
+// ZEP_READ_FAULT: NAME=EIO or NAME=EACCES, comma-separated.
+void parse_read_faults(const char *spec)
+{
+    static const struct {
+        const char *name;
+        int err;
+    } errs[] = {{"EIO", EIO}, {"EACCES", EACCES}};
+    std::string all = spec;
+    for (size_t at = 0; at <= all.size();) {
+        size_t end = all.find(',', at);
+        if (end == std::string::npos)
+            end = all.size();
+        std::string item = all.substr(at, end - at);
+        size_t eq = item.find('=');
+        int err = 0;
+        for (const auto &e : errs)
+            if (eq != std::string::npos && item.substr(eq + 1) == e.name)
+                err = e.err;
+        if (!err || eq == 0) {
+            fprintf(stderr, "zep: ZEP_READ_FAULT must be NAME=EIO or NAME=EACCES, comma-separated, not '%s'\n", spec);
+            exit(2);
+        }
+        D.read_faults.push_back({item.substr(0, eq), err});
+        at = end + 1;
+    }
+}
+
+int read_fault_of(const char *name)
+{
+    for (const read_fault &f : D.read_faults)
+        if (f.name == name)
+            return f.err;
+    return 0;
+}
+
+// open() that never waits for the other end of a pipe; the descriptor
+// blocks again afterwards.  -1 with errno.
+int open_at_once(const char *path, int flags)
+{
+    int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 } // namespace
@@ -221,6 +332,11 @@ void dos_boot(const char *argv0, bool tool)
         }
         D.disk_free = v;
     }
+    const char *faults = getenv("ZEP_READ_FAULT");
+    if (faults && *faults)
+        parse_read_faults(faults);
+    if (!tool)
+        remove_stale(TMP_PREFIX); // snapshots of a killed game
     pc_setvect(VEC_CTRL_C, close_program);
     machine_plug_input(EV_CLOSE, on_close_event);
 }
@@ -371,7 +487,110 @@ FILE *pc_fopen(const char *name, const char *mode)
         if (mode[i] != 't')
             m[j++] = mode[i];
     m[j] = 0;
-    return fopen(pc_path(name, writes, path, sizeof path), m);
+    pc_path(name, writes, path, sizeof path);
+    int rw = strchr(m, '+') ? O_RDWR : m[0] == 'r' ? O_RDONLY : O_WRONLY;
+    int create = m[0] == 'w' ? O_CREAT | O_TRUNC : m[0] == 'a' ? O_CREAT | O_APPEND : 0;
+    int fd = open_at_once(path, rw | create);
+    if (fd < 0)
+        return nullptr;
+    // Data read from a pipe or a device could block the game or never end.
+    struct stat st;
+    if (!writes && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        fprintf(stderr, "zep: %s is not a regular file: not read\n", path);
+        errno = PC_ENOTREG;
+        return nullptr;
+    }
+    FILE *f = fdopen(fd, m);
+    if (!f) {
+        int e = errno;
+        close(fd);
+        errno = e;
+    }
+    return f;
+}
+
+const char *pc_strerror(int err)
+{
+    return err == PC_ENOTREG ? "not a regular file" : strerror(err);
+}
+
+int pc_read_file(const char *name, uint8_t *buf, size_t cap, size_t *len)
+{
+    *len = 0;
+    if (!name || !*name)
+        return ENOENT;
+    char path[PATH_MAX];
+    int fd = open_at_once(pc_path(name, 0, path, sizeof path), O_RDONLY);
+    if (fd < 0)
+        return errno;
+    struct stat st;
+    int err = 0;
+    if (fstat(fd, &st) != 0)
+        err = errno;
+    else if (!S_ISREG(st.st_mode))
+        err = PC_ENOTREG;
+    else
+        err = read_fault_of(name);
+    while (!err && *len < cap) {
+        ssize_t n = read(fd, buf + *len, cap - *len);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
+        *len += (size_t)n;
+    }
+    close(fd);
+    return err;
+}
+
+int pc_lock(const char *name)
+{
+    char path[PATH_MAX];
+    std::string lock = std::string(pc_path(name, 1, path, sizeof path)) + ".lock";
+    // The lock file goes away with the lock, so another game may find the
+    // one it waited on gone: it then takes the new one.  A game stopped
+    // while it holds the lock must not hang every other one: the wait is
+    // bounded, and the save then goes on without.
+    for (int tries = 0; tries < LOCK_TRIES;) {
+        int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return -1;
+        int r;
+        while ((r = flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+               ++tries < LOCK_TRIES)
+            usleep(LOCK_POLL_US);
+        struct stat held, now;
+        if (r != 0 || fstat(fd, &held) != 0) {
+            close(fd);
+            return -1;
+        }
+        if (stat(lock.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
+            D.locks.push_back({fd, lock});
+            return fd;
+        }
+        close(fd);
+    }
+    return -1;
+}
+
+void pc_unlock(int handle)
+{
+    for (size_t i = 0; i < D.locks.size(); i++)
+        if (D.locks[i].fd == handle) {
+            unlink(D.locks[i].path.c_str()); // while still held: see pc_lock
+            close(handle);
+            D.locks.erase(D.locks.begin() + (long)i);
+            return;
+        }
+}
+
+void pc_remove_stale_saves(const char *name)
+{
+    if (name && *name && !strchr(name, '/'))
+        remove_stale(std::string(name) + ".");
 }
 
 char *pc_fgets(char *buf, int n, FILE *f)
@@ -436,7 +655,7 @@ FILE *pc_tmpfile(char *buf, size_t n)
 {
     // mkstemp picks and creates the name in one step, so no other process
     // can take it in between.
-    std::string tmpl = D.home + "/zepXXXXXX";
+    std::string tmpl = D.home + "/" + TMP_PREFIX + "XXXXXX";
     if (tmpl.size() + 1 > n)
         return nullptr;
     memcpy(buf, tmpl.c_str(), tmpl.size() + 1);
@@ -457,6 +676,19 @@ FILE *pc_save_open(const char *name)
     }
     char path[PATH_MAX];
     D.save_name = pc_path(name, 1, path, sizeof path);
+    // A file the player made read-only, or something else than a file,
+    // stays as it is.
+    struct stat old;
+    if (stat(D.save_name.c_str(), &old) == 0) {
+        if (!S_ISREG(old.st_mode)) {
+            errno = PC_ENOTREG;
+            return nullptr;
+        }
+        if ((old.st_mode & 0222) == 0 || access(D.save_name.c_str(), W_OK) != 0) {
+            errno = EACCES;
+            return nullptr;
+        }
+    }
     std::string tmpl = D.save_name + ".XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
@@ -529,6 +761,68 @@ int pc_save_commit(FILE *f)
 void pc_disk_free(long long bytes)
 {
     D.disk_free = bytes < 0 ? -1 : bytes;
+}
+
+// ============================================================ output files of the devices
+namespace {
+
+ssize_t output_write(void *cookie, const char *buf, size_t n)
+{
+    output_file *o = (output_file *)cookie;
+    for (size_t done = 0; done < n;) {
+        ssize_t w = write(o->fd, buf + done, n - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (!o->told)
+                fprintf(stderr, "zep: cannot write %s %s (%s): its output is lost\n", o->what.c_str(), o->path.c_str(),
+                        strerror(w < 0 ? errno : ENOSPC));
+            o->told = true;
+            return -1;
+        }
+        done += (size_t)w;
+    }
+    return (ssize_t)n;
+}
+
+int output_close(void *cookie)
+{
+    output_file *o = (output_file *)cookie;
+    int r = close(o->fd);
+    o->fd = -1;
+    return r;
+}
+
+} // namespace
+
+FILE *dos_output(const char *path, const char *what)
+{
+    output_file *o = nullptr;
+    for (output_file &slot : D.outputs)
+        if (slot.fd < 0 && !o)
+            o = &slot;
+    if (!o) {
+        errno = EMFILE;
+        return nullptr;
+    }
+    int fd = open_at_once(path, O_WRONLY | O_CREAT | O_APPEND);
+    if (fd < 0)
+        return nullptr;
+    *o = {fd, what, path, false};
+    cookie_io_functions_t io = {nullptr, output_write, nullptr, output_close};
+    FILE *f = fopencookie(o, "a", io);
+    if (!f) {
+        int e = errno;
+        close(fd);
+        o->fd = -1;
+        errno = e;
+    }
+    return f;
+}
+
+const char *dos_open_error(int err)
+{
+    return err == ENXIO ? "a pipe that no program reads" : pc_strerror(err);
 }
 
 // ============================================================ console
@@ -624,6 +918,20 @@ void pc_exec_chain(const char *prog)
 void pc_on_close(void (*fn)())
 {
     D.on_close = fn;
+}
+
+void pc_close_hold(int on)
+{
+    D.close_held = on != 0;
+    if (!D.close_held && D.close_pending && !D.shell_running) {
+        D.close_pending = false;
+        close_program();
+    }
+}
+
+int pc_close_pending()
+{
+    return D.close_pending;
 }
 
 // ============================================================ the command interpreter
@@ -825,7 +1133,7 @@ int pc_shell(const char *dos_prompt)
     D.shell_running = false;
     take_terminal_back();
     machine_hold_terminal_breaks(false);
-    if (D.close_pending) {
+    if (D.close_pending && !D.close_held) {
         D.close_pending = false;
         close_program();
     }

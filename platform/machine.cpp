@@ -46,10 +46,18 @@ struct machine_state {
 
 machine_state M;
 volatile sig_atomic_t sigint_seen; // Ctrl-C from the terminal, not yet delivered
+volatile sig_atomic_t close_seen;  // SIGTERM or SIGHUP, not yet delivered
 
 void on_sigint(int)
 {
     sigint_seen = 1;
+}
+
+// Asked to end from outside (a logout, kill): the program closes as when
+// its window is closed.
+void on_close_signal(int)
+{
+    close_seen = 1;
 }
 
 // Hands queued input to the devices, and raises the interrupts they ask
@@ -59,6 +67,10 @@ void deliver()
     if (sigint_seen && !M.irq_off) {
         sigint_seen = 0;
         machine_int(VEC_CTRL_C);
+    }
+    if (close_seen) {
+        close_seen = 0;
+        M.evq.push(EV_CLOSE);
     }
     if (M.irq_off || M.in_irq)
         return;
@@ -101,6 +113,9 @@ void machine_boot(const pc_host *host)
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = on_sigint;
     sigaction(SIGINT, &sa, nullptr);
+    sa.sa_handler = on_close_signal;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
 }
 
 void machine_hold_terminal_breaks(bool hold)

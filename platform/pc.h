@@ -155,8 +155,34 @@ int16_t pc_random(int16_t n);
 // for reading is taken from the home when it is there, otherwise from beside
 // the executable, otherwise from an install's data directory (../share/zep
 // from the executable's).  Modes are the C library's ("rb", "wt", ...); text
-// mode reads drop the CR of CR LF.
+// mode reads drop the CR of CR LF.  Only a regular file is opened for
+// reading: a directory, a pipe or a device is refused with a line on
+// stderr (null, errno PC_ENOTREG), and opening never waits for a pipe's
+// other end.
 FILE *pc_fopen(const char *name, const char *mode);
+// An errno value of the machine's own: the file is not a regular file.
+constexpr int PC_ENOTREG = 0x10000;
+// strerror, knowing PC_ENOTREG.
+const char *pc_strerror(int err);
+// The player's own small files (scores, settings): at most cap bytes from
+// the start of the file into buf, found as pc_fopen finds it; *len gets the
+// count.  0 when read, else why not as an errno value: ENOENT only when
+// there is no such file, PC_ENOTREG for anything but a regular file (never
+// opened for long, never waited on), or the error of the open or a read.
+// ZEP_READ_FAULT=NAME=ERRNO[,...] makes the named files fail so, for tests
+// (EIO, EACCES).
+int pc_read_file(const char *name, uint8_t *buf, size_t cap, size_t *len);
+// Holds the lock of a player's file while it is read, merged and saved, so
+// that another game running at the same moment waits instead of undoing
+// the change: the lock is a file beside it ("NAME.lock"), taken away again
+// by pc_unlock.  Returns a handle for pc_unlock, -1 when no lock could be
+// had (none can be made there, or another game has held it for ten
+// seconds): the save then goes on unlocked.
+int pc_lock(const char *name);
+void pc_unlock(int handle);
+// Start-up: removes from the home the fresh files that saves of name
+// began and never finished (a killed game's), once a minute old.
+void pc_remove_stale_saves(const char *name);
 char *pc_fgets(char *buf, int n, FILE *f);
 int pc_remove(const char *name);
 // The host path that pc_fopen would use (for messages and tools).
@@ -173,14 +199,16 @@ int pc_getdisk();
 void pc_setdisk(int drive);           // another drive than C: is ignored
 char *pc_getcwd(char *buf, size_t n); // null when it does not fit in n
 // A fresh temporary file in the home, created exclusively; its name goes
-// into buf.  Null on failure.
+// into buf.  Null on failure.  pc_start removes those a killed game left
+// behind, once a minute old.
 FILE *pc_tmpfile(char *buf, size_t n);
 // Saving a file whole or not at all: pc_save_open creates a fresh file
 // beside the one named (as pc_fopen would write it); pc_save_commit flushes
 // it to the disk and renames it over the old file, or on any failure
 // removes it, so the old file stands until the new one is complete.  One
-// save at a time.  Null, or -1, with errno saying why; pc_save_commit closes
-// the file either way.
+// save at a time.  An existing file that is not a regular file, or that has
+// no write permission, is never replaced (PC_ENOTREG, EACCES).  Null, or
+// -1, with errno saying why; pc_save_commit closes the file either way.
 FILE *pc_save_open(const char *name);
 int pc_save_commit(FILE *f);
 // For tests: the bytes the disk has left for saves, -1 for no limit (the
@@ -205,9 +233,15 @@ void pc_exec_chain(const char *prog);
 // is not a terminal, or the program is not in its foreground) or no
 // interpreter could be started: then nothing at all has happened.
 int pc_shell(const char *dos_prompt);
-// What to do when the window is closed (or a script says close).  The
-// services layer points this at the normal exit.
+// What to do when the window is closed (or a script says close, or the
+// process gets SIGTERM or SIGHUP).  The services layer points this at the
+// normal exit.
 void pc_on_close(void (*fn)());
+// While held, a close only marks itself pending (pc_close_pending), so
+// that what the player is in the middle of can be finished and kept; the
+// release then closes.  The name entry of the hall of fame holds it.
+void pc_close_hold(int on);
+int pc_close_pending();
 
 // Standard output, as DOS had it: the host's standard output, and in text
 // mode also the colour text screen at the cursor.
@@ -215,5 +249,6 @@ void pc_con_write(const char *s);
 void pc_con_printf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Printer (PRN): output is appended to the file named by ZEP_PRN, by
-// default "prn.out" in the home.
+// default "prn.out" in the home.  Null when it cannot be opened; that, and
+// the first write that fails, is said once on stderr.
 FILE *pc_printer();

@@ -4,6 +4,8 @@
 #include "platform/devices.h"
 #include "platform/machine.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -13,7 +15,8 @@ constexpr uint16_t LPT1_BASE = 0x378; // where LPT1 usually sits
 
 // The printer.
 struct printer_state {
-    FILE *out; // the file that stands in for the paper, once opened
+    FILE *out;      // the file that stands in for the paper, once opened
+    bool open_told; // that it cannot be opened has been said
 };
 
 printer_state P;
@@ -37,7 +40,16 @@ FILE *pc_printer()
 {
     if (!P.out) {
         const char *name = getenv("ZEP_PRN");
-        P.out = pc_fopen(name && *name ? name : "prn.out", "ab");
+        char path[PATH_MAX];
+        pc_path(name && *name ? name : "prn.out", 1, path, sizeof path);
+        P.out = dos_output(path, "the printer file");
+        // A printer that is off line loses the page; the player hears of
+        // it once.
+        if (!P.out && !P.open_told) {
+            P.open_told = true;
+            fprintf(stderr, "zep: cannot write the printer file %s (%s): nothing is printed\n", path,
+                    dos_open_error(errno));
+        }
     }
     return P.out;
 }

@@ -4,6 +4,7 @@
 #include "platform/pc.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr size_t CONF_MAX = 65536; // a settings file is a few lines; more is not one
+constexpr size_t CONF_MAX = 1 << 20; // a settings file is a few lines; a megabyte is not one
 
 // One setting: its name, its range and where it goes.
 struct setting_def {
@@ -50,6 +51,23 @@ std::string trim(const std::string &s)
     return s.substr(a, b - a);
 }
 
+// Text from the file or the environment as a warning may show it: control
+// bytes (an escape sequence would reach the terminal) as \xNN.
+std::string shown(const std::string &s)
+{
+    std::string out;
+    char hex[8];
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7F) {
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
 // The value of setting i from text, or its default with a warning that
 // starts with where (the file's line, or nothing for the environment).
 int value_of(int i, const std::string &text, const std::string &where, std::vector<std::string> *warnings)
@@ -61,7 +79,7 @@ int value_of(int i, const std::string &text, const std::string &where, std::vect
     long v = digits ? strtol(text.c_str(), nullptr, 10) : -1;
     if (digits && v >= d.lo && v <= d.hi)
         return (int)v;
-    warnings->push_back(where + d.name + " must be " + d.what + ", not '" + text + "': using " +
+    warnings->push_back(where + d.name + " must be " + d.what + ", not '" + shown(text) + "': using " +
                         std::to_string(default_of(i)));
     return default_of(i);
 }
@@ -95,9 +113,9 @@ host_settings settings_parse(const char *conf_text, const char *(*env)(const cha
         size_t eq = line.find('=');
         int i = eq == std::string::npos ? -1 : find_def(trim(line.substr(0, eq)));
         if (eq == std::string::npos)
-            warnings->push_back(where + "not NAME=VALUE: '" + line + "'");
+            warnings->push_back(where + "not NAME=VALUE: '" + shown(line) + "'");
         else if (i < 0)
-            warnings->push_back(where + "no such setting: '" + trim(line.substr(0, eq)) + "'");
+            warnings->push_back(where + "no such setting: '" + shown(trim(line.substr(0, eq))) + "'");
         else
             v[i] = value_of(i, trim(line.substr(eq + 1)), where, warnings);
     }
@@ -119,18 +137,17 @@ void settings_usage(FILE *to)
 
 host_settings settings_load()
 {
-    std::string text;
-    bool have_file = false;
+    std::string text(CONF_MAX + 1, '\0');
     char path[PATH_MAX];
     snprintf(path, sizeof path, "%s/zep.conf", pc_home());
-    if (FILE *f = fopen(path, "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0 && text.size() < CONF_MAX)
-            text.append(buf, n);
-        fclose(f);
-        have_file = true;
-    }
+    size_t len;
+    int err = pc_read_file(path, (uint8_t *)text.data(), text.size(), &len);
+    text.resize(len);
+    bool have_file = err == 0 && len <= CONF_MAX;
+    if (err == 0 && !have_file)
+        fprintf(stderr, "zep: %s is larger than 1 MiB, not a settings file: not read\n", path);
+    else if (err != 0 && err != ENOENT)
+        fprintf(stderr, "zep: cannot read %s (%s): not read\n", path, pc_strerror(err));
     std::vector<std::string> warnings;
     host_settings s = settings_parse(
         have_file ? text.c_str() : nullptr, [](const char *n) -> const char * { return getenv(n); }, &warnings);

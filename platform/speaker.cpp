@@ -117,9 +117,9 @@ void speaker_boot()
     const char *slog = getenv("ZEP_SPEAKER_LOG");
     if (slog && *slog) {
         char path[PATH_MAX];
-        S.log = fopen(pc_path(slog, 1, path, sizeof path), "a");
+        S.log = dos_output(pc_path(slog, 1, path, sizeof path), "the speaker log");
         if (!S.log) {
-            fprintf(stderr, "zep: cannot write the speaker log %s: %s\n", path, strerror(errno));
+            fprintf(stderr, "zep: cannot write the speaker log %s: %s\n", path, dos_open_error(errno));
             exit(2);
         }
         dos_at_shutdown(close_log);

@@ -7,6 +7,11 @@
 //   632 JOYS 66
 // The fields the game uses are copied out of the image after a read and
 // back into it before a save; every other byte goes back as it came.
+//
+// Another game may run at the same time and save its own switches: a save
+// takes the file's lock, reads the file as it is then and writes back
+// only what this game changed (sound, mode, the A/B/C choice) onto it.  A
+// file that is there but cannot be read is never written over.
 #include "services/cfg.h"
 
 #include "platform/pc.h"
@@ -27,6 +32,16 @@ namespace {
 
 char cfg_name[100] = "config.ini";
 
+// What the file was known to hold, for telling this game's changes apart.
+struct cfg_state {
+    int16_t sound;   // cfg_sound as read or last saved
+    uint8_t mode;    // cfg_mode
+    int16_t abc;     // cfg_abc
+    bool told_read;  // that the file cannot be read has been said
+    bool told_write; // that it cannot be saved has been said
+};
+cfg_state C;
+
 struct chunk {
     const char *tag;
     uint16_t off, len;
@@ -37,15 +52,43 @@ const chunk chunks[] = {{"KCFG", 0, 698}, {"VDEO", 6, 12},   {"SOUN", 18, 16},  
 // Where the interpreted fields sit in the image.
 enum { OFF_SOUND = 24, OFF_KEYS = 40, OFF_KEYS2 = 58, OFF_ABC = 80, OFF_MODE = 504 };
 
+int16_t get16(const uint8_t *img, int off)
+{
+    return (int16_t)(img[off] | img[off + 1] << 8);
+}
+
+void put16(uint8_t *img, int off, int16_t v)
+{
+    img[off] = (uint8_t)(v & 0xFF);
+    img[off + 1] = (uint8_t)((uint16_t)v >> 8);
+}
+
 int16_t get16(int off)
 {
-    return (int16_t)(kcfg[off] | kcfg[off + 1] << 8);
+    return get16(kcfg, off);
 }
 
 void put16(int off, int16_t v)
 {
-    kcfg[off] = (uint8_t)(v & 0xFF);
-    kcfg[off + 1] = (uint8_t)((uint16_t)v >> 8);
+    put16(kcfg, off, v);
+}
+
+void remember_fields()
+{
+    C.sound = cfg_sound;
+    C.mode = cfg_mode;
+    C.abc = cfg_abc;
+}
+
+void tell_unreadable(int err)
+{
+    dbg_printf("cfg_read(): %s not read: %s\n", cfg_name, pc_strerror(err));
+    if (C.told_read)
+        return;
+    C.told_read = true;
+    char path[512];
+    fprintf(stderr, "zep: cannot read the settings in %s (%s): playing with the defaults, the file is left as it is\n",
+            pc_path(cfg_name, 0, path, sizeof path), pc_strerror(err));
 }
 
 void fields_from_image()
@@ -103,11 +146,15 @@ void cfg_defaults()
     fields_to_image();
 }
 
-int16_t cfg_read_file(FILE *f)
+namespace {
+
+// kcfg and the fields from the first len bytes of a file (a short file
+// leaves zeros); 1 when its head made it a settings file, 0 when the
+// defaults were taken.
+int16_t take_image(const uint8_t *buf, size_t len)
 {
     memset(kcfg, 0, sizeof kcfg);
-    size_t n = fread(kcfg, 1, sizeof kcfg, f); // a byte image, not a struct
-    (void)n;                                   // a short file leaves zeros
+    memcpy(kcfg, buf, len < sizeof kcfg ? len : sizeof kcfg);
     if (memcmp(kcfg, "KCFG", 4) != 0 || (uint16_t)get16(4) != CFG_SIZE) {
         cfg_defaults();
         return 0;
@@ -116,33 +163,93 @@ int16_t cfg_read_file(FILE *f)
     return 1;
 }
 
+} // namespace
+
+int16_t cfg_read_file(FILE *f)
+{
+    uint8_t buf[CFG_SIZE];
+    size_t n = fread(buf, 1, sizeof buf, f); // a byte image, not a struct
+    return take_image(buf, n);
+}
+
 void cfg_read()
 {
-    FILE *f = pc_fopen(cfg_name, "rb");
-    if (!f)
-        return;
-    cfg_read_file(f);
-    fclose(f);
+    uint8_t buf[CFG_SIZE];
+    size_t len;
+    int err = pc_read_file(cfg_name, buf, sizeof buf, &len);
+    if (err == 0)
+        take_image(buf, len);
+    else if (err != ENOENT)
+        tell_unreadable(err); // the defaults stand
+    remember_fields();
 }
 
 void cfg_load()
 {
+    pc_remove_stale_saves(cfg_name); // a killed game's half-done save
     cfg_defaults();
     cfg_read();
 }
+
+namespace {
+
+// out: the file's bytes as cfg_read takes them, with this game's own
+// changes on them (the fields that differ from what it last read or
+// saved).  kcfg and the fields stay this game's.
+void merge_onto(const uint8_t *file, size_t len, uint8_t *out)
+{
+    uint8_t mine[CFG_SIZE];
+    memcpy(mine, kcfg, sizeof mine);
+    take_image(file, len);
+    if (get16(mine, OFF_SOUND) != C.sound)
+        put16(OFF_SOUND, get16(mine, OFF_SOUND));
+    if (get16(mine, OFF_ABC) != C.abc)
+        put16(OFF_ABC, get16(mine, OFF_ABC));
+    if (mine[OFF_MODE] != C.mode)
+        kcfg[OFF_MODE] = mine[OFF_MODE];
+    cfg_stamp();
+    memcpy(out, kcfg, CFG_SIZE);
+    memcpy(kcfg, mine, sizeof kcfg);
+    fields_from_image();
+}
+
+} // namespace
 
 void cfg_save()
 {
     fields_to_image();
     cfg_stamp();
+    int lock = pc_lock(cfg_name);
+    uint8_t file[CFG_SIZE], out[CFG_SIZE];
+    size_t len;
+    int err = pc_read_file(cfg_name, file, sizeof file, &len);
+    if (err != 0 && err != ENOENT) {
+        tell_unreadable(err);
+        pc_unlock(lock);
+        return;
+    }
+    memcpy(out, kcfg, sizeof out);
+    if (err == 0)
+        merge_onto(file, len, out);
     // A new file replaces the old one only once it is whole: a full disk
     // or a crash half-way leaves the settings as they were.
     FILE *f = pc_save_open(cfg_name);
     bool saved = false;
     if (f) {
-        fwrite(kcfg, 1, sizeof kcfg, f); // a short write fails the commit
+        fwrite(out, 1, sizeof out, f); // a short write fails the commit
         saved = pc_save_commit(f) == 0;
     }
-    if (!saved)
-        dbg_printf("cfg_save(): %s not saved: %s\n", cfg_name, strerror(errno));
+    if (saved) {
+        remember_fields();
+    } else {
+        int e = errno;
+        dbg_printf("cfg_save(): %s not saved: %s\n", cfg_name, pc_strerror(e));
+        if (!C.told_write) {
+            C.told_write = true;
+            char path[512];
+            fprintf(stderr, "zep: cannot save the settings in %s (%s); the old file is kept\n",
+                    pc_path(cfg_name, 1, path, sizeof path), pc_strerror(e));
+        }
+    }
+    pc_unlock(lock);
 }

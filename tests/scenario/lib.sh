@@ -29,6 +29,19 @@ down up
 wait 2500
 up up"
 
+# A short game: a few hops, then F10.  Against a table of zero scores
+# (zero_table) it ranks, and the name prompt follows it.
+short_game="$start_game
+down up
+wait 40
+up up
+press f10
+wait 60"
+
+# zero_table FILE: a score file of 100 entries that score 0 (the older
+# plain layout: 100 records of 92 bytes and the counter, all zero bytes).
+zero_table() { head -c 9208 /dev/zero > "$1"; }
+
 # byte N FILE: the value of byte N (0-based) of FILE.
 byte() { od -An -tu1 -j "$1" -N1 "$2" | tr -d ' '; }
 

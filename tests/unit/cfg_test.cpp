@@ -92,4 +92,31 @@ TEST(Config, UninterpretedBytesSurviveAndLongFilesAreCut)
     EXPECT_EQ(0x5A, kcfg[100]);
 }
 
+TEST(Config, SaveWritesOnlyThisGamesChangesOntoTheFileAsItIsNow)
+{
+    // Another game switches the mode after this one read the file; this
+    // one then switches the sound: the file gets both.  Switching the mode
+    // here afterwards is this game's change and goes in as well.
+    pc_remove("cfg5.ini");
+    cfg_setname("cfg5.ini");
+    cfg_load();
+    cfg_save(); // the file: Classic, sound on
+    std::vector<uint8_t> other(kcfg, kcfg + CFG_SIZE);
+    other[504] = 1;  // Extended
+    other[650] = 42; // a byte nobody here knows
+    write_file("cfg5.ini", other);
+    cfg_sound = 0;
+    cfg_save();
+    EXPECT_EQ(0, cfg_mode); // this game stays in its mode
+    cfg_load();
+    EXPECT_EQ(1, cfg_mode);
+    EXPECT_EQ(0, cfg_sound);
+    EXPECT_EQ(42, kcfg[650]);
+    cfg_mode = 0;
+    cfg_save();
+    cfg_load();
+    EXPECT_EQ(0, cfg_mode);
+    EXPECT_EQ(0, cfg_sound);
+}
+
 } // namespace

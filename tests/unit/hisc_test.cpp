@@ -232,7 +232,7 @@ TEST(HiscFile, ShortForeignAndDamagedFilesGiveBlankSlotsAndNoCounter)
         EXPECT_EQ(c.first3, (std::vector<int32_t>{hisc_score(0), hisc_score(1), hisc_score(2)})) << c.what;
         EXPECT_EQ(c.name0, name_of(0)) << c.what;
         EXPECT_EQ(c.plays, hisc_plays) << c.what;
-        // Blank slots: score 0, wave 1, no name, dated now, nothing left of a cut record.
+        // Blank slots: score 0, wave 1, no name, dated now.
         const uint8_t *last = hisc_entry(HISC_COUNT - 1);
         if (c.first3[2] == 0) {
             EXPECT_EQ(1, hisc_get16(last + HISC_WAVE)) << c.what;
@@ -241,6 +241,59 @@ TEST(HiscFile, ShortForeignAndDamagedFilesGiveBlankSlotsAndNoCounter)
         }
         // Reading writes nothing.
         EXPECT_EQ(c.data, read_file("short.dat")) << c.what;
+    }
+}
+
+TEST(HiscFile, RecordCutShortKeepsWhatWasReadBeyondTheBlankFields)
+{
+    // The slot of a record that the end of the file cuts short becomes a
+    // blank entry: score, time, wave and the name's first byte; the rest
+    // of what was read stays as it was read, and nothing counts it.
+    struct cut_case {
+        const char *what;
+        bytes sig;
+        size_t rec, kept; // record size, bytes of the cut record in the file
+    };
+    const cut_case cases[] = {
+        {"scrambled", {'Z', 'A', 'Z', 'A', 'V', 'I', 'Z', 0x1A}, HISC_SIZE, 150},
+        {"older layout", {'Q', 'M', 'B', 'H', 'I', 'S', 'C', 0x1A}, HISC_OLD_SIZE, 80},
+    };
+    pc_remove("cut.dat");
+    open_mode("cut.dat", 5000, 1000, 100);
+    for (const cut_case &c : cases) {
+        bytes rec(c.rec, 0);
+        hisc_put32(&rec[HISC_SCORE], 4321);
+        hisc_put32(&rec[HISC_TIME], 77);
+        hisc_put16(&rec[HISC_WAVE], 9);
+        memcpy(&rec[HISC_NAME], "Cutter", 7);
+        memcpy(&rec[HISC_EXTRA], "extra text", 11);
+        if (c.rec == HISC_SIZE)
+            memcpy(&rec[HISC_USERID], "someone", 8);
+        bytes f = c.sig, whole = rec;
+        if (c.rec == HISC_SIZE)
+            hisc_scramble(whole.data(), HISC_SIZE);
+        f.insert(f.end(), whole.begin(), whole.end());                  // slot 0: whole
+        f.insert(f.end(), whole.begin(), whole.begin() + (long)c.kept); // slot 1: cut short
+        write_file("cut.dat", f);
+        int16_t slots = -1;
+        FILE *in = pc_fopen("cut.dat", "rb");
+        ASSERT_TRUE(in);
+        hisc_read_file(in, 12345, &slots);
+        fclose(in);
+        EXPECT_EQ(1, slots) << c.what;
+        const uint8_t *e = hisc_entry(1);
+        EXPECT_EQ(0, hisc_score(1)) << c.what;
+        EXPECT_EQ(12345u, hisc_get32(e + HISC_TIME)) << c.what;
+        EXPECT_EQ(1, hisc_get16(e + HISC_WAVE)) << c.what;
+        EXPECT_EQ(0, e[HISC_NAME]) << c.what;
+        EXPECT_EQ("utter", std::string((const char *)e + HISC_NAME + 1)) << c.what;
+        EXPECT_EQ("extra text", std::string((const char *)e + HISC_EXTRA)) << c.what;
+        if (c.rec == HISC_SIZE) {
+            EXPECT_EQ("someone", std::string((const char *)e + HISC_USERID)) << c.what;
+        }
+        for (size_t i = c.kept; i < HISC_SIZE; i++)
+            ASSERT_EQ(0, e[i]) << c.what << ": byte " << i << " was not in the file";
+        EXPECT_EQ(4321, hisc_score(0)) << c.what;
     }
 }
 
@@ -527,6 +580,67 @@ TEST_F(Hall, RankingGameTakesTheTypedNameAndWritesTheFile)
     EXPECT_EQ(0, hisc_entry(3)[HISC_EXTRA]);
     EXPECT_EQ(0, hisc_entry(3)[HISC_RESERVED]);
     EXPECT_EQ(2000, hisc_score(4));
+}
+
+// Another game's save, made the next time the hall waits for a key.
+const bytes *other_save;
+void other_saves_then_feed()
+{
+    if (other_save)
+        write_file("hall.dat", *other_save);
+    other_save = nullptr;
+    feeder();
+}
+
+TEST_F(Hall, GameSavedIntoWhatAnotherGameSavedMeanwhile)
+{
+    // Another game saves between this one's reading and its save: this
+    // game's entry is ranked into the file as it is then and its game
+    // added to that file's counter.  Each case: the score of this game,
+    // and whether it still ranks in the other game's table.
+    struct merge_case {
+        int32_t score;
+        bool ranks;
+    };
+    for (merge_case c : {merge_case{2500, true}, merge_case{150, false}}) {
+        pc_remove("hall.dat");
+        hisc_plays = 7;
+        open_mode("hall.dat", 5000, 1000, 100); // the file with the counter at 7
+        bytes mine = read_file("hall.dat");
+        // The other game's file: every score 200, and 12 games.
+        hisc_plays = 12;
+        for (int i = 0; i < HISC_COUNT; i++) {
+            hisc_put32(hisc_entry(i), 200);
+            snprintf((char *)hisc_entry(i) + HISC_NAME, HISC_NAME_SIZE, "other%d", i);
+        }
+        hisc_write();
+        bytes theirs = read_file("hall.dat");
+        // The hall reads this game's file; the other game saves while the
+        // name is typed.
+        write_file("hall.dat", mine);
+        other_save = &theirs;
+        tick_idle_hook = other_saves_then_feed;
+        hisc_lastscore = c.score;
+        text("Late");
+        keys({SC_ENTER});
+        hisc_hall(50);
+        EXPECT_EQ(nullptr, other_save);
+        hisc_read();
+        EXPECT_EQ(13u, hisc_plays) << c.score;
+        int found = -1;
+        for (int i = 0; i < HISC_COUNT; i++)
+            if (name_of(i) == "Late")
+                found = i;
+        if (c.ranks) {
+            EXPECT_EQ(0, found) << c.score; // the other game's entries after it
+            EXPECT_EQ("other0", name_of(1)) << c.score;
+            EXPECT_EQ("other98", name_of(99)) << c.score;
+        } else {
+            EXPECT_EQ(-1, found) << c.score;
+            EXPECT_EQ("other0", name_of(0)) << c.score;
+            EXPECT_EQ("other99", name_of(99)) << c.score;
+        }
+    }
 }
 
 TEST_F(Hall, EqualToTheLastEntryDoesNotRankButCounts)
