@@ -769,7 +769,9 @@ uint64_t now_us()
 void maybe_present()
 {
     uint64_t now = now_us();
-    if (now >= W.next_present_us && changed(now))
+    // Paused, the clock stands still, but a window uncovered meanwhile
+    // must be drawn again.
+    if ((now >= W.next_present_us || W.paused) && changed(now))
         present(now);
     present_mono();
 }
@@ -992,11 +994,16 @@ void quit(int status, const char *last_text)
     close_mono();
     pad_reset();
     finish_screenshot(); // the last shot is whole before the program ends
+    // A window opened again (the tests) makes its own.
+    if (W.tex)
+        SDL_DestroyTexture(W.tex);
+    if (W.ren)
+        SDL_DestroyRenderer(W.ren);
+    W.tex = nullptr;
+    W.ren = nullptr;
+    W.surf = nullptr;
     W.win = nullptr;
     SDL_Quit();
-    W.ren = nullptr; // gone with SDL: a window opened again makes its own
-    W.tex = nullptr;
-    W.surf = nullptr;
 }
 
 // "Zep", or "Zep - " and a state the picture does not show.

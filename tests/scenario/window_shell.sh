@@ -12,7 +12,7 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 unset ZEP_VIDEO
 
 # The interpreter: says it is there, and leaves a few seconds later.
-printf '#!/bin/sh\necho shell up\ntouch in_shell\nsleep 3\n' > slow.sh
+printf '#!/bin/sh\necho shell up\ntouch in_shell\nsleep 3\ntouch left_shell\n' > slow.sh
 chmod +x slow.sh
 printf 'wait 30\npress f9\n' > f9.txt
 env _DEBUG=5 HOME="$ZEP_HOME" COMSPEC="$ZEP_HOME/slow.sh" ZEP_SCRIPT="$ZEP_HOME/f9.txt" \
@@ -33,10 +33,10 @@ for k in Return space Return; do
 done
 # Back at the title, Esc ends the game there.
 for _ in $(seq 300); do
-  grep -q 'back from the command interpreter' debug.out 2> /dev/null && break
+  [ -e left_shell ] && break
   sleep 0.1
 done
-sleep 2
+sleep 1
 xdotool key Escape
 wait $pid
 rc=$?
