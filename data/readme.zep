@@ -126,9 +126,13 @@
                         home directory
    Closing the window   quits the game, just like Esc
 
+ While the window is in the background or minimised the game stands still,
+ and goes on where it was when you come back.
+
  A game controller plays too: the d-pad or the left stick hops, A is Enter,
  B is Esc, Start is P and Back is F10.  The window's size, full screen, the
- shape of its pixels and the volume can be kept in zep.conf in the home.
+ shape of its pixels, the volume and the pause in the background can be
+ kept in zep.conf in the home.
 
  The environment variable QMBSOUND=0 starts the game silent, QMBSOUND=1 with
  sound, whatever the settings file says.

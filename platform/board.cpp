@@ -22,6 +22,8 @@ void board_boot(const pc_host *host, const char *argv0, bool tool)
         serial_boot();
         emsdrv_start();
     }
+    static const pc_input_source script_source = {script_next_us, script_run};
+    machine_plug_source(&script_source);
     const char *script = getenv("ZEP_SCRIPT");
     if (!tool && script && *script) {
         script_load(script, video_display());

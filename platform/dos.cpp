@@ -437,7 +437,9 @@ int16_t pc_random(int16_t n)
 
 time_t pc_time()
 {
-    return D.clock_base + (time_t)(machine_now_us() / 1000000u);
+    // DOS keeps the time of day as the BIOS tick count: the seconds go on
+    // with the ticks, whenever in a tick the program looks.
+    return D.clock_base + (time_t)((uint64_t)machine_ticks_now() * 65536u / PC_PIT_HZ);
 }
 
 struct tm pc_localtime(time_t t)
@@ -1112,8 +1114,9 @@ int pc_shell(const char *dos_prompt)
     }
 
     // The window shows what DOS would have printed, and stays live until
-    // the interpreter ends.  Headless there is nothing to show, and the
-    // virtual clock stands still meanwhile.
+    // the interpreter ends; the keys typed into it meanwhile are not the
+    // game's.  Headless there is nothing to show.  Either way the virtual
+    // clock stands still meanwhile, so a replay runs the same game.
     if (pc_getmode() == MODE_TEXT)
         video_tty_write(shown.data(), shown.size());
     D.shell_running = true;
@@ -1128,7 +1131,7 @@ int pc_shell(const char *dos_prompt)
             break;
         }
         if (r == 0)
-            machine_wait_until(machine_now_us() + SHELL_POLL_US);
+            machine_wait_away(SHELL_POLL_US);
     }
     D.shell_running = false;
     take_terminal_back();

@@ -1,7 +1,8 @@
 // host.h - what the virtual PC asks of the computer it runs on.  One
 // struct of operations, filled by the SDL host (a window, the host's clock)
-// or the headless host (no window, a virtual clock that jumps ahead
-// whenever the program waits).  Nothing outside platform/ includes this.
+// or the headless host (no window, a clock that jumps ahead whenever the
+// machine waits).  The machine keeps its own time (machine.h) and only
+// paces it by the host's clock.  Nothing outside platform/ includes this.
 #pragma once
 #include <cstdint>
 
@@ -15,15 +16,18 @@ struct pc_host {
     // Opens the window (or nothing) to show d; false with a message on
     // stderr when it cannot.  The display stays valid for the whole run.
     bool (*open)(const pc_display *d);
-    // Machine time in microseconds since the start.
+    // The host's clock in microseconds since the window opened; a window
+    // stops it while the game is paused in the background.
     uint64_t (*now_us)();
     // Takes the host's input into q and presents the display when it
     // changed, without waiting.
     void (*poll)(pc_evqueue *q);
-    // Sleeps until machine time t or until input arrives (which goes into
-    // q); presents the display meanwhile.
+    // Sleeps until the host's clock reaches t, taking input into q and
+    // presenting the display meanwhile; may return earlier (the machine
+    // then asks again).
     void (*wait_until)(uint64_t t, pc_evqueue *q);
-    // From machine time `at`, counted in clocks of the timer (PC_PIT_HZ a
+    // From machine time `at` (machine_time_of_host turns the host's clock
+    // into it), counted in clocks of the timer (PC_PIT_HZ a
     // second, whole BIOS ticks being 65536 of them), the speaker sounds the
     // square wave of timer divisor `divisor`, or nothing when it is 0.
     void (*speaker)(uint64_t at, uint16_t divisor);

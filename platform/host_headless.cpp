@@ -1,6 +1,6 @@
-// host_headless.cpp - the host without a window: a virtual clock that
-// jumps to whatever time the program waits for, input from the script
-// only, no sound.  Runs are deterministic and as fast as the CPU allows.
+// host_headless.cpp - the host without a window: a clock that jumps to
+// whatever time the machine waits for, input from the script only, no
+// sound.  Runs are deterministic and as fast as the CPU allows.
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/script.h"
@@ -9,8 +9,9 @@ namespace {
 
 // The virtual host.
 struct headless_state {
-    uint64_t clock_us; // machine time
+    uint64_t clock_us; // the host's time: where the machine last waited to
     bool keep_running; // a finished script does not close the machine
+    bool closed;       // the close of a finished script is on its way
 };
 
 headless_state H;
@@ -27,22 +28,16 @@ uint64_t now_us()
 
 void poll(pc_evqueue *) {}
 
-// Goes to the next script command when it comes before t (the machine
-// calls again after delivering it), else to t.  A script that has run out
-// closes the machine, as a user closes the window.
+// No one to wait for.  A script that has run out closes the machine, as a
+// user closes the window.
 void wait_until(uint64_t t, pc_evqueue *q)
 {
-    uint64_t next = script_next_us();
-    if (next <= t) {
-        if (next > H.clock_us)
-            H.clock_us = next;
-        script_run(H.clock_us, q);
-        return;
-    }
     if (t > H.clock_us)
         H.clock_us = t;
-    if (!script_active() && !H.keep_running)
+    if (!script_active() && !H.keep_running && !H.closed) {
         q->push(EV_CLOSE);
+        H.closed = true;
+    }
 }
 
 void speaker(uint64_t, uint16_t) {}

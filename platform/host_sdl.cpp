@@ -38,6 +38,8 @@
 
 namespace {
 
+constexpr int PAUSED_WAKE_MS = 100; // how often a paused window's wait looks up from the window's events
+
 // The host side of the machine.
 struct sdl_state {
     const pc_display *disp;               // what the machine shows
@@ -55,8 +57,14 @@ struct sdl_state {
     std::vector<int> row_a, row_b, row_w; // per output row: the same
     std::vector<uint32_t> wide;           // every source row widened to the output
     int col_k;                            // whole horizontal factor, 0 when columns blend
-    uint64_t t0;                          // performance counter at start
+    uint64_t t0;                          // performance counter at the host clock's 0 (moved on by pauses)
     uint64_t freq;                        // performance counter frequency
+    bool focused;                         // one of the game's windows has the keyboard (or none has said otherwise)
+    bool minimized;                       // the window is minimised
+    bool closing;                         // the user closed the window: the game must run to see it
+    bool paused;                          // the host clock stands still: the game waits in the background
+    uint64_t paused_at_us;                //   at this time of the host clock
+    std::string status;                   // what the game's title says (pc_title), shown when not paused
     uint64_t next_present_us;             // earliest time of the next present
     bool force_present;                   // the window needs a redraw
     pc_display shown;                     // what was presented last
@@ -75,7 +83,7 @@ struct sdl_state {
     bool mono_closed;                     // the user closed the second window: it stays closed
     bool fullscreen;                      // full screen (Alt+Enter)
     int windowed_w, windowed_h;           // the window's size before it went full screen
-    host_settings settings;               // ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME (when open)
+    host_settings settings;               // the ZEP_ settings of settings.h (when open)
     int next_shot;                        // F12: the number to try first for the next screenshot
     std::thread shot_writer;              //   writes the last one, joined before the next and at quit
     std::unique_ptr<pc_display> shot;     //   the display it writes, as it was at the key press
@@ -109,7 +117,7 @@ uint64_t now_us();
 
 void audio_cb(void *, Uint8 *stream, int len)
 {
-    uint64_t now = (uint64_t)((double)now_us() * PC_PIT_HZ / 1e6);
+    uint64_t now = (uint64_t)((double)machine_time_of_host(now_us()) * PC_PIT_HZ / 1e6);
     synth_fill(&SY, now, (float *)stream, len / (int)sizeof(float));
 }
 
@@ -332,10 +340,84 @@ void screenshot()
     });
 }
 
+// The window's title: the game's own state, or that it waits in the
+// background.
+void show_title()
+{
+    std::string t = "Zep";
+    const char *status = W.paused ? "paused while in the background" : W.status.c_str();
+    if (*status)
+        t = t + " - " + status;
+    SDL_SetWindowTitle(W.win, t.c_str());
+}
+
+uint64_t counter_us(uint64_t counter)
+{
+    return (uint64_t)((double)(counter - W.t0) * 1e6 / (double)W.freq);
+}
+
+// While no window of the game has the keyboard, or the window is
+// minimised, the host clock stands still (ZEP_PAUSE_UNFOCUSED), and with
+// it the virtual PC: the game goes on where it was when the player comes
+// back.  A close always gets through.
+void update_pause()
+{
+    bool pause = W.settings.pause_unfocused && !W.closing && (!W.focused || W.minimized);
+    if (pause == W.paused)
+        return;
+    if (pause) {
+        if (W.audio)
+            SDL_PauseAudioDevice(W.audio, 1); // the sound stops with the clock
+        W.paused_at_us = counter_us(SDL_GetPerformanceCounter());
+        W.paused = true;
+    } else {
+        W.t0 = SDL_GetPerformanceCounter() - (uint64_t)((double)W.paused_at_us * (double)W.freq / 1e6);
+        W.paused = false;
+        if (W.audio)
+            SDL_PauseAudioDevice(W.audio, 0);
+    }
+    show_title();
+}
+
+// The focus and the minimising of the game's windows; false for other
+// window events.
+bool focus_event(const SDL_WindowEvent &w)
+{
+    switch (w.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: W.focused = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: W.focused = false; break; // to the other window of ours: it gains it next
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        if (w.windowID != SDL_GetWindowID(W.win))
+            return false;
+        W.minimized = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        if (w.windowID != SDL_GetWindowID(W.win))
+            return false;
+        W.minimized = false;
+        W.force_present = true;
+        W.surf = nullptr;
+        break;
+    default: return false;
+    }
+    update_pause();
+    return true;
+}
+
+void closed(pc_evqueue *q)
+{
+    W.closing = true;
+    update_pause();
+    q->push(EV_CLOSE);
+}
+
 void handle(const SDL_Event &e, pc_evqueue *q)
 {
     switch (e.type) {
-    case SDL_QUIT: q->push(EV_CLOSE); break;
+    case SDL_QUIT: closed(q); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
@@ -382,6 +464,8 @@ void handle(const SDL_Event &e, pc_evqueue *q)
             q->push(EV_BUTTON, e.button.button == SDL_BUTTON_LEFT ? 0 : 1, e.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_WINDOWEVENT:
+        if (focus_event(e.window))
+            break;
         if (W.mono_win && e.window.windowID == SDL_GetWindowID(W.mono_win)) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                 close_mono();
@@ -391,7 +475,7 @@ void handle(const SDL_Event &e, pc_evqueue *q)
         }
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             // With the second monitor open SDL sends no quit for this one.
-            q->push(EV_CLOSE);
+            closed(q);
             break;
         }
         // Exposed, resized, moved to another display, full screen or back:
@@ -679,14 +763,15 @@ void present_picture(uint64_t now)
 
 uint64_t now_us()
 {
-    uint64_t d = SDL_GetPerformanceCounter() - W.t0;
-    return (uint64_t)((double)d * 1e6 / (double)W.freq);
+    return W.paused ? W.paused_at_us : counter_us(SDL_GetPerformanceCounter());
 }
 
 void maybe_present()
 {
     uint64_t now = now_us();
-    if (now >= W.next_present_us && changed(now))
+    // Paused, the clock stands still, but a window uncovered meanwhile
+    // must be drawn again.
+    if ((now >= W.next_present_us || W.paused) && changed(now))
         present(now);
     present_mono();
 }
@@ -836,6 +921,8 @@ bool open(const pc_display *d)
     memcpy(W.mono_shown, d->mono, TEXT_BYTES);
     W.freq = SDL_GetPerformanceFrequency();
     W.t0 = SDL_GetPerformanceCounter();
+    W.focused = true; // until the window system says otherwise: without a window manager it may never say
+    W.minimized = W.closing = W.paused = false;
     W.force_present = true;
     if (const char *log = getenv("ZEP_LATENCY_LOG"))
         W.bench_log = fopen(log, "w");
@@ -853,7 +940,6 @@ void poll(pc_evqueue *q)
     SDL_Event e;
     while (SDL_PollEvent(&e))
         handle(e, q);
-    script_run(now_us(), q);
     maybe_present();
 }
 
@@ -862,22 +948,24 @@ void wait_until(uint64_t t, pc_evqueue *q)
     for (;;) {
         poll(q);
         uint64_t now = now_us();
-        if (now >= t || !q->empty())
+        if (now >= t)
             return;
+        SDL_Event e;
+        if (W.paused) {
+            // The clock stands still: only the window's events matter, and
+            // the machine hears of a Ctrl-C from the terminal now and then.
+            if (SDL_WaitEventTimeout(&e, PAUSED_WAKE_MS))
+                handle(e, q);
+            return;
+        }
         uint64_t until = t;
         // A changed screen that could not be shown yet wakes us at the
-        // next retrace, and a script's next command at its time.
+        // next retrace.
         if (W.next_present_us > now && W.next_present_us < until && changed(now))
             until = W.next_present_us;
-        if (uint64_t s = script_next_us(); s > now && s < until)
-            until = s;
         int ms = (int)((until - now + 999) / 1000);
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, ms)) {
-            handle(e, q);
-            poll(q);
-            return; // let the program see the input at once
-        }
+        if (SDL_WaitEventTimeout(&e, ms))
+            handle(e, q); // input waits for the machine's next tick all the same
     }
 }
 
@@ -906,6 +994,14 @@ void quit(int status, const char *last_text)
     close_mono();
     pad_reset();
     finish_screenshot(); // the last shot is whole before the program ends
+    // A window opened again (the tests) makes its own.
+    if (W.tex)
+        SDL_DestroyTexture(W.tex);
+    if (W.ren)
+        SDL_DestroyRenderer(W.ren);
+    W.tex = nullptr;
+    W.ren = nullptr;
+    W.surf = nullptr;
     W.win = nullptr;
     SDL_Quit();
 }
@@ -913,12 +1009,9 @@ void quit(int status, const char *last_text)
 // "Zep", or "Zep - " and a state the picture does not show.
 void title(const char *status)
 {
-    if (!W.win)
-        return;
-    std::string t = "Zep";
-    if (status && *status)
-        t = t + " - " + status;
-    SDL_SetWindowTitle(W.win, t.c_str());
+    W.status = status ? status : "";
+    if (W.win)
+        show_title();
 }
 
 void pointer(bool drawn)

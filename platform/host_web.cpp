@@ -114,7 +114,6 @@ void poll(pc_evqueue *q)
         pc_event e = W.pending.pop();
         q->push(e.kind, e.a, e.b);
     }
-    script_run(now_us(), q);
     maybe_present();
 }
 
@@ -123,15 +122,14 @@ void wait_until(uint64_t t, pc_evqueue *q)
     for (;;) {
         poll(q);
         uint64_t now = now_us();
-        if (now >= t || !q->empty())
+        if (now >= t)
             return;
         uint64_t until = t;
         // A changed screen that could not be shown yet wakes us at the
-        // next retrace, and a script's next command at its time.
+        // next retrace; input waits for the machine's next tick all the
+        // same.
         if (W.next_present_us > now && W.next_present_us < until && changed(now))
             until = W.next_present_us;
-        if (uint64_t s = script_next_us(); s > now && s < until)
-            until = s;
         web_sleep((int)((until - now + 999) / 1000));
     }
 }
@@ -229,7 +227,7 @@ EMSCRIPTEN_KEEPALIVE void web_audio_start(int rate)
 EMSCRIPTEN_KEEPALIVE float *web_audio_fill(int n)
 {
     W.samples.resize((size_t)n);
-    uint64_t now = (uint64_t)((double)now_us() * PC_PIT_HZ / 1e6);
+    uint64_t now = (uint64_t)((double)machine_time_of_host(now_us()) * PC_PIT_HZ / 1e6);
     synth_fill(&SY, now, W.samples.data(), n);
     return W.samples.data();
 }

@@ -199,7 +199,8 @@ int pc_getch()
     machine_poll();
     check_break();
     while (K.head == K.tail) {
-        machine_wait_until(machine_now_us() + 50000);
+        // Keys come in at the start of a tick.
+        machine_wait_until(pc_tick_start_us((uint64_t)machine_ticks_now() + 1));
         check_break();
     }
     uint16_t k = K.buf[K.head];

@@ -2,14 +2,18 @@
 // vectors, input delivery and the dispatch of ports and drivers to the
 // devices plugged in at boot.
 //
-// Time is machine time in microseconds, the host's to keep.  Every poll
-// that finds nothing new waits for the next thing that can change (a tick,
-// a retrace edge, an input event), so polling loops sleep instead of
-// spinning, and headless runs go as fast as the CPU allows while staying
-// deterministic.
+// Time is machine time in microseconds, the machine's own: it moves only
+// in waits, and input reaches the program only at the starts of ticks, so
+// a run is the same game on every host, under any load, and replays from
+// a recording of its input.  Every poll that finds nothing new waits for
+// the next thing that can change (a tick, a retrace edge), so polling
+// loops sleep instead of spinning, and headless runs go as fast as the
+// CPU allows.
 #include "platform/machine.h"
 #include "platform/host.h"
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -19,6 +23,9 @@ constexpr int MAX_PORT_HANDLERS = 16;
 constexpr int MAX_SEGMENTS = 8;
 constexpr int BDA_WORDS = 128; // the BIOS data area at 0040h, as far as anyone reads it
 constexpr uint8_t VEC_CTRL_C = 0x23;
+constexpr uint64_t MAX_BEHIND_US = 55000; // machine time trails a slow host's clock by about a tick at most
+constexpr uint8_t SCAN_E0 = 0xE0, SCAN_BREAK = 0x80;
+constexpr int KEY_SLOTS = 256; // keys by scan code, the grey (E0) ones from 128
 
 // The bus.
 struct machine_state {
@@ -35,9 +42,16 @@ struct machine_state {
     int irq_off;                                     // cli nesting
     bool in_irq;                                     // an interrupt handler runs now
     uint8_t cbrk;                                    // DOS break checking
-    pc_evqueue evq;                                  // input waiting for the next poll point
+    uint64_t now;                                    // machine time
+    std::atomic<uint64_t> lead;                      // host clock minus machine time (sound threads read it)
+    pc_evqueue incoming;                             // input from the host and the script, until a tick starts
+    pc_evqueue evq;                                  // input let in, waiting for the next poll point
+    uint32_t let_in;                                 // 1 + the tick whose input was let in last
+    uint32_t down_at[KEY_SLOTS];                     // 1 + the tick at which each key went down last, 0 never
+    bool grey;                                       // the last scan byte let in was the E0 prefix
+    const pc_input_source *source;                   // the script, or null
     uint32_t sleep_gen;                              // counts waits, for "nothing new" polls
-    void (*tap)(const pc_event &e, uint64_t now_us); // sees delivered input, or null
+    void (*tap)(const pc_event &e, uint64_t now_us); // sees input let in, or null
     uint32_t last_ticks;                             // value pc_ticks returned last
     bool ticks_read;                                 // pc_ticks has returned a value
     bool breaks_held;                                // SIGINT and SIGQUIT ignored for another program
@@ -76,14 +90,74 @@ void deliver()
         return;
     while (!M.evq.empty()) {
         pc_event e = M.evq.pop();
-        if (M.tap)
-            M.tap(e, M.host->now_us());
         int vec = M.input[e.kind] ? M.input[e.kind](e) : -1;
         if (vec >= 0)
             machine_int((uint8_t)vec);
         if (M.irq_off)
             return;
     }
+}
+
+// The key slot of a scan byte (grey after an E0 prefix).
+int key_slot(int scan, bool grey)
+{
+    return (grey ? 128 : 0) | (scan & 0x7F);
+}
+
+// Whether the scan byte at i of q (or the byte an E0 prefix there stands
+// before) is a release, and of which key.
+bool scan_release(const pc_evqueue &q, int i, bool grey, int *slot)
+{
+    const pc_event *e = &q.at(i);
+    if (e->a == SCAN_E0) {
+        if (i + 1 >= q.size() || q.at(i + 1).kind != EV_SCAN || q.at(i + 1).a == SCAN_E0)
+            return false;
+        e = &q.at(i + 1);
+        grey = true;
+    }
+    *slot = key_slot(e->a, grey);
+    return (e->a & SCAN_BREAK) != 0;
+}
+
+// Lets in the input that arrived for the tick that starts now.  A key's
+// release that comes at the tick the key went down waits for the next
+// one: the game looks at its keys once a frame, and a tap shorter than a
+// frame would otherwise come and go unseen between two looks.  What
+// follows a release held back waits with it, so the order stays.
+void let_in(uint32_t tick)
+{
+    if (M.source)
+        M.source->run(M.now, &M.incoming);
+    while (!M.incoming.empty()) {
+        const pc_event &e = M.incoming.at(0);
+        int slot;
+        if (e.kind == EV_SCAN && scan_release(M.incoming, 0, M.grey, &slot) && M.down_at[slot] == tick + 1)
+            break;
+        pc_event in = M.incoming.pop();
+        if (in.kind == EV_SCAN) {
+            if (in.a != SCAN_E0 && !(in.a & SCAN_BREAK))
+                M.down_at[key_slot(in.a, M.grey)] = tick + 1;
+            M.grey = in.a == SCAN_E0;
+        }
+        if (M.tap)
+            M.tap(in, M.now);
+        M.evq.push(in.kind, in.a, in.b);
+    }
+    M.let_in = tick + 1;
+}
+
+// Where a wait for t stops next: at t, or earlier at the start of the next
+// tick when input may be waiting for it (in a window at every tick), or at
+// the script's next input.
+uint64_t next_stop(uint64_t t)
+{
+    uint64_t to = t;
+    if (!M.host->headless || !M.incoming.empty())
+        to = std::min(to, pc_tick_start_us((uint64_t)machine_ticks_now() + 1));
+    if (M.source)
+        if (uint64_t s = M.source->next_us(); s < to)
+            to = std::max(s, M.now);
+    return to;
 }
 
 const pc_port_handler *port_handler(uint16_t port)
@@ -142,7 +216,7 @@ const pc_host *machine_host()
 
 uint64_t machine_now_us()
 {
-    return M.host->now_us();
+    return M.now;
 }
 
 uint32_t machine_ticks_now()
@@ -152,22 +226,59 @@ uint32_t machine_ticks_now()
 
 void machine_poll()
 {
-    M.host->poll(&M.evq);
+    M.host->poll(&M.incoming);
     deliver();
 }
 
 void machine_wait_until(uint64_t t)
 {
     M.sleep_gen++;
-    // A window wakes the program at the first input; the virtual clock
-    // hands each input over at its own moment and goes on to t, so a
-    // headless run is the same whatever the host's speed.
     for (;;) {
-        M.host->wait_until(t, &M.evq);
+        uint64_t to = next_stop(t);
+        if (to > M.now) {
+            uint64_t lead = M.lead, host_to = to + lead;
+            M.host->wait_until(host_to, &M.incoming);
+            uint64_t h = M.host->now_us();
+            if (h < host_to) {
+                deliver(); // woke early (a window's pause): a Ctrl-C still goes through
+                continue;
+            }
+            if (h - host_to > MAX_BEHIND_US)
+                M.lead = h - to - MAX_BEHIND_US;
+            M.now = to;
+        }
+        // A script given while the program already ran may be due before
+        // now: it goes in at once.
+        uint32_t tick = machine_ticks_now();
+        if ((pc_tick_start_us(tick) == M.now && tick + 1 > M.let_in) || (M.source && M.source->next_us() <= M.now))
+            let_in(tick);
         deliver();
-        if (!M.host->headless || machine_now_us() >= t)
+        if (M.now >= t)
             return;
     }
+}
+
+void machine_wait_away(uint64_t us)
+{
+    uint64_t from = M.host->now_us();
+    M.host->wait_until(from + us, &M.incoming);
+    M.lead += M.host->now_us() - from;
+    pc_evqueue kept{};
+    for (int i = 0; i < M.incoming.size(); i++) {
+        const pc_event &e = M.incoming.at(i);
+        int slot;
+        bool keep = e.kind == EV_CLOSE || (e.kind == EV_BUTTON && !e.b) ||
+                    (e.kind == EV_SCAN && scan_release(M.incoming, i, false, &slot));
+        if (keep)
+            kept.push(e.kind, e.a, e.b);
+    }
+    M.incoming = kept;
+}
+
+uint64_t machine_time_of_host(uint64_t host_us)
+{
+    uint64_t lead = M.lead;
+    return host_us > lead ? host_us - lead : 0;
 }
 
 uint32_t machine_sleep_gen()
@@ -262,6 +373,11 @@ uint16_t pc_bda_word(uint16_t off)
 void machine_set_tap(void (*tap)(const pc_event &e, uint64_t now_us))
 {
     M.tap = tap;
+}
+
+void machine_plug_source(const pc_input_source *s)
+{
+    M.source = s;
 }
 
 void pc_queue(pc_evkind kind, int a, int b)

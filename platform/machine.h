@@ -7,8 +7,8 @@
 //   speaker, mouse, dos, ...)   vectors and the host through the bus
 //   machine (this header)       clock, interrupt vectors, the input queue,
 //                               port and driver dispatch to plugged devices
-//   host (host.h)               a struct of operations: time, waits, input,
-//                               presenting the display, sound, quitting
+//   host (host.h)               a struct of operations: its clock, sleeps,
+//                               input, presenting the display, sound, quitting
 // The machine never calls a device by name: devices plug their ports,
 // their input handlers and their drivers into it at boot.
 #pragma once
@@ -51,7 +51,8 @@ inline bool display_cursor_visible(const pc_display &d)
 }
 
 // ---------------------------------------------------------------- input
-// Host input, queued by a host or a script and delivered to the program
+// Input from the host or a script.  It waits for the start of the next
+// BIOS tick, the moment a recording names, and then reaches the program
 // at its next poll point.
 enum pc_evkind : uint8_t {
     EV_SCAN,   // a = a scan byte for port 60h; b = 1 when the host types the character itself (EV_TEXT)
@@ -74,6 +75,13 @@ struct pc_evqueue {
     int head, tail;
     void push(pc_evkind kind, int a = 0, int b = 0)
     {
+        // Moves one after another say no more than the last of them (the
+        // pointer is absolute), and a window left alone under the pointer
+        // while the clock stands still must not fill the ring.
+        if (kind == EV_MOUSE && !empty() && ev[(tail + SIZE - 1) % SIZE].kind == EV_MOUSE) {
+            ev[(tail + SIZE - 1) % SIZE] = {kind, a, b};
+            return;
+        }
         int next = (tail + 1) % SIZE;
         if (next == head)
             return;
@@ -90,13 +98,32 @@ struct pc_evqueue {
         head = (head + 1) % SIZE;
         return e;
     }
+    int size() const
+    {
+        return (tail - head + SIZE) % SIZE;
+    }
+    // The i-th event from the head, 0 <= i < size().
+    const pc_event &at(int i) const
+    {
+        return ev[(head + i) % SIZE];
+    }
 };
 
-// A tap sees every input event as it is delivered to the program, with
-// the machine time (a recorder of replays sets one; null for none).
+// A tap sees every input event as the machine lets it in, at the start of
+// a tick, with the machine time (a recorder of replays sets one; null for
+// none).
 void machine_set_tap(void (*tap)(const pc_event &e, uint64_t now_us));
 
-// Queues an event for the program.
+// A source of input besides the host's (a script): the machine time of its
+// next input (UINT64_MAX when it has no more), and its input due at now_us
+// into q.  Asked at the start of each tick.
+struct pc_input_source {
+    uint64_t (*next_us)();
+    void (*run)(uint64_t now_us, pc_evqueue *q);
+};
+void machine_plug_source(const pc_input_source *s);
+
+// Queues an event for the program at its next poll point, at once (tests).
 void pc_queue(pc_evkind kind, int a = 0, int b = 0);
 // Queues the make (and prefix) bytes of a key given by its set-1 code
 // (E0xx for grey keys), as a script or a test presses it.
@@ -109,13 +136,28 @@ void machine_boot(const pc_host *host);
 const pc_host *machine_host();
 
 // Machine time now, and the BIOS tick count of it without the poll rules.
+// Machine time moves only while the program waits, and only to the times
+// it waits for and to the starts of ticks, so whatever the program reads
+// of it is the same on every host and under any load.
 uint64_t machine_now_us();
 uint32_t machine_ticks_now();
-// A poll point: takes what the host has and delivers it.
+// A poll point: takes what the host has (it waits for the next tick's
+// start) and delivers what has been let in.
 void machine_poll();
-// Lets machine time run to t (headless jumps, a window sleeps or wakes on
-// input), then delivers what arrived.
+// Lets machine time run to t: headless it jumps, a window sleeps until its
+// own clock gets there.  On the way, at the start of each tick, the input
+// that arrived meanwhile is let in and delivered.  A host that cannot keep
+// up (a busy computer) makes the game slower, not different: machine time
+// never trails the host's clock by more than about a tick.
 void machine_wait_until(uint64_t t);
+// Another program has the user (the DOS shell in the terminal): lets up
+// to us microseconds of the host's time pass while machine time stands
+// still.  Presses that reach the window meanwhile were not meant for the
+// game and are dropped; releases and a close are kept for later.
+void machine_wait_away(uint64_t us);
+// The machine time that host time host_us stands for (a sound callback's
+// clock); safe from any thread.
+uint64_t machine_time_of_host(uint64_t host_us);
 // Counts the waits, so that a poll that found nothing twice with no wait
 // between can let time run.
 uint32_t machine_sleep_gen();

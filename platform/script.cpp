@@ -4,7 +4,8 @@
 // One command a line, '#' starts a comment line:
 //   wait N        let N ticks pass
 //   down KEY      make code          up KEY     break code
-//   press KEY     make and break at the same moment
+//   press KEY     make and break at the same moment (the machine lets the
+//                 break in a tick later, so the game sees the key down)
 //   type TEXT     the rest of the line, a key a tick (Shift as needed)
 //   mouse X Y     move the mouse to pixel (X, Y)
 //   click left|right   press, and release a tick later
@@ -17,6 +18,10 @@
 //   close         end the program as closing the window does
 // KEY is a name of the key table ("a", "enter", "f1", "up", "kp7", ...).
 // Keys reach the BIOS with the characters a US keyboard gives them.
+// FILE is a name in the home, or a path below the home or the current
+// directory: recordings are passed around, and one must not write where
+// its player did not choose.  A line holds at most 4096 bytes, a script
+// at most 10 million commands.
 #include "platform/script.h"
 #include "platform/devices.h"
 #include "platform/keytable.h"
@@ -27,7 +32,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,16 +101,51 @@ void add(uint64_t tick, cmd_kind kind, int a, int b, int line, const std::string
 
 namespace {
 
-constexpr long MAX_WAIT = 100000000; // ticks in one wait: two months, enough for any run
+constexpr long MAX_WAIT = 100000000;      // ticks in one wait: two months, enough for any run
+constexpr size_t MAX_LINE = 4096;         // bytes in a line, its end not counted
+constexpr size_t MAX_COMMANDS = 10000000; // command lines one script may hold: days of recorded play
 
-// One line's command; false with what is wrong in *why.
-bool parse_line(std::string l, int line, uint64_t *tick, std::string *why)
+// Whether path lies below dir (both absolute; no ".." in path).
+bool below(const std::string &path, const std::string &dir)
+{
+    if (dir.empty() || dir[0] != '/')
+        return false;
+    std::string d = dir.back() == '/' ? dir : dir + "/";
+    return path.size() > d.size() && path.compare(0, d.size(), d) == 0;
+}
+
+// Whether a script may write a file of this name: a plain name or a path
+// below the home (where names without a leading / go) or below the
+// current directory, with no ".." to climb out of them.
+bool may_write(const std::string &name)
+{
+    for (size_t at = 0; at <= name.size();) {
+        size_t end = name.find('/', at);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(at, end - at, "..") == 0 && end - at == 2)
+            return false;
+        at = end + 1;
+    }
+    if (name[0] != '/')
+        return true;
+    char cwd[PATH_MAX];
+    return below(name, pc_home()) || (getcwd(cwd, sizeof cwd) && below(name, cwd));
+}
+
+// One line's command, counted in *commands; false with what is wrong in
+// *why.
+bool parse_line(std::string l, int line, uint64_t *tick, size_t *commands, std::string *why)
 {
     while (!l.empty() && (l.back() == '\n' || l.back() == '\r'))
         l.pop_back();
     size_t s = l.find_first_not_of(" \t");
     if (s == std::string::npos || l[s] == '#')
         return true;
+    if (++*commands > MAX_COMMANDS) {
+        *why = "more than 10000000 commands";
+        return false;
+    }
     l = l.substr(s);
     size_t sp = l.find_first_of(" \t");
     std::string cmd = l.substr(0, sp);
@@ -171,6 +214,10 @@ bool parse_line(std::string l, int line, uint64_t *tick, std::string *why)
             *why = cmd + " needs a file name";
             return false;
         }
+        if (!may_write(arg)) {
+            *why = cmd + " writes only below the home or the current directory, not to '" + arg + "'";
+            return false;
+        }
         cmd_kind k = cmd == "dump" ? C_DUMP : cmd == "dumpmono" ? C_DUMPMONO : cmd == "shot" ? C_SHOT : C_EXITDUMP;
         add(*tick, k, 0, 0, line, arg);
     } else if (cmd == "mousedown" || cmd == "mouseup") {
@@ -201,48 +248,105 @@ bool parse_line(std::string l, int line, uint64_t *tick, std::string *why)
 
 } // namespace
 
-bool script_parse(const char *text, size_t len, int *bad_line, std::string *why)
+namespace {
+
+// The script's text as it comes, a piece at a time: whole lines go to
+// parse_line, each checked against the limits.
+struct script_reader {
+    std::string part; // the line read so far
+    int line;         // lines finished
+    uint64_t tick;    // where the commands so far end
+    size_t commands;  // lines with a command so far
+};
+
+// Takes n more bytes of the text (the end of it when last); false with the
+// bad line and what is wrong.
+bool feed(script_reader *r, const char *p, size_t n, bool last, int *bad_line, std::string *why)
+{
+    for (size_t i = 0; i < n || (last && i == n && !r->part.empty());) {
+        const char *nl = i < n ? (const char *)memchr(p + i, '\n', n - i) : nullptr;
+        size_t take = nl ? (size_t)(nl - (p + i)) : n - i;
+        if (take)
+            r->part.append(p + i, take);
+        i += take;
+        if (r->part.size() > MAX_LINE) {
+            *why = "longer than 4096 bytes";
+            *bad_line = r->line + 1;
+            return false;
+        }
+        if (!nl && !(last && i == n))
+            break;
+        if (nl)
+            i++;
+        r->line++;
+        if (!parse_line(r->part, r->line, &r->tick, &r->commands, why)) {
+            *bad_line = r->line;
+            return false;
+        }
+        r->part.clear();
+    }
+    if (last)
+        // The script lasts until its last wait is over, not just until its
+        // last command.
+        add(r->tick, C_END, 0, 0, r->line);
+    return true;
+}
+
+void start_reading(script_reader *r)
 {
     S.cmds.clear();
     S.next = 0;
     S.has_clock = false;
-    uint64_t tick = 0;
-    int line = 0;
-    for (size_t at = 0; at < len;) {
-        size_t end = at;
-        while (end < len && text[end] != '\n')
-            end++;
-        line++;
-        if (!parse_line(std::string(text + at, end - at), line, &tick, why)) {
-            S.cmds.clear();
-            *bad_line = line;
-            return false;
-        }
-        at = end + 1;
-    }
-    // The script lasts until its last wait is over, not just until its
-    // last command.
-    add(tick, C_END, 0, 0, line);
-    return true;
+    *r = {};
+}
+
+} // namespace
+
+bool script_parse(const char *text, size_t len, int *bad_line, std::string *why)
+{
+    script_reader r;
+    start_reading(&r);
+    if (feed(&r, text, len, true, bad_line, why))
+        return true;
+    S.cmds.clear();
+    return false;
 }
 
 void script_load(const char *path, const pc_display *d)
 {
     S.display = d;
     char full[PATH_MAX];
-    FILE *f = fopen(pc_path(path, 0, full, sizeof full), "rb");
+    pc_path(path, 0, full, sizeof full);
+    // Without waiting for a writer at a FIFO: only a file is a script.
+    int fd = open(full, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) {
+        fprintf(stderr, "zep: cannot read the script %s\n", full);
+        exit(2);
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        fprintf(stderr, "zep: the script %s is not a regular file\n", full);
+        exit(2);
+    }
+    FILE *f = fdopen(fd, "rb");
     if (!f) {
         fprintf(stderr, "zep: cannot read the script %s\n", full);
         exit(2);
     }
-    std::string text;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
-        text.append(buf, n);
-    fclose(f);
+    script_reader r;
+    start_reading(&r);
     int line;
     std::string why;
-    if (!script_parse(text.data(), text.size(), &line, &why))
+    char buf[65536];
+    bool ok = true;
+    for (size_t n; ok && (n = fread(buf, 1, sizeof buf, f)) > 0;)
+        ok = feed(&r, buf, n, false, &line, &why);
+    if (ok && ferror(f)) {
+        fprintf(stderr, "zep: cannot read the script %s: %s\n", full, strerror(errno));
+        exit(2);
+    }
+    fclose(f);
+    if (!ok || !feed(&r, nullptr, 0, true, &line, &why))
         script_fail(path, line, why);
     S.loaded = true;
 }
@@ -304,12 +408,9 @@ namespace {
 
 void record_line(uint64_t now_us, const std::string &line)
 {
-    // An input that arrives within a tick is seen by the program at the
-    // next tick's poll; one that came at a tick's first moment (a script's)
-    // at that tick.
+    // The machine lets input in at the start of a tick: the line goes at
+    // that tick.
     uint64_t t = (uint64_t)((double)now_us * PC_TICK_HZ / 1e6);
-    if (pc_tick_start_us(t) != now_us)
-        t++;
     if (t > R.tick) {
         fprintf(R.out, "wait %llu\n", (unsigned long long)(t - R.tick));
         R.tick = t;

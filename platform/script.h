@@ -1,5 +1,6 @@
-// script.h - an input script (ZEP_SCRIPT): a source of input that either
-// host drives, for headless runs and for reproducing a player's report.
+// script.h - an input script (ZEP_SCRIPT): a source of input that the
+// machine asks at the start of each tick, whatever the host, for headless
+// runs and for reproducing a player's report.
 // Nothing outside platform/ includes this.
 #pragma once
 #include <cstddef>

@@ -1,5 +1,5 @@
-// settings.cpp - ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT and ZEP_VOLUME from
-// "zep.conf" in the home and from the environment.
+// settings.cpp - ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME and
+// ZEP_PAUSE_UNFOCUSED from "zep.conf" in the home and from the environment.
 #include "platform/settings.h"
 #include "platform/pc.h"
 
@@ -21,7 +21,7 @@ struct setting_def {
     const char *what; // the values it takes, for a warning and --help
     const char *help; // what it does, for --help
 };
-enum { S_SCALE, S_FULLSCREEN, S_ASPECT, S_VOLUME, S_COUNT };
+enum { S_SCALE, S_FULLSCREEN, S_ASPECT, S_VOLUME, S_PAUSE_UNFOCUSED, S_COUNT };
 static_assert(SETTINGS_SCALE_MAX == 16, "the warning below names the range");
 const setting_def defs[S_COUNT] = {
     {"ZEP_SCALE", 1, SETTINGS_SCALE_MAX, "a whole number from 1 to 16",
@@ -29,6 +29,7 @@ const setting_def defs[S_COUNT] = {
     {"ZEP_FULLSCREEN", 0, 1, "0 or 1", "1 starts full screen"},
     {"ZEP_ASPECT", 0, 1, "0 or 1", "1 shows the screen at 4:3 as a VGA monitor did, 0 with square pixels"},
     {"ZEP_VOLUME", 0, 100, "a whole number from 0 to 100", "the sound's volume, 0 silent"},
+    {"ZEP_PAUSE_UNFOCUSED", 0, 1, "0 or 1", "1 stops the game while its window is in the background"},
 };
 
 int default_of(int i)
@@ -37,6 +38,7 @@ int default_of(int i)
     case S_SCALE: return SETTINGS_DEFAULT.scale;
     case S_FULLSCREEN: return SETTINGS_DEFAULT.fullscreen;
     case S_ASPECT: return SETTINGS_DEFAULT.aspect;
+    case S_PAUSE_UNFOCUSED: return SETTINGS_DEFAULT.pause_unfocused;
     default: return SETTINGS_DEFAULT.volume;
     }
 }
@@ -123,7 +125,7 @@ host_settings settings_parse(const char *conf_text, const char *(*env)(const cha
     for (int i = 0; i < S_COUNT; i++)
         if (const char *e = env ? env(defs[i].name) : nullptr; e && *e)
             v[i] = value_of(i, trim(e), "", warnings);
-    return {v[S_SCALE], v[S_FULLSCREEN] != 0, v[S_ASPECT] != 0, v[S_VOLUME]};
+    return {v[S_SCALE], v[S_FULLSCREEN] != 0, v[S_ASPECT] != 0, v[S_VOLUME], v[S_PAUSE_UNFOCUSED] != 0};
 }
 
 void settings_usage(FILE *to)

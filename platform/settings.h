@@ -1,5 +1,6 @@
 // settings.h - the player's settings for the window and the sound:
-// ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT and ZEP_VOLUME, from the
+// ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME and
+// ZEP_PAUSE_UNFOCUSED, from the
 // environment or from lines NAME=VALUE in "zep.conf" in the home (the
 // environment wins), so that a player who starts the game from a menu can
 // keep them too.  Nothing outside platform/ includes this.
@@ -9,13 +10,14 @@
 #include <vector>
 
 struct host_settings {
-    int scale;       // window size in multiples of 320 x 240 (320 x 200 with square pixels)
-    bool fullscreen; // start full screen
-    bool aspect;     // show the screen at 4:3 as a VGA monitor did; false: square pixels
-    int volume;      // sound volume, 0 (silent) to 100 (full)
+    int scale;            // window size in multiples of 320 x 240 (320 x 200 with square pixels)
+    bool fullscreen;      // start full screen
+    bool aspect;          // show the screen at 4:3 as a VGA monitor did; false: square pixels
+    int volume;           // sound volume, 0 (silent) to 100 (full)
+    bool pause_unfocused; // the game stands still while its window is in the background or minimised
 };
 
-constexpr host_settings SETTINGS_DEFAULT = {3, false, true, 100};
+constexpr host_settings SETTINGS_DEFAULT = {3, false, true, 100, true};
 constexpr int SETTINGS_SCALE_MAX = 16;
 
 // The settings from the text of zep.conf (null: no file) and the

@@ -42,6 +42,32 @@ wait 60"
 # plain layout: 100 records of 92 bytes and the counter, all zero bytes).
 zero_table() { head -c 9208 /dev/zero > "$1"; }
 
+# start_xvfb: a virtual X display of the scenario's own, on a free number
+# of ZEP_TEST_DISPLAYS (FIRST-LAST; by default 200-899, away from the low
+# numbers other X servers take); sets DISPLAY, and xvfb to the server's
+# process, which the scenario kills at its end.
+start_xvfb() {
+  local range=${ZEP_TEST_DISPLAYS:-200-899} n i
+  xvfb=
+  for n in $(shuf -i "$range" -n 20); do
+    [ -e /tmp/.X$n-lock ] && continue
+    # -noreset: a server that starts over when its last client leaves (the
+    # readiness check here) turns away whoever connects meanwhile
+    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -noreset > xvfb.log 2>&1 &
+    xvfb=$!
+    export DISPLAY=:$n
+    for i in $(seq 300); do
+      xdotool getdisplaygeometry > /dev/null 2>&1 && break
+      kill -0 $xvfb 2> /dev/null || break
+      sleep 0.1
+    done
+    xdotool getdisplaygeometry > /dev/null 2>&1 && return
+    kill $xvfb 2> /dev/null
+    xvfb=
+  done
+  fail "no X server could be started: $(cat xvfb.log)"
+}
+
 # byte N FILE: the value of byte N (0-based) of FILE.
 byte() { od -An -tu1 -j "$1" -N1 "$2" | tr -d ' '; }
 

@@ -37,6 +37,18 @@ wait 200
 close' _DEBUG=5 ZEP_CLOCK=$clock
 cmp -s debug.out first.out || fail "replay differs"
 
+# A tap shorter than a frame (a press and its release at one tick, as a
+# window gets them between two frames) hops once: the machine lets the
+# release in a tick later, and a recording says so.
+run_zep "$start"'
+wait 160
+press up
+wait 40
+close' _DEBUG=5 ZEP_CLOCK=$clock ZEP_RECORD=tap.script
+[ "$(grep -c 'new row at' debug.out)" = 1 ] || fail "tap: $(grep -c 'new row at' debug.out) hops"
+[ "$(grep -A2 '^down up$' tap.script | tr '\n' ' ')" = 'down up wait 1 up up ' ] ||
+  fail "tap: recorded as $(grep -A2 '^down up$' tap.script)"
+
 # Holding Up: the player crosses the road and lands in the water between
 # logs somewhere in four lives (the lives run out one way or another).
 run_zep "$start"'

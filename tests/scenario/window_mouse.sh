@@ -8,26 +8,7 @@
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null ||
   fail "Xvfb and xdotool are needed (make deps installs them)"
 
-# A display number of its own, away from the low ones that other X
-# servers on the machine take.
-xvfb=
-for n in $(shuf -i 200-899 -n 20); do
-  [ -e /tmp/.X$n-lock ] && continue
-  # -noreset: a server that starts over when its last client leaves (the
-  # readiness check here) turns away whoever connects meanwhile
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -noreset > xvfb.log 2>&1 &
-  xvfb=$!
-  export DISPLAY=:$n
-  for i in $(seq 300); do
-    xdotool getdisplaygeometry > /dev/null 2>&1 && break
-    kill -0 $xvfb 2> /dev/null || break
-    sleep 0.1
-  done
-  xdotool getdisplaygeometry > /dev/null 2>&1 && break
-  kill $xvfb 2> /dev/null
-  xvfb=
-done
-[ -n "$xvfb" ] || fail "no X server could be started: $(cat xvfb.log)"
+start_xvfb
 trap 'kill $xvfb 2> /dev/null; rm -rf "$ZEP_HOME"' EXIT
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 unset ZEP_VIDEO

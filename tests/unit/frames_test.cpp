@@ -284,5 +284,5 @@ TEST_F(Frames, APlayedStretchShowsTheFramesOfThePlainDrawingCode)
             }
         }
     }
-    EXPECT_EQ(h, 0x0BA13967796240E3ull) << std::hex << "hash " << h;
+    EXPECT_EQ(h, 0x578CC10671C651CAull) << std::hex << "hash " << h;
 }

@@ -1,9 +1,12 @@
 // The keyboard handler and the BIOS key buffer of the virtual PC.
 #include "input/kbd.h"
+#include "platform/devices.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/script.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -102,6 +105,42 @@ TEST(Keyboard, GetkeyReadsTheBiosBuffer)
     EXPECT_FALSE(kbd_hit());
     EXPECT_EQ(2, ctrl_c_seen);
     pc_setvect(0x23, dos_ctrl_c);
+}
+
+// A host that gets a key's press and its release between two frames (a
+// tap of a few milliseconds) must not lose it: the game reads whether the
+// key is down once a frame.  Each frame here is a wait for the next tick,
+// as the game's frame loop does; the keys come from a script, which the
+// machine lets in as it does the window's input.
+TEST(Keyboard, ATapWithinOneTickIsDownForOneFrame)
+{
+    kbd_install();
+    pc_ticks();
+    uint32_t start = pc_ticks(); // at the start of a tick: frame n runs at tick start + 1 + n
+    FILE *f = pc_fopen("kbdtap.script", "wt");
+    ASSERT_TRUE(f);
+    // Up (grey) and Left tapped within a tick, Right held over two ticks,
+    // Down tapped twice within one tick.
+    fprintf(f,
+            "wait %u\npress up\nwait 3\npress left\nwait 3\ndown right\nwait 2\nup right\nwait 3\n"
+            "press down\npress down\nwait 5\n",
+            start + 2);
+    fclose(f);
+    script_load("kbdtap.script", video_display());
+    const uint8_t keys[] = {SC_UP, SC_LEFT, SC_RIGHT, SC_DOWN};
+    std::string seen[4];
+    for (int frame = 0; frame < 20; frame++) {
+        pc_ticks();
+        for (int k = 0; k < 4; k++)
+            seen[k] += kbd_table[keys[k]] & KBD_DOWN ? '#' : '.';
+    }
+    EXPECT_EQ(".#..................", seen[0]);
+    EXPECT_EQ("....#...............", seen[1]);
+    EXPECT_EQ(".......##...........", seen[2]);
+    EXPECT_EQ("............##......", seen[3]); // down; up and down again at the next tick; up
+    EXPECT_FALSE(script_active());
+    kbd_remove();
+    pc_remove("kbdtap.script");
 }
 
 } // namespace

@@ -27,13 +27,19 @@ TEST(Settings, FileEnvironmentAndBadValues)
 {
     const host_settings D = SETTINGS_DEFAULT;
     const settings_case cases[] = {
-        // Nothing set: 960 x 720, in a window, 4:3, full volume.
-        {nullptr, {}, {3, false, true, 100}, {}},
+        // Nothing set: 960 x 720, in a window, 4:3, full volume, paused in the background.
+        {nullptr, {}, {3, false, true, 100, true}, {}},
         // Every setting from the file, with blanks, comments and CR LF.
-        {"# mine\r\n\r\n ZEP_SCALE = 2\r\nZEP_FULLSCREEN=1\nZEP_ASPECT=0\nZEP_VOLUME=40", {}, {2, true, false, 40}, {}},
+        {"# mine\r\n\r\n ZEP_SCALE = 2\r\nZEP_FULLSCREEN=1\nZEP_ASPECT=0\nZEP_VOLUME=40\nZEP_PAUSE_UNFOCUSED=0",
+         {},
+         {2, true, false, 40, false},
+         {}},
         // The environment wins over the file; an empty variable is not set.
-        {"ZEP_SCALE=2\nZEP_VOLUME=40\n", {{"ZEP_SCALE", "5"}, {"ZEP_VOLUME", ""}}, {5, false, true, 40}, {}},
-        {nullptr, {{"ZEP_VOLUME", "0"}, {"ZEP_SCALE", "16"}}, {16, false, true, 0}, {}},
+        {"ZEP_SCALE=2\nZEP_VOLUME=40\nZEP_PAUSE_UNFOCUSED=0\n",
+         {{"ZEP_SCALE", "5"}, {"ZEP_VOLUME", ""}, {"ZEP_PAUSE_UNFOCUSED", "1"}},
+         {5, false, true, 40, true},
+         {}},
+        {nullptr, {{"ZEP_VOLUME", "0"}, {"ZEP_SCALE", "16"}}, {16, false, true, 0, true}, {}},
         // Bad values: one line each, and the default.
         {"ZEP_SCALE=0\nZEP_VOLUME=101\n",
          {},
@@ -41,11 +47,16 @@ TEST(Settings, FileEnvironmentAndBadValues)
          {"zep.conf line 1: ZEP_SCALE must be a whole number from 1 to 16, not '0': using 3",
           "zep.conf line 2: ZEP_VOLUME must be a whole number from 0 to 100, not '101': using 100"}},
         {nullptr,
-         {{"ZEP_SCALE", "2.5"}, {"ZEP_FULLSCREEN", "yes"}, {"ZEP_ASPECT", "-1"}, {"ZEP_VOLUME", "99999999999"}},
+         {{"ZEP_SCALE", "2.5"},
+          {"ZEP_FULLSCREEN", "yes"},
+          {"ZEP_ASPECT", "-1"},
+          {"ZEP_VOLUME", "99999999999"},
+          {"ZEP_PAUSE_UNFOCUSED", "no"}},
          D,
          {"ZEP_SCALE must be a whole number from 1 to 16, not '2.5': using 3",
           "ZEP_FULLSCREEN must be 0 or 1, not 'yes': using 0", "ZEP_ASPECT must be 0 or 1, not '-1': using 1",
-          "ZEP_VOLUME must be a whole number from 0 to 100, not '99999999999': using 100"}},
+          "ZEP_VOLUME must be a whole number from 0 to 100, not '99999999999': using 100",
+          "ZEP_PAUSE_UNFOCUSED must be 0 or 1, not 'no': using 1"}},
         // A bad variable does not fall back to the file: the default, as the warning says.
         {"ZEP_SCALE=2\n",
          {{"ZEP_SCALE", "big"}},
@@ -54,7 +65,7 @@ TEST(Settings, FileEnvironmentAndBadValues)
         // Lines that are not settings.
         {"ZEP_SCALE\nZEP_SCAEL=2\nZEP_VOLUME=\nZEP_ASPECT=0\n",
          {},
-         {3, false, false, 100},
+         {3, false, false, 100, true},
          {"zep.conf line 1: not NAME=VALUE: 'ZEP_SCALE'", "zep.conf line 2: no such setting: 'ZEP_SCAEL'",
           "zep.conf line 3: ZEP_VOLUME must be a whole number from 0 to 100, not '': using 100"}},
     };
@@ -67,6 +78,7 @@ TEST(Settings, FileEnvironmentAndBadValues)
         EXPECT_EQ(c.want.fullscreen, got.fullscreen) << "case " << n;
         EXPECT_EQ(c.want.aspect, got.aspect) << "case " << n;
         EXPECT_EQ(c.want.volume, got.volume) << "case " << n;
+        EXPECT_EQ(c.want.pause_unfocused, got.pause_unfocused) << "case " << n;
         EXPECT_EQ(c.warnings, warnings) << "case " << n;
         n++;
     }

@@ -146,4 +146,78 @@ TEST(Window, PadF12AndSettingsOnTheDummyDriver)
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// Focus lost or minimised, the host clock stands still, so the virtual PC
+// does too (its time only follows the host's), and the title says why the
+// picture does not move; back in front, the clock goes on from where it
+// stopped, and the game's own title is back.  A close gets through a
+// pause.  ZEP_PAUSE_UNFOCUSED=0 keeps the game running in the background.
+TEST(Window, AWindowInTheBackgroundStopsTheClock)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto d = std::make_unique<pc_display>();
+    memset(d.get(), 0, sizeof *d);
+    d->mode = MODE_VGA;
+    for (const char *setting : {"1", "0"}) {
+        SCOPED_TRACE(std::string("ZEP_PAUSE_UNFOCUSED=") + setting);
+        setenv("ZEP_PAUSE_UNFOCUSED", setting, 1);
+        ASSERT_TRUE(host_sdl.open(d.get()));
+        bool pauses = *setting == '1';
+        SDL_Window *win = zep_window();
+        ASSERT_TRUE(win);
+        pc_evqueue q{};
+        auto window_event = [&](Uint8 what) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = what;
+            e.window.windowID = SDL_GetWindowID(win);
+            SDL_PushEvent(&e);
+            host_sdl.poll(&q);
+        };
+        host_sdl.title("paused"); // the game's own pause (P)
+        EXPECT_STREQ("Zep - paused", SDL_GetWindowTitle(win));
+
+        for (Uint8 away : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+            Uint8 back = away == SDL_WINDOWEVENT_FOCUS_LOST ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_RESTORED;
+            window_event(away);
+            uint64_t stopped = host_sdl.now_us();
+            // A wait while paused comes back without the clock's moving.
+            host_sdl.wait_until(stopped + 200000, &q);
+            SDL_Delay(30);
+            if (pauses) {
+                EXPECT_EQ(stopped, host_sdl.now_us());
+                EXPECT_STREQ("Zep - paused while in the background", SDL_GetWindowTitle(win));
+            } else {
+                EXPECT_GE(host_sdl.now_us(), stopped + 30000);
+                EXPECT_STREQ("Zep - paused", SDL_GetWindowTitle(win));
+            }
+            uint64_t before = SDL_GetPerformanceCounter();
+            window_event(back);
+            SDL_Delay(10);
+            uint64_t since_us = (SDL_GetPerformanceCounter() - before) * 1000000 / SDL_GetPerformanceFrequency();
+            uint64_t now = host_sdl.now_us();
+            if (pauses) {
+                EXPECT_LE(now, stopped + since_us + 1000); // on from where it stopped
+            }
+            EXPECT_GE(now, stopped + 10000);
+            EXPECT_STREQ("Zep - paused", SDL_GetWindowTitle(win));
+        }
+        // Closed while in the background: the close goes in, and the clock
+        // runs so that the machine gets to it.
+        window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+        window_event(SDL_WINDOWEVENT_CLOSE);
+        std::vector<pc_event> got = take(&q);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(EV_CLOSE, got.back().kind);
+        uint64_t closed = host_sdl.now_us();
+        SDL_Delay(20);
+        EXPECT_GE(host_sdl.now_us(), closed + 20000);
+        host_sdl.title(nullptr);
+        host_sdl.quit(0, "");
+    }
+    unsetenv("ZEP_PAUSE_UNFOCUSED");
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 } // namespace
