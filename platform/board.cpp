@@ -6,8 +6,10 @@
 #include "platform/machine.h"
 #include "platform/script.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 void board_boot(const pc_host *host, const char *argv0, bool tool)
 {
@@ -33,7 +35,7 @@ void board_boot(const pc_host *host, const char *argv0, bool tool)
     }
     const char *record = getenv("ZEP_RECORD");
     if (!tool && record && *record && !script_record(record, dos_clock_base())) {
-        fprintf(stderr, "zep: cannot write the recording %s\n", record);
+        fprintf(stderr, "zep: cannot write the recording %s (%s)\n", record, strerror(errno));
         exit(2);
     }
     if (!host->open(video_display()))

@@ -62,7 +62,8 @@ struct script_state {
 // The recorder of ZEP_RECORD: every input the program receives, as a
 // script that plays the same run back.
 struct recorder_state {
-    FILE *out;     // the script being written, null when not recording
+    FILE *out;        // the script being written, null when not recording
+    std::string path; // its name, for the message when a write fails
     uint64_t tick; // the tick of the last line written
     bool e0;       // the last scan byte was the grey-key prefix
 };
@@ -408,6 +409,8 @@ namespace {
 
 void record_line(uint64_t now_us, const std::string &line)
 {
+    if (!R.out)
+        return; // a write failed: the run goes on unrecorded
     // The machine lets input in at the start of a tick: the line goes at
     // that tick.
     uint64_t t = (uint64_t)((double)now_us * PC_TICK_HZ / 1e6);
@@ -416,7 +419,12 @@ void record_line(uint64_t now_us, const std::string &line)
         R.tick = t;
     }
     fprintf(R.out, "%s\n", line.c_str());
-    fflush(R.out);
+    if (fflush(R.out) != 0 || ferror(R.out)) {
+        fprintf(stderr, "zep: cannot write the recording %s (%s): the rest of this run is not recorded\n",
+                R.path.c_str(), strerror(errno));
+        fclose(R.out);
+        R.out = nullptr;
+    }
 }
 
 void record(const pc_event &e, uint64_t now_us)
@@ -460,8 +468,13 @@ bool script_record(const char *path, time_t clock)
     R.out = fopen(pc_path(path, 1, full, sizeof full), "w");
     if (!R.out)
         return false;
+    R.path = full;
     fprintf(R.out, "# a run recorded by zep: ZEP_SCRIPT=FILE plays it back\nclock %lld\n", (long long)clock);
-    fflush(R.out);
+    if (fflush(R.out) != 0) {
+        fclose(R.out);
+        R.out = nullptr;
+        return false;
+    }
     machine_set_tap(record);
     dos_at_shutdown(stop_recording);
     return true;

@@ -39,6 +39,8 @@ printer directory
 printer full
 printer pipe
 speaker full
+recording full
+recording cut short
 conf control bytes
 conf long
 conf huge
@@ -95,6 +97,23 @@ up up
 close" ZEP_SPEAKER_LOG=/dev/full QMBSOUND=1
       [ "$rc" = 0 ] || fail "$row: status $rc"
       said_once "$row" "cannot write the speaker log /dev/full (No space left on device)"
+      ;;
+    "recording full")
+      run_row "$row" "wait 5
+close" ZEP_RECORD=/dev/full
+      [ "$rc" = 2 ] || fail "$row: status $rc"
+      said_once "$row" "cannot write the recording /dev/full (No space left on device)"
+      ;;
+    "recording cut short")
+      # The file may grow to 1 KiB (writes past it fail with EFBIG): the
+      # game plays on unrecorded and says so once.
+      { echo "wait 5"; for i in $(seq 80); do printf 'press left\nwait 1\n'; done; echo close; } > script.txt
+      (trap '' XFSZ; ulimit -f 1; ZEP_RECORD="$ZEP_HOME/rec.txt" ZEP_SCRIPT="$ZEP_HOME/script.txt" \
+        timeout 60 "$ZEP" > stdout 2> stderr)
+      rc=$?
+      [ "$rc" = 0 ] || { cat stderr; fail "$row: status $rc"; }
+      said_once "$row" "cannot write the recording $ZEP_HOME/rec.txt (File too large): the rest of this run is not recorded"
+      rm -f rec.txt
       ;;
     "conf "*)
       # zep.conf is read when the window opens (here on SDL's dummy driver).
