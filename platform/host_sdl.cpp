@@ -23,6 +23,7 @@
 #include "platform/synth.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -74,7 +75,9 @@ struct sdl_state {
     uint8_t mono_shown[TEXT_BYTES];       // the monochrome screen as last shown (blank at start)
     bool mono_closed;                     // the user closed the second window: it stays closed
     bool fullscreen;                      // full screen (Alt+Enter)
-    int windowed_w, windowed_h;           // the window's size before it went full screen
+    bool covering;                        //   made by the window covering the display itself
+    int windowed_x, windowed_y;           // the window's place before it went full screen
+    int windowed_w, windowed_h;           //   and its size
     host_settings settings;               // ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME (when open)
     int next_shot;                        // F12: the number to try first for the next screenshot
     std::thread shot_writer;              //   writes the last one, joined before the next and at quit
@@ -255,17 +258,75 @@ void present_mono()
     SDL_RenderPresent(W.mono_ren);
 }
 
+int ignore_x_error(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// Whether a window manager looks after the window: one that carries out
+// SDL's full-screen request.  On an X server without one SDL would take the
+// window for full screen while it stays as it is.  The manager's check
+// window names itself; a property left behind by one that has gone names a
+// window that is no more, which is why X errors are ignored meanwhile.
+bool window_manager()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(W.win, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true; // a Wayland compositor always does
+    Display *d = info.info.x11.display;
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    auto named = [&](Window w, Window *out) {
+        Atom type;
+        int format;
+        unsigned long n, left;
+        unsigned char *data = nullptr;
+        bool ok =
+            XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &n, &left, &data) == Success &&
+            type == XA_WINDOW && format == 32 && n == 1;
+        if (ok)
+            *out = *(Window *)data;
+        if (data)
+            XFree(data);
+        return ok;
+    };
+    XSync(d, False);
+    int (*was)(Display *, XErrorEvent *) = XSetErrorHandler(ignore_x_error);
+    Window wm = 0, self = 0;
+    bool managed = named(DefaultRootWindow(d), &wm) && named(wm, &self) && self == wm;
+    XSync(d, False);
+    XSetErrorHandler(was);
+    return managed;
+}
+
 void toggle_fullscreen()
 {
     W.fullscreen = !W.fullscreen;
     if (W.fullscreen) {
+        SDL_GetWindowPosition(W.win, &W.windowed_x, &W.windowed_y);
         SDL_GetWindowSize(W.win, &W.windowed_w, &W.windowed_h);
-        SDL_SetWindowFullscreen(W.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        W.covering = !window_manager();
+        SDL_Rect r;
+        if (W.covering && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(W.win), &r) == 0) {
+            // No one to ask: the window covers the display itself.
+            SDL_SetWindowPosition(W.win, r.x, r.y);
+            SDL_SetWindowSize(W.win, r.w, r.h);
+            SDL_RaiseWindow(W.win);
+        } else {
+            W.covering = false;
+            SDL_SetWindowFullscreen(W.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
     } else {
         // SDL can keep the full-screen size as the window's own when it
-        // comes back (without a window manager, say); ask for the old one.
-        SDL_SetWindowFullscreen(W.win, 0);
+        // comes back; ask for the old one.
+        if (!W.covering)
+            SDL_SetWindowFullscreen(W.win, 0);
         SDL_SetWindowSize(W.win, W.windowed_w, W.windowed_h);
+        if (W.covering)
+            SDL_SetWindowPosition(W.win, W.windowed_x, W.windowed_y);
+        W.covering = false;
     }
     W.force_present = true;
     W.surf = nullptr;
@@ -800,14 +861,10 @@ bool open(const pc_display *d)
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     int win_w, win_h;
     window_size(&win_w, &win_h);
-    // Full screen from the start is the desktop's size at once; Alt+Enter
-    // then brings the window of the chosen size.
-    W.fullscreen = W.settings.fullscreen;
-    W.windowed_w = win_w;
-    W.windowed_h = win_h;
+    // Full screen from the start is the desktop's size before the window
+    // shows; Alt+Enter then brings the window of the chosen size.
     W.win = SDL_CreateWindow("Zep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, win_w, win_h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                 (W.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!W.win) {
         fprintf(stderr, "zep: cannot open a window: %s\n", SDL_GetError());
         SDL_Quit();
@@ -816,6 +873,9 @@ bool open(const pc_display *d)
     int across, down;
     picture_ratio(&across, &down);
     SDL_SetWindowMinimumSize(W.win, VGA_W, VGA_W * down / across);
+    if (W.settings.fullscreen)
+        toggle_fullscreen();
+    SDL_ShowWindow(W.win);
     // The picture arrives scaled, so the renderer only copies it 1:1: the
     // software renderer does that with a plain blit, where a GPU-less
     // OpenGL would rasterise a textured quad.  SDL_RENDER_DRIVER overrides.

@@ -22,12 +22,10 @@ for setting in ZEP_MOUSE=0 ZEP_EMS=0 "ZEP_MOUSE=0 ZEP_EMS=0"; do
 done
 
 if command -v Xvfb > /dev/null; then
-  Xvfb -displayfd 3 -screen 0 800x600x24 3> xvfb.fd > /dev/null 2>&1 &
-  xvfb=$!
-  for i in $(seq 50); do [ -s xvfb.fd ] && break; sleep 0.1; done
+  start_xvfb 800x600
   printf '%s\nclose\n' "$game" > window.txt
   rm -f debug.out
-  env ZEP_VIDEO=sdl DISPLAY=":$(cat xvfb.fd)" SDL_AUDIODRIVER=no-such-driver _DEBUG=5 \
+  env ZEP_VIDEO=sdl SDL_AUDIODRIVER=no-such-driver _DEBUG=5 \
     ZEP_SCRIPT="$ZEP_HOME/window.txt" "$ZEP" > stdout 2> stderr
   rc=$?
   kill $xvfb

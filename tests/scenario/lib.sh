@@ -29,6 +29,48 @@ down up
 wait 2500
 up up"
 
+# start_xvfb WxH: an X server of the scenario's own with one screen of that
+# size and no window manager, on a free display number from
+# ZEP_XVFB_DISPLAYS (FIRST-LAST, default 200-899, away from the low numbers
+# other X servers on the machine take).  Sets DISPLAY and xvfb (its pid,
+# killed at exit); fails the scenario when none starts.
+start_xvfb() {
+  command -v Xvfb > /dev/null || fail "Xvfb is needed (make deps installs it)"
+  local n i
+  xvfb=
+  for n in $(shuf -i "${ZEP_XVFB_DISPLAYS:-200-899}" -n 20); do
+    [ -e /tmp/.X$n-lock ] && continue
+    # -noreset: a server that starts over when its last client leaves turns
+    # away whoever connects meanwhile; it writes the number once it is ready
+    Xvfb :$n -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3> "$ZEP_HOME/xvfb.ready" \
+      > "$ZEP_HOME/xvfb.log" 2>&1 &
+    xvfb=$!
+    for i in $(seq 300); do
+      [ -s "$ZEP_HOME/xvfb.ready" ] && break
+      kill -0 $xvfb 2> /dev/null || break
+      sleep 0.1
+    done
+    [ -s "$ZEP_HOME/xvfb.ready" ] && break
+    kill $xvfb 2> /dev/null
+    xvfb=
+  done
+  [ -n "$xvfb" ] || fail "no X server could be started: $(cat "$ZEP_HOME/xvfb.log")"
+  export DISPLAY=:$n
+  trap 'kill $xvfb 2> /dev/null; rm -rf "$ZEP_HOME"' EXIT
+}
+
+# zep_window: waits for the game's window on $DISPLAY and sets win to its
+# id; fails the scenario with the game's stderr when none comes.
+zep_window() {
+  local i
+  for i in $(seq 300); do
+    win=$(xdotool search --name '^Zep' 2> /dev/null | head -1)
+    [ -n "$win" ] && return
+    sleep 0.1
+  done
+  fail "no window on $DISPLAY (server alive: $(kill -0 $xvfb && echo yes || echo no)): $(cat "$ZEP_HOME/stderr")"
+}
+
 # byte N FILE: the value of byte N (0-based) of FILE.
 byte() { od -An -tu1 -j "$1" -N1 "$2" | tr -d ' '; }
 

@@ -40,13 +40,9 @@ grep -q 'w1.lcr' tool.out || fail "zeptool's message does not name the file: $(c
 # the window shows (a virtual display; skipped where there is none to run).
 if command -v Xvfb > /dev/null; then
   mkdir -p bare && cp "$ZEP" bare/zep
-  Xvfb -displayfd 3 -screen 0 800x600x24 3> xvfb.fd > /dev/null 2>&1 &
-  xvfb=$!
-  for i in $(seq 50); do [ -s xvfb.fd ] && break; sleep 0.1; done
-  display=":$(cat xvfb.fd)"
+  start_xvfb 800x600
   printf 'exitdump end.dump\nwait 5\n' > script.txt
-  env ZEP_VIDEO=sdl DISPLAY="$display" SDL_AUDIODRIVER=dummy ZEP_SCRIPT="$ZEP_HOME/script.txt" bare/zep \
-    > stdout 2> stderr
+  env ZEP_VIDEO=sdl SDL_AUDIODRIVER=dummy ZEP_SCRIPT="$ZEP_HOME/script.txt" bare/zep > stdout 2> stderr
   rc=$?
   kill $xvfb
   [ "$rc" = 30 ] || fail "missing data in a window: status $rc, $(cat stderr)"
