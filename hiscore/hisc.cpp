@@ -92,11 +92,14 @@ void tell_write_failed(int err)
 {
     char path[512];
     dbg_printf("hisc_write(): %s not written: %s\n", hisc_path, strerror(err));
-    if (H.write_failed_told)
+    if (H.write_failed_told || !pc_home_usable())
         return;
     H.write_failed_told = true;
-    fprintf(stderr, "zep: cannot save the high scores in %s (%s); the old file is kept\n",
-            pc_path(hisc_path, 1, path, sizeof path), strerror(err));
+    FILE *old = fopen(pc_path(hisc_path, 1, path, sizeof path), "rb");
+    if (old)
+        fclose(old);
+    fprintf(stderr, "zep: cannot save the high scores in %s (%s)%s\n", path, strerror(err),
+            old ? "; the old file is kept" : "");
 }
 
 } // namespace

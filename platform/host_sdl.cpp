@@ -25,14 +25,18 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -752,32 +756,85 @@ void maybe_present()
     present_mono();
 }
 
-// Whether SDL could show a window someone can see.  Without a display it
-// would quietly pick an offscreen or console driver and the game would run
-// where no one sees it; a driver the user names is taken as asked.
-bool display_reachable(const char **why)
+// One line on why no window opens: the display and the cause.  A scripted
+// run (a test, a benchmark) hears that it can do without a window.
+bool no_window(const std::string &why)
 {
-    if (SDL_getenv("SDL_VIDEODRIVER"))
-        return true;
-    const char *x = getenv("DISPLAY"), *wl = getenv("WAYLAND_DISPLAY"), *rt = getenv("XDG_RUNTIME_DIR");
-    struct stat st;
-    bool wayland = (wl && *wl) || (rt && *rt && stat((std::string(rt) + "/wayland-0").c_str(), &st) == 0);
-    if (!(x && *x) && !wayland) {
-        *why = "no display (neither DISPLAY nor a Wayland socket)";
-        return false;
-    }
-    return true;
+    fprintf(stderr, "zep: cannot open a window%s%s\n", why.c_str(),
+            script_loaded() ? " (ZEP_VIDEO=headless runs the script without one)" : "");
+    return false;
 }
 
-bool window_driver(const char *drv)
+bool sdl_has_driver(const char *name)
 {
-    static const char *const unseen[] = {"offscreen", "dummy", "evdev", "KMSDRM", "kmsdrm"};
-    if (SDL_getenv("SDL_VIDEODRIVER"))
-        return true;
-    for (const char *u : unseen)
-        if (drv && !strcmp(drv, u))
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); i++)
+        if (!strcmp(SDL_GetVideoDriver(i), name))
+            return true;
+    return false;
+}
+
+// Whether something listens on the local X server's socket: in the
+// abstract namespace or in /tmp/.X11-unix, as Xlib tries them.
+bool x_socket_answers(int number)
+{
+    std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (bool abstract : {true, false}) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
             return false;
-    return drv != nullptr;
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        memcpy(a.sun_path + abstract, name.c_str(), name.size());
+        socklen_t len = (socklen_t)(offsetof(sockaddr_un, sun_path) + abstract + name.size());
+        bool ok = connect(fd, (const sockaddr *)&a, len) == 0;
+        close(fd);
+        if (ok)
+            return true;
+    }
+    return false;
+}
+
+// Why SDL could not open the X display DISPLAY names ([host]:number[.screen]).
+std::string x_trouble(const char *display)
+{
+    if (!sdl_has_driver("x11"))
+        return "this SDL library was built without X11 (install the system's own: libsdl2-2.0-0 on Debian)";
+    const char *colon = strrchr(display, ':');
+    if (!colon || !isdigit((unsigned char)colon[1]))
+        return "that is not the name of a display (host:number)";
+    std::string host(display, colon);
+    if (!host.empty() && host != "unix")
+        return "its X server cannot be reached, or turned the game away";
+    if (!x_socket_answers(atoi(colon + 1)))
+        return "no X server is running there";
+    return "its X server turned the game away (see xhost and XAUTHORITY)";
+}
+
+// SDL on the desktop the session has: X11 or Wayland, never one of the
+// drivers that show nothing (offscreen, dummy), which SDL would quietly
+// take otherwise.  A driver the user names in SDL_VIDEODRIVER is taken as
+// asked.
+bool init_video()
+{
+    if (const char *asked = SDL_getenv("SDL_VIDEODRIVER")) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0)
+            return true;
+        return no_window(std::string(" with SDL_VIDEODRIVER=") + asked + ": " + SDL_GetError());
+    }
+    const char *x = getenv("DISPLAY"), *wl = getenv("WAYLAND_DISPLAY"), *rt = getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    std::string wayland = wl && *wl ? wl : "";
+    if (wayland.empty() && rt && *rt && stat((std::string(rt) + "/wayland-0").c_str(), &st) == 0)
+        wayland = "wayland-0";
+    bool have_x = x && *x;
+    if (!have_x && wayland.empty())
+        return no_window(": no display (neither DISPLAY nor a Wayland socket)");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, have_x && !wayland.empty() ? "x11,wayland" : have_x ? "x11" : "wayland");
+    if (SDL_Init(SDL_INIT_VIDEO) == 0)
+        return true;
+    if (have_x)
+        return no_window(std::string(" on display ") + x + ": " + x_trouble(x));
+    return no_window(" on the Wayland display " + wayland + ": " + SDL_GetError());
 }
 
 void open_audio()
@@ -836,24 +893,9 @@ void window_size(int *w, int *h)
 bool open(const pc_display *d)
 {
     W.disp = d;
-    const char *why = nullptr;
-    if (!display_reachable(&why)) {
-        fprintf(stderr, "zep: cannot open a window: %s\nzep: ZEP_VIDEO=headless runs without one\n", why);
+    if (!init_video())
         return false;
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "zep: cannot open a window: %s\nzep: ZEP_VIDEO=headless runs without one\n", SDL_GetError());
-        return false;
-    }
     const char *drv = SDL_GetCurrentVideoDriver();
-    if (!window_driver(drv)) {
-        fprintf(stderr,
-                "zep: cannot open a window: SDL found only its '%s' driver, which shows nothing\n"
-                "zep: ZEP_VIDEO=headless runs without one\n",
-                drv ? drv : "none");
-        SDL_Quit();
-        return false;
-    }
     W.settings = settings_load();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // X11 windows keep their own pixels in shared memory; without this SDL

@@ -157,11 +157,18 @@ int16_t pc_random(int16_t n);
 // from the executable's).  Modes are the C library's ("rb", "wt", ...); text
 // mode reads drop the CR of CR LF.
 FILE *pc_fopen(const char *name, const char *mode);
+// One line on standard error on the last file pc_fopen could not open for
+// reading: the folders it was looked for in, in order (or why it could not
+// be read).  The exit path calls it when a data file is missing.
+void pc_tell_missing();
 char *pc_fgets(char *buf, int n, FILE *f);
 int pc_remove(const char *name);
 // The host path that pc_fopen would use (for messages and tools).
 const char *pc_path(const char *name, int for_write, char *buf, size_t n);
 const char *pc_home();
+// Whether the home can keep files.  When it cannot, the game said so once on
+// standard error as it started, and a save that fails needs no word more.
+int pc_home_usable();
 const char *pc_argv0();
 int pc_chdir(const char *dir); // 0 on success
 // The current drive and directory.  The virtual PC has one drive, C:,
