@@ -427,14 +427,28 @@ void pc_tell_missing()
 
 char *pc_fgets(char *buf, int n, FILE *f)
 {
-    if (!fgets(buf, n, f))
+    // As DOS's text mode reads: a CR LF is one LF before the line's limit
+    // counts it, so a line that fits with its LF fits with CR LF as well.
+    if (n < 1)
         return nullptr;
-    size_t len = strlen(buf);
-    if (len >= 2 && buf[len - 2] == '\r' && buf[len - 1] == '\n') {
-        buf[len - 2] = '\n';
-        buf[len - 1] = 0;
+    int len = 0;
+    while (len < n - 1) {
+        int c = getc(f);
+        if (c == EOF)
+            break;
+        if (c == '\r') {
+            int next = getc(f);
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                ungetc(next, f);
+        }
+        buf[len++] = (char)c;
+        if (c == '\n')
+            break;
     }
-    return buf;
+    buf[len] = 0;
+    return len > 0 || n == 1 ? buf : nullptr;
 }
 
 int pc_remove(const char *name)
