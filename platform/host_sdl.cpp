@@ -82,7 +82,8 @@ struct sdl_state {
     bool covering;                        //   made by the window covering the display itself
     int windowed_x, windowed_y;           // the window's place before it went full screen
     int windowed_w, windowed_h;           //   and its size
-    host_settings settings;               // ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME (when open)
+    host_settings settings;               // ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME, ZEP_KEYS (when open)
+    bool drop_text;                       // the last key pressed is mapped (ZEP_KEYS): its typed text is not the game's
     int next_shot;                        // F12: the number to try first for the next screenshot
     std::thread shot_writer;              //   writes the last one, joined before the next and at quit
     std::unique_ptr<pc_display> shot;     //   the display it writes, as it was at the key press
@@ -122,20 +123,29 @@ void audio_cb(void *, Uint8 *stream, int len)
 
 // SDL's scancodes are the USB usages of the keys, which the key table
 // knows.  The window types printable characters itself, from the user's
-// layout (SDL_TEXTINPUT), so the scan byte says so.
+// layout (SDL_TEXTINPUT), so the scan byte says so.  A key the player
+// mapped to another (ZEP_KEYS) is that key to the machine, which types its
+// character itself; the text the layout typed for it goes.
 void queue_key(SDL_Scancode sc, bool down, pc_evqueue *q)
 {
-    const pc_key *k = key_by_usb((uint16_t)sc);
+    const pc_key *host = key_by_usb((uint16_t)sc), *k = settings_key(W.settings, host);
     if (!k)
         return;
+    bool mapped = k != host;
+    if (down)
+        W.drop_text = mapped;
     if (k->code & SC1_E0)
-        q->push(EV_SCAN, 0xE0, 1);
-    q->push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), 1);
+        q->push(EV_SCAN, 0xE0, !mapped);
+    q->push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), !mapped);
 }
 
 // Typed text, as the code page 437 characters a DOS program knows.
 void queue_text(const char *utf8, pc_evqueue *q)
 {
+    if (W.drop_text) {
+        W.drop_text = false; // SDL sends a key's text right after the key
+        return;
+    }
     uint8_t cp[SDL_TEXTINPUTEVENT_TEXT_SIZE];
     int n = key_text_cp437(utf8, cp, (int)sizeof cp);
     for (int i = 0; i < n; i++)
