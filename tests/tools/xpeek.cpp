@@ -132,17 +132,8 @@ int usage()
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(Display *d, int argc, char **argv)
 {
-    if (argc < 2)
-        return usage();
-    Display *d = XOpenDisplay(nullptr);
-    if (!d) {
-        fprintf(stderr, "xpeek: cannot open the display\n");
-        return 1;
-    }
     std::string cmd = argv[1];
     if (cmd == "cursor" && argc == 2) {
         int ev, err;
@@ -170,4 +161,20 @@ int main(int argc, char **argv)
         return fprintf(stderr, "xpeek: %s is not a 320 x 200 PNG\n", argv[3]), 1;
     match(win, shot);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return usage();
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) {
+        fprintf(stderr, "xpeek: cannot open the display\n");
+        return 1;
+    }
+    int status = run(d, argc, argv);
+    XCloseDisplay(d);
+    return status;
 }
