@@ -91,11 +91,14 @@ void tell_write_failed(int err)
 {
     char path[512];
     dbg_printf("hisc_write(): %s not written: %s\n", hisc_path, pc_strerror(err));
-    if (H.write_failed_told)
-        return;
+    if (H.write_failed_told || !pc_home_usable())
+        return; // a home that cannot be used has been said already
     H.write_failed_told = true;
-    fprintf(stderr, "zep: cannot save the high scores in %s (%s); the old file is kept\n",
-            pc_path(hisc_path, 1, path, sizeof path), pc_strerror(err));
+    FILE *old = fopen(pc_path(hisc_path, 1, path, sizeof path), "rb");
+    if (old)
+        fclose(old);
+    fprintf(stderr, "zep: cannot save the high scores in %s (%s)%s\n", path, pc_strerror(err),
+            old ? "; the old file is kept" : "");
 }
 
 // A file that is there but cannot be read: said once for each file.

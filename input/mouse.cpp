@@ -57,7 +57,7 @@ struct mouse_state {
     int16_t prev_draw_x = 0, prev_draw_y = 0; // the one computed before it
     int16_t drawn_x = 0, drawn_y = 0;         // where the pointer was drawn, for the restore
     bool vga_drawn = false;                   // the pointer's pixels are in the target now
-    bool vga_on = false;                      // mouse_vga_on ran and mouse_vga_off has not
+    bool vga_on = false;                      // mouse_vga drew the arrow and mouse_vga_off has not run since
     uint16_t moved = 0;                       // the last track changed the drawing position
     int16_t title_count = 0;                  // show counter of the title screen's pointer
     int16_t title_x = 0, title_y = 0;         // where that pointer was drawn
@@ -281,17 +281,21 @@ void mouse_vga_on(int16_t, int16_t)
     S.shape = mouse_vga_arrow;
     S.clamp_w = (int16_t)le16(mouse_vga_arrow);
     S.clamp_h = (int16_t)le16(mouse_vga_arrow + 2);
-    S.vga_on = true;
     mouse_vga_track();
     mouse_vga();
-    tell_host();
 }
 
 void mouse_vga()
 {
+    if (!mouse_vga_savebuf)
+        return;
+    // The arrow is back after a mouse_vga_off (the hall of fame's redraws):
+    // the window hides the host's cursor again.
+    S.vga_on = true;
+    tell_host();
     // Drawn once: a second draw would save the arrow itself as what lies
     // under it, and the restore would leave a copy behind.
-    if (!mouse_vga_savebuf || S.vga_drawn)
+    if (S.vga_drawn)
         return;
     int w = le16(S.shape), h = le16(S.shape + 2);
     if (w * h > SAVEBUF_SIZE) {

@@ -6,6 +6,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -68,9 +69,11 @@ struct read_fault {
 struct dos_state {
     bool tool;                              // names as given, no home
     std::string home;                       // the game's directory, absolute
+    bool home_usable;                       // it is a directory the game may write in
     std::string exedir;                     // where the program lies
     std::string datadir;                    // where an install puts the data: ../share/zep from exedir
     std::string argv0;                      // the program's name as started
+    std::string missing;                    // where the last file a read could not open was looked for
     time_t clock_base;                      // calendar seconds at machine time 0
     size_t mem_used;                        // heap in use
     size_t mem_budget = HEAP_BUDGET;        // the far heap's size
@@ -147,6 +150,7 @@ void find_home()
         why = "not a directory";
     else if (access(D.home.c_str(), W_OK | X_OK) != 0)
         why = "not writable";
+    D.home_usable = !why;
     if (why)
         fprintf(stderr, "zep: cannot keep files in %s (%s): scores and settings will not be saved\n", D.home.c_str(),
                 why);
@@ -291,10 +295,12 @@ void dos_boot(const char *argv0, bool tool)
         D.exedir = dir_of(D.argv0);
     }
     D.datadir = dir_of(D.exedir) + "/share/zep";
-    if (tool)
+    if (tool) {
         D.home = ".";
-    else
+        D.home_usable = true; // the tool writes where it is told
+    } else {
         find_home();
+    }
 
     const char *clk = getenv("ZEP_CLOCK");
     if (clk && *clk) {
@@ -454,20 +460,56 @@ struct tm pc_localtime(time_t t)
 }
 
 // ============================================================ files
+namespace {
+
+// Where a file the game reads is looked for, in order: the home, then
+// beside the program (a build), then the data directory of an install
+// (PREFIX/bin/zep reads PREFIX/share/zep).  None for a name taken as given.
+std::vector<const std::string *> search_dirs(const char *name)
+{
+    if (name[0] == '/' || D.tool)
+        return {};
+    return {&D.home, &D.exedir, &D.datadir};
+}
+
+// A read of name (at path) failed with err: what pc_tell_missing says.
+void note_missing(const char *name, const char *path, int err)
+{
+    if (err != ENOENT) {
+        D.missing = std::string(path) + " cannot be read (" + strerror(err) + ")";
+        return;
+    }
+    D.missing = std::string(name) + " was looked for in ";
+    std::vector<const std::string *> dirs = search_dirs(name);
+    if (dirs.empty()) {
+        D.missing += dir_of(path);
+        return;
+    }
+    std::vector<std::string> said;
+    for (const std::string *d : dirs) {
+        std::string dir = dir_of(*d + "/" + name);
+        if (std::find(said.begin(), said.end(), dir) == said.end()) {
+            D.missing += (said.empty() ? "" : ", then ") + dir;
+            said.push_back(dir);
+        }
+    }
+}
+
+} // namespace
+
 const char *pc_path(const char *name, int for_write, char *buf, size_t n)
 {
-    if (name[0] == '/' || D.tool) {
+    std::vector<const std::string *> dirs = search_dirs(name);
+    if (dirs.empty()) {
         snprintf(buf, n, "%s", name);
         return buf;
     }
-    snprintf(buf, n, "%s/%s", D.home.c_str(), name);
+    snprintf(buf, n, "%s/%s", dirs[0]->c_str(), name);
     if (for_write || access(buf, F_OK) == 0)
         return buf;
-    // Then beside the program (a build), then in the data directory of an
-    // install (PREFIX/bin/zep reads PREFIX/share/zep).
     char alt[PATH_MAX];
-    for (const std::string *dir : {&D.exedir, &D.datadir}) {
-        snprintf(alt, sizeof alt, "%s/%s", dir->c_str(), name);
+    for (size_t i = 1; i < dirs.size(); i++) {
+        snprintf(alt, sizeof alt, "%s/%s", dirs[i]->c_str(), name);
         if (access(alt, F_OK) == 0) {
             snprintf(buf, n, "%s", alt);
             break;
@@ -493,13 +535,19 @@ FILE *pc_fopen(const char *name, const char *mode)
     int rw = strchr(m, '+') ? O_RDWR : m[0] == 'r' ? O_RDONLY : O_WRONLY;
     int create = m[0] == 'w' ? O_CREAT | O_TRUNC : m[0] == 'a' ? O_CREAT | O_APPEND : 0;
     int fd = open_at_once(path, rw | create);
-    if (fd < 0)
+    if (fd < 0) {
+        int e = errno;
+        if (!writes)
+            note_missing(name, path, e);
+        errno = e;
         return nullptr;
+    }
     // Data read from a pipe or a device could block the game or never end.
     struct stat st;
     if (!writes && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
         fprintf(stderr, "zep: %s is not a regular file: not read\n", path);
+        D.missing.clear(); // said already, and no folder is to blame
         errno = PC_ENOTREG;
         return nullptr;
     }
@@ -595,16 +643,36 @@ void pc_remove_stale_saves(const char *name)
         remove_stale(std::string(name) + ".");
 }
 
+void pc_tell_missing()
+{
+    if (!D.missing.empty())
+        fprintf(stderr, "zep: %s\n", D.missing.c_str());
+}
+
 char *pc_fgets(char *buf, int n, FILE *f)
 {
-    if (!fgets(buf, n, f))
+    // As DOS's text mode reads: a CR LF is one LF before the line's limit
+    // counts it, so a line that fits with its LF fits with CR LF as well.
+    if (n < 1)
         return nullptr;
-    size_t len = strlen(buf);
-    if (len >= 2 && buf[len - 2] == '\r' && buf[len - 1] == '\n') {
-        buf[len - 2] = '\n';
-        buf[len - 1] = 0;
+    int len = 0;
+    while (len < n - 1) {
+        int c = getc(f);
+        if (c == EOF)
+            break;
+        if (c == '\r') {
+            int next = getc(f);
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                ungetc(next, f);
+        }
+        buf[len++] = (char)c;
+        if (c == '\n')
+            break;
     }
-    return buf;
+    buf[len] = 0;
+    return len > 0 || n == 1 ? buf : nullptr;
 }
 
 int pc_remove(const char *name)
@@ -616,6 +684,11 @@ int pc_remove(const char *name)
 const char *pc_home()
 {
     return D.home.c_str();
+}
+
+int pc_home_usable()
+{
+    return D.home_usable;
 }
 
 const char *pc_argv0()

@@ -23,15 +23,20 @@
 #include "platform/synth.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -82,8 +87,11 @@ struct sdl_state {
     uint8_t mono_shown[TEXT_BYTES];       // the monochrome screen as last shown (blank at start)
     bool mono_closed;                     // the user closed the second window: it stays closed
     bool fullscreen;                      // full screen (Alt+Enter)
-    int windowed_w, windowed_h;           // the window's size before it went full screen
-    host_settings settings;               // the ZEP_ settings of settings.h (when open)
+    bool covering;                        //   made by the window covering the display itself
+    int windowed_x, windowed_y;           // the window's place before it went full screen
+    int windowed_w, windowed_h;           //   and its size
+    host_settings settings;               // ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME, ZEP_PAUSE_UNFOCUSED, ZEP_KEYS (when open)
+    bool drop_text;                       // the last key pressed is mapped (ZEP_KEYS): its typed text is not the game's
     int next_shot;                        // F12: the number to try first for the next screenshot
     std::thread shot_writer;              //   writes the last one, joined before the next and at quit
     std::unique_ptr<pc_display> shot;     //   the display it writes, as it was at the key press
@@ -123,20 +131,29 @@ void audio_cb(void *, Uint8 *stream, int len)
 
 // SDL's scancodes are the USB usages of the keys, which the key table
 // knows.  The window types printable characters itself, from the user's
-// layout (SDL_TEXTINPUT), so the scan byte says so.
+// layout (SDL_TEXTINPUT), so the scan byte says so.  A key the player
+// mapped to another (ZEP_KEYS) is that key to the machine, which types its
+// character itself; the text the layout typed for it goes.
 void queue_key(SDL_Scancode sc, bool down, pc_evqueue *q)
 {
-    const pc_key *k = key_by_usb((uint16_t)sc);
+    const pc_key *host = key_by_usb((uint16_t)sc), *k = settings_key(W.settings, host);
     if (!k)
         return;
+    bool mapped = k != host;
+    if (down)
+        W.drop_text = mapped;
     if (k->code & SC1_E0)
-        q->push(EV_SCAN, 0xE0, 1);
-    q->push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), 1);
+        q->push(EV_SCAN, 0xE0, !mapped);
+    q->push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), !mapped);
 }
 
 // Typed text, as the code page 437 characters a DOS program knows.
 void queue_text(const char *utf8, pc_evqueue *q)
 {
+    if (W.drop_text) {
+        W.drop_text = false; // SDL sends a key's text right after the key
+        return;
+    }
     uint8_t cp[SDL_TEXTINPUTEVENT_TEXT_SIZE];
     int n = key_text_cp437(utf8, cp, (int)sizeof cp);
     for (int i = 0; i < n; i++)
@@ -263,17 +280,75 @@ void present_mono()
     SDL_RenderPresent(W.mono_ren);
 }
 
+int ignore_x_error(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// Whether a window manager looks after the window: one that carries out
+// SDL's full-screen request.  On an X server without one SDL would take the
+// window for full screen while it stays as it is.  The manager's check
+// window names itself; a property left behind by one that has gone names a
+// window that is no more, which is why X errors are ignored meanwhile.
+bool window_manager()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(W.win, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true; // a Wayland compositor always does
+    Display *d = info.info.x11.display;
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    auto named = [&](Window w, Window *out) {
+        Atom type;
+        int format;
+        unsigned long n, left;
+        unsigned char *data = nullptr;
+        bool ok =
+            XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &n, &left, &data) == Success &&
+            type == XA_WINDOW && format == 32 && n == 1;
+        if (ok)
+            *out = *(Window *)data;
+        if (data)
+            XFree(data);
+        return ok;
+    };
+    XSync(d, False);
+    int (*was)(Display *, XErrorEvent *) = XSetErrorHandler(ignore_x_error);
+    Window wm = 0, self = 0;
+    bool managed = named(DefaultRootWindow(d), &wm) && named(wm, &self) && self == wm;
+    XSync(d, False);
+    XSetErrorHandler(was);
+    return managed;
+}
+
 void toggle_fullscreen()
 {
     W.fullscreen = !W.fullscreen;
     if (W.fullscreen) {
+        SDL_GetWindowPosition(W.win, &W.windowed_x, &W.windowed_y);
         SDL_GetWindowSize(W.win, &W.windowed_w, &W.windowed_h);
-        SDL_SetWindowFullscreen(W.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        W.covering = !window_manager();
+        SDL_Rect r;
+        if (W.covering && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(W.win), &r) == 0) {
+            // No one to ask: the window covers the display itself.
+            SDL_SetWindowPosition(W.win, r.x, r.y);
+            SDL_SetWindowSize(W.win, r.w, r.h);
+            SDL_RaiseWindow(W.win);
+        } else {
+            W.covering = false;
+            SDL_SetWindowFullscreen(W.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
     } else {
         // SDL can keep the full-screen size as the window's own when it
-        // comes back (without a window manager, say); ask for the old one.
-        SDL_SetWindowFullscreen(W.win, 0);
+        // comes back; ask for the old one.
+        if (!W.covering)
+            SDL_SetWindowFullscreen(W.win, 0);
         SDL_SetWindowSize(W.win, W.windowed_w, W.windowed_h);
+        if (W.covering)
+            SDL_SetWindowPosition(W.win, W.windowed_x, W.windowed_y);
+        W.covering = false;
     }
     W.force_present = true;
     W.surf = nullptr;
@@ -776,32 +851,85 @@ void maybe_present()
     present_mono();
 }
 
-// Whether SDL could show a window someone can see.  Without a display it
-// would quietly pick an offscreen or console driver and the game would run
-// where no one sees it; a driver the user names is taken as asked.
-bool display_reachable(const char **why)
+// One line on why no window opens: the display and the cause.  A scripted
+// run (a test, a benchmark) hears that it can do without a window.
+bool no_window(const std::string &why)
 {
-    if (SDL_getenv("SDL_VIDEODRIVER"))
-        return true;
-    const char *x = getenv("DISPLAY"), *wl = getenv("WAYLAND_DISPLAY"), *rt = getenv("XDG_RUNTIME_DIR");
-    struct stat st;
-    bool wayland = (wl && *wl) || (rt && *rt && stat((std::string(rt) + "/wayland-0").c_str(), &st) == 0);
-    if (!(x && *x) && !wayland) {
-        *why = "no display (neither DISPLAY nor a Wayland socket)";
-        return false;
-    }
-    return true;
+    fprintf(stderr, "zep: cannot open a window%s%s\n", why.c_str(),
+            script_loaded() ? " (ZEP_VIDEO=headless runs the script without one)" : "");
+    return false;
 }
 
-bool window_driver(const char *drv)
+bool sdl_has_driver(const char *name)
 {
-    static const char *const unseen[] = {"offscreen", "dummy", "evdev", "KMSDRM", "kmsdrm"};
-    if (SDL_getenv("SDL_VIDEODRIVER"))
-        return true;
-    for (const char *u : unseen)
-        if (drv && !strcmp(drv, u))
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); i++)
+        if (!strcmp(SDL_GetVideoDriver(i), name))
+            return true;
+    return false;
+}
+
+// Whether something listens on the local X server's socket: in the
+// abstract namespace or in /tmp/.X11-unix, as Xlib tries them.
+bool x_socket_answers(int number)
+{
+    std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (bool abstract : {true, false}) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
             return false;
-    return drv != nullptr;
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        memcpy(a.sun_path + abstract, name.c_str(), name.size());
+        socklen_t len = (socklen_t)(offsetof(sockaddr_un, sun_path) + abstract + name.size());
+        bool ok = connect(fd, (const sockaddr *)&a, len) == 0;
+        close(fd);
+        if (ok)
+            return true;
+    }
+    return false;
+}
+
+// Why SDL could not open the X display DISPLAY names ([host]:number[.screen]).
+std::string x_trouble(const char *display)
+{
+    if (!sdl_has_driver("x11"))
+        return "this SDL library was built without X11 (install the system's own: libsdl2-2.0-0 on Debian)";
+    const char *colon = strrchr(display, ':');
+    if (!colon || !isdigit((unsigned char)colon[1]))
+        return "that is not the name of a display (host:number)";
+    std::string host(display, colon);
+    if (!host.empty() && host != "unix")
+        return "its X server cannot be reached, or turned the game away";
+    if (!x_socket_answers(atoi(colon + 1)))
+        return "no X server is running there";
+    return "its X server turned the game away (see xhost and XAUTHORITY)";
+}
+
+// SDL on the desktop the session has: X11 or Wayland, never one of the
+// drivers that show nothing (offscreen, dummy), which SDL would quietly
+// take otherwise.  A driver the user names in SDL_VIDEODRIVER is taken as
+// asked.
+bool init_video()
+{
+    if (const char *asked = SDL_getenv("SDL_VIDEODRIVER")) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0)
+            return true;
+        return no_window(std::string(" with SDL_VIDEODRIVER=") + asked + ": " + SDL_GetError());
+    }
+    const char *x = getenv("DISPLAY"), *wl = getenv("WAYLAND_DISPLAY"), *rt = getenv("XDG_RUNTIME_DIR");
+    struct stat st;
+    std::string wayland = wl && *wl ? wl : "";
+    if (wayland.empty() && rt && *rt && stat((std::string(rt) + "/wayland-0").c_str(), &st) == 0)
+        wayland = "wayland-0";
+    bool have_x = x && *x;
+    if (!have_x && wayland.empty())
+        return no_window(": no display (neither DISPLAY nor a Wayland socket)");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, have_x && !wayland.empty() ? "x11,wayland" : have_x ? "x11" : "wayland");
+    if (SDL_Init(SDL_INIT_VIDEO) == 0)
+        return true;
+    if (have_x)
+        return no_window(std::string(" on display ") + x + ": " + x_trouble(x));
+    return no_window(" on the Wayland display " + wayland + ": " + SDL_GetError());
 }
 
 void open_audio()
@@ -860,24 +988,9 @@ void window_size(int *w, int *h)
 bool open(const pc_display *d)
 {
     W.disp = d;
-    const char *why = nullptr;
-    if (!display_reachable(&why)) {
-        fprintf(stderr, "zep: cannot open a window: %s\nzep: ZEP_VIDEO=headless runs without one\n", why);
+    if (!init_video())
         return false;
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "zep: cannot open a window: %s\nzep: ZEP_VIDEO=headless runs without one\n", SDL_GetError());
-        return false;
-    }
     const char *drv = SDL_GetCurrentVideoDriver();
-    if (!window_driver(drv)) {
-        fprintf(stderr,
-                "zep: cannot open a window: SDL found only its '%s' driver, which shows nothing\n"
-                "zep: ZEP_VIDEO=headless runs without one\n",
-                drv ? drv : "none");
-        SDL_Quit();
-        return false;
-    }
     W.settings = settings_load();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // X11 windows keep their own pixels in shared memory; without this SDL
@@ -885,14 +998,10 @@ bool open(const pc_display *d)
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     int win_w, win_h;
     window_size(&win_w, &win_h);
-    // Full screen from the start is the desktop's size at once; Alt+Enter
-    // then brings the window of the chosen size.
-    W.fullscreen = W.settings.fullscreen;
-    W.windowed_w = win_w;
-    W.windowed_h = win_h;
+    // Full screen from the start is the desktop's size before the window
+    // shows; Alt+Enter then brings the window of the chosen size.
     W.win = SDL_CreateWindow("Zep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, win_w, win_h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                 (W.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!W.win) {
         fprintf(stderr, "zep: cannot open a window: %s\n", SDL_GetError());
         SDL_Quit();
@@ -901,6 +1010,9 @@ bool open(const pc_display *d)
     int across, down;
     picture_ratio(&across, &down);
     SDL_SetWindowMinimumSize(W.win, VGA_W, VGA_W * down / across);
+    if (W.settings.fullscreen)
+        toggle_fullscreen();
+    SDL_ShowWindow(W.win);
     // The picture arrives scaled, so the renderer only copies it 1:1: the
     // software renderer does that with a plain blit, where a GPU-less
     // OpenGL would rasterise a textured quad.  SDL_RENDER_DRIVER overrides.

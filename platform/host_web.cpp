@@ -37,7 +37,7 @@ struct web_state {
     bool blink_on;                 // text-mode blink phase shown last
     std::vector<uint32_t> px;      // rendered pixels, 0xAARRGGBB
     std::vector<uint8_t> rgba;     // the same as the canvas takes them, R G B A bytes
-    host_settings settings;        // ZEP_ASPECT and ZEP_VOLUME (the page fills the browser window whatever the scale)
+    host_settings settings;        // ZEP_ASPECT, ZEP_VOLUME, ZEP_KEYS (the page fills the window whatever the scale)
     bool audio;                    // the page's audio runs (after the first key or click)
     std::vector<float> samples;    // one audio buffer, filled for the page
     char buffer[2 * WEB_KEY_CODE]; // strings from the page: a key's code name, then its text
@@ -180,15 +180,18 @@ EMSCRIPTEN_KEEPALIVE void web_key(int down)
 {
     W.buffer[sizeof W.buffer - 1] = 0;
     W.buffer[WEB_KEY_CODE - 1] = 0;
-    const pc_key *k = key_by_web(W.buffer);
+    const pc_key *host = key_by_web(W.buffer), *k = settings_key(W.settings, host);
     if (!k)
         return;
     // The page types printable characters itself, so the scan byte says
-    // so (held keys repeat their make code, as the window's do).
+    // so (held keys repeat their make code, as the window's do).  A key the
+    // player mapped to another (ZEP_KEYS) is that key to the machine, which
+    // types its character itself.
+    bool mapped = k != host;
     if (k->code & SC1_E0)
-        W.pending.push(EV_SCAN, 0xE0, 1);
-    W.pending.push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), 1);
-    if (down) {
+        W.pending.push(EV_SCAN, 0xE0, !mapped);
+    W.pending.push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), !mapped);
+    if (down && !mapped) {
         uint8_t cp[WEB_KEY_CODE];
         int n = key_text_cp437(W.buffer + WEB_KEY_CODE, cp, (int)sizeof cp);
         for (int i = 0; i < n; i++)

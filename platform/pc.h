@@ -183,11 +183,18 @@ void pc_unlock(int handle);
 // Start-up: removes from the home the fresh files that saves of name
 // began and never finished (a killed game's), once a minute old.
 void pc_remove_stale_saves(const char *name);
+// One line on standard error on the last file pc_fopen could not open for
+// reading: the folders it was looked for in, in order (or why it could not
+// be read).  The exit path calls it when a data file is missing.
+void pc_tell_missing();
 char *pc_fgets(char *buf, int n, FILE *f);
 int pc_remove(const char *name);
 // The host path that pc_fopen would use (for messages and tools).
 const char *pc_path(const char *name, int for_write, char *buf, size_t n);
 const char *pc_home();
+// Whether the home can keep files.  When it cannot, the game said so once on
+// standard error as it started, and a save that fails needs no word more.
+int pc_home_usable();
 const char *pc_argv0();
 int pc_chdir(const char *dir); // 0 on success
 // The current drive and directory.  The virtual PC has one drive, C:,

@@ -1,8 +1,11 @@
 // settings.cpp - ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME and
-// ZEP_PAUSE_UNFOCUSED from "zep.conf" in the home and from the environment.
+// ZEP_PAUSE_UNFOCUSED and ZEP_KEYS from "zep.conf" in the home and from the
+// environment.
 #include "platform/settings.h"
+#include "platform/keytable.h"
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -17,11 +20,11 @@ constexpr size_t CONF_MAX = 1 << 20; // a settings file is a few lines; a megaby
 // One setting: its name, its range and where it goes.
 struct setting_def {
     const char *name;
-    int lo, hi;
+    int lo, hi;       // a number's range (ZEP_KEYS is not a number)
     const char *what; // the values it takes, for a warning and --help
     const char *help; // what it does, for --help
 };
-enum { S_SCALE, S_FULLSCREEN, S_ASPECT, S_VOLUME, S_PAUSE_UNFOCUSED, S_COUNT };
+enum { S_SCALE, S_FULLSCREEN, S_ASPECT, S_VOLUME, S_PAUSE_UNFOCUSED, S_KEYS, S_COUNT };
 static_assert(SETTINGS_SCALE_MAX == 16, "the warning below names the range");
 const setting_def defs[S_COUNT] = {
     {"ZEP_SCALE", 1, SETTINGS_SCALE_MAX, "a whole number from 1 to 16",
@@ -30,6 +33,8 @@ const setting_def defs[S_COUNT] = {
     {"ZEP_ASPECT", 0, 1, "0 or 1", "1 shows the screen at 4:3 as a VGA monitor did, 0 with square pixels"},
     {"ZEP_VOLUME", 0, 100, "a whole number from 0 to 100", "the sound's volume, 0 silent"},
     {"ZEP_PAUSE_UNFOCUSED", 0, 1, "0 or 1", "1 stops the game while its window is in the background"},
+    {"ZEP_KEYS", 0, 0, "pairs HOSTKEY:KEY of key names, separated by commas (w:up,a:left,s:down,d:right)",
+     "keys of your choice: the key pressed, and the key the game gets for it"},
 };
 
 int default_of(int i)
@@ -38,8 +43,9 @@ int default_of(int i)
     case S_SCALE: return SETTINGS_DEFAULT.scale;
     case S_FULLSCREEN: return SETTINGS_DEFAULT.fullscreen;
     case S_ASPECT: return SETTINGS_DEFAULT.aspect;
+    case S_VOLUME: return SETTINGS_DEFAULT.volume;
     case S_PAUSE_UNFOCUSED: return SETTINGS_DEFAULT.pause_unfocused;
-    default: return SETTINGS_DEFAULT.volume;
+    default: return 0; // not a number
     }
 }
 
@@ -94,6 +100,61 @@ int find_def(const std::string &name)
     return -1;
 }
 
+int key_slot(uint16_t code)
+{
+    return (code & 0x7F) | (code & SC1_E0 ? 0x80 : 0);
+}
+
+// ZEP_KEYS: "HOSTKEY:KEY,..." by the key table's names (any case) into
+// keys; on a fault, why, and no key mapped.
+bool parse_keys(const std::string &text, uint16_t *keys, std::string *why)
+{
+    std::fill(keys, keys + SETTINGS_KEY_SLOTS, 0);
+    std::string lower;
+    for (char c : text)
+        lower += (char)tolower((unsigned char)c);
+    for (size_t at = 0; at < lower.size();) {
+        size_t comma = lower.find(',', at);
+        if (comma == std::string::npos)
+            comma = lower.size();
+        std::string pair = trim(lower.substr(at, comma - at));
+        at = comma + 1;
+        size_t colon = pair.find(':');
+        if (colon == std::string::npos) {
+            *why = "'" + pair + "' is not HOSTKEY:KEY";
+            break;
+        }
+        std::string from = trim(pair.substr(0, colon)), to = trim(pair.substr(colon + 1));
+        const pc_key *f = key_by_name(from.c_str()), *t = key_by_name(to.c_str());
+        if (!f || !t) {
+            *why = "no key is called '" + (f ? to : from) + "'";
+            break;
+        }
+        if (keys[key_slot(f->code)]) {
+            *why = "'" + from + "' is mapped twice";
+            break;
+        }
+        keys[key_slot(f->code)] = t->code;
+    }
+    if (why->empty())
+        return true;
+    std::fill(keys, keys + SETTINGS_KEY_SLOTS, 0);
+    return false;
+}
+
+// Setting i from text; where starts a warning (the file's line, or nothing
+// for the environment).
+void take(int i, const std::string &text, const std::string &where, int *v, uint16_t *keys,
+          std::vector<std::string> *warnings)
+{
+    std::string why;
+    if (i != S_KEYS)
+        v[i] = value_of(i, text, where, warnings);
+    else if (!parse_keys(text, keys, &why))
+        warnings->push_back(where + defs[i].name + " must be " + defs[i].what + ", not '" + shown(text) + "' (" + why +
+                            "): no key is mapped");
+}
+
 } // namespace
 
 host_settings settings_parse(const char *conf_text, const char *(*env)(const char *name),
@@ -102,6 +163,7 @@ host_settings settings_parse(const char *conf_text, const char *(*env)(const cha
     int v[S_COUNT];
     for (int i = 0; i < S_COUNT; i++)
         v[i] = default_of(i);
+    host_settings s = SETTINGS_DEFAULT;
     // The file first, line by line; blank lines and # comments are skipped.
     int line_no = 0;
     for (const char *p = conf_text; p && *p;) {
@@ -119,19 +181,35 @@ host_settings settings_parse(const char *conf_text, const char *(*env)(const cha
         else if (i < 0)
             warnings->push_back(where + "no such setting: '" + shown(trim(line.substr(0, eq))) + "'");
         else
-            v[i] = value_of(i, trim(line.substr(eq + 1)), where, warnings);
+            take(i, trim(line.substr(eq + 1)), where, v, s.keys, warnings);
     }
     // Then the environment, which wins.
     for (int i = 0; i < S_COUNT; i++)
         if (const char *e = env ? env(defs[i].name) : nullptr; e && *e)
-            v[i] = value_of(i, trim(e), "", warnings);
-    return {v[S_SCALE], v[S_FULLSCREEN] != 0, v[S_ASPECT] != 0, v[S_VOLUME], v[S_PAUSE_UNFOCUSED] != 0};
+            take(i, trim(e), "", v, s.keys, warnings);
+    s.scale = v[S_SCALE];
+    s.fullscreen = v[S_FULLSCREEN] != 0;
+    s.aspect = v[S_ASPECT] != 0;
+    s.volume = v[S_VOLUME];
+    s.pause_unfocused = v[S_PAUSE_UNFOCUSED] != 0;
+    return s;
+}
+
+const pc_key *settings_key(const host_settings &s, const pc_key *k)
+{
+    uint16_t to = k ? s.keys[key_slot(k->code)] : 0;
+    const pc_key *t = to ? key_by_code(to) : nullptr;
+    return t ? t : k;
 }
 
 void settings_usage(FILE *to)
 {
-    for (const setting_def &d : defs) {
-        fprintf(to, "  %s: %s (default %d)\n", d.name, d.what, default_of((int)(&d - defs)));
+    for (int i = 0; i < S_COUNT; i++) {
+        const setting_def &d = defs[i];
+        if (d.lo < d.hi)
+            fprintf(to, "  %s: %s (default %d)\n", d.name, d.what, default_of(i));
+        else
+            fprintf(to, "  %s: %s (default none)\n", d.name, d.what);
         if (d.help)
             fprintf(to, "      %s\n", d.help);
     }

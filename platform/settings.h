@@ -1,13 +1,18 @@
-// settings.h - the player's settings for the window and the sound:
-// ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME and
-// ZEP_PAUSE_UNFOCUSED, from the
-// environment or from lines NAME=VALUE in "zep.conf" in the home (the
-// environment wins), so that a player who starts the game from a menu can
-// keep them too.  Nothing outside platform/ includes this.
+// settings.h - the player's settings for the window, the sound and the
+// keys: ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME,
+// ZEP_PAUSE_UNFOCUSED and ZEP_KEYS, from the environment or from lines
+// NAME=VALUE in "zep.conf" in the home (the environment wins), so that a
+// player who starts the game from a menu can keep them too.  Nothing
+// outside platform/ includes this.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+struct pc_key;
+
+constexpr int SETTINGS_KEY_SLOTS = 256; // a slot for every set-1 code, the grey keys' (E0) in the upper half
 
 struct host_settings {
     int scale;            // window size in multiples of 320 x 240 (320 x 200 with square pixels)
@@ -15,6 +20,9 @@ struct host_settings {
     bool aspect;          // show the screen at 4:3 as a VGA monitor did; false: square pixels
     int volume;           // sound volume, 0 (silent) to 100 (full)
     bool pause_unfocused; // the game stands still while its window is in the background or minimised
+    // ZEP_KEYS: the set-1 code the machine gets for each host key, 0 for
+    // the key's own
+    uint16_t keys[SETTINGS_KEY_SLOTS] = {};
 };
 
 constexpr host_settings SETTINGS_DEFAULT = {3, false, true, 100, true};
@@ -34,3 +42,7 @@ void settings_usage(FILE *to);
 // environment, each warning a line on standard error.  Called once when
 // the window opens.
 host_settings settings_load();
+// The key of the virtual keyboard that the host's key k reaches the
+// machine as: the one ZEP_KEYS names for it, or k itself.  The window and
+// the page call it for every key, before the machine sees it.
+const pc_key *settings_key(const host_settings &s, const pc_key *k);

@@ -125,6 +125,8 @@ void ab_exit(int16_t abcode)
         pc_con_printf("\nclue:'%s'", ab_clue_text);
     if (ab_clue_num)
         pc_con_printf("\nclue:%lu", (unsigned long)ab_clue_num);
+    if (abcode == AB_NOFILE)
+        pc_tell_missing();
 
     if (status == 0) {
         if (const char *d = pc_getenv("AB_CHDIR"))

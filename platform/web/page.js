@@ -5,6 +5,10 @@
 'use strict';
 
 var ZEP_HOME = '/home/zep'; // the game's home in the page's file system
+// The player's settings that mean something in a page, which its address
+// may carry (?ZEP_KEYS=w:up,a:left): the environment of the game, where
+// they win over zep.conf as in the window.
+var PAGE_SETTINGS = ['ZEP_ASPECT', 'ZEP_VOLUME', 'ZEP_KEYS'];
 
 // The page's state.
 var zep = {
@@ -56,6 +60,9 @@ function homeChanged(path) {
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   ENV.ZEP_HOME = ZEP_HOME;
+  new URLSearchParams(location.search).forEach(function (value, name) {
+    if (PAGE_SETTINGS.indexOf(name) >= 0) ENV[name] = value;
+  });
   FS.mkdirTree(ZEP_HOME);
   FS.mount(IDBFS, {}, ZEP_HOME);
   addRunDependency('zep-home');

@@ -22,7 +22,7 @@ for setting in ZEP_MOUSE=0 ZEP_EMS=0 "ZEP_MOUSE=0 ZEP_EMS=0"; do
 done
 
 if command -v Xvfb > /dev/null && command -v xdotool > /dev/null; then
-  start_xvfb
+  start_xvfb 800x600
   printf '%s\nclose\n' "$game" > window.txt
   rm -f debug.out
   env ZEP_VIDEO=sdl SDL_AUDIODRIVER=no-such-driver _DEBUG=5 \

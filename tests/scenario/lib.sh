@@ -42,30 +42,46 @@ wait 60"
 # plain layout: 100 records of 92 bytes and the counter, all zero bytes).
 zero_table() { head -c 9208 /dev/zero > "$1"; }
 
-# start_xvfb: a virtual X display of the scenario's own, on a free number
-# of ZEP_TEST_DISPLAYS (FIRST-LAST; by default 200-899, away from the low
-# numbers other X servers take); sets DISPLAY, and xvfb to the server's
-# process, which the scenario kills at its end.
+# start_xvfb [WxH]: an X server of the scenario's own with one screen of that
+# size (default 1280x1024) and no window manager, on a free display number from
+# ZEP_XVFB_DISPLAYS (FIRST-LAST, default 200-899, away from the low numbers
+# other X servers on the machine take).  Sets DISPLAY and xvfb (its pid,
+# killed at exit); fails the scenario when none starts.
 start_xvfb() {
-  local range=${ZEP_TEST_DISPLAYS:-200-899} n i
+  command -v Xvfb > /dev/null || fail "Xvfb is needed (make deps installs it)"
+  local n i
   xvfb=
-  for n in $(shuf -i "$range" -n 20); do
+  for n in $(shuf -i "${ZEP_XVFB_DISPLAYS:-200-899}" -n 20); do
     [ -e /tmp/.X$n-lock ] && continue
-    # -noreset: a server that starts over when its last client leaves (the
-    # readiness check here) turns away whoever connects meanwhile
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -noreset > xvfb.log 2>&1 &
+    # -noreset: a server that starts over when its last client leaves turns
+    # away whoever connects meanwhile; it writes the number once it is ready
+    Xvfb :$n -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3> "$ZEP_HOME/xvfb.ready" \
+      > "$ZEP_HOME/xvfb.log" 2>&1 &
     xvfb=$!
-    export DISPLAY=:$n
     for i in $(seq 300); do
-      xdotool getdisplaygeometry > /dev/null 2>&1 && break
+      [ -s "$ZEP_HOME/xvfb.ready" ] && break
       kill -0 $xvfb 2> /dev/null || break
       sleep 0.1
     done
-    xdotool getdisplaygeometry > /dev/null 2>&1 && return
+    [ -s "$ZEP_HOME/xvfb.ready" ] && break
     kill $xvfb 2> /dev/null
     xvfb=
   done
-  fail "no X server could be started: $(cat xvfb.log)"
+  [ -n "$xvfb" ] || fail "no X server could be started: $(cat "$ZEP_HOME/xvfb.log")"
+  export DISPLAY=:$n
+  trap 'kill $xvfb 2> /dev/null; rm -rf "$ZEP_HOME"' EXIT
+}
+
+# zep_window: waits for the game's window on $DISPLAY and sets win to its
+# id; fails the scenario with the game's stderr when none comes.
+zep_window() {
+  local i
+  for i in $(seq 300); do
+    win=$(xdotool search --name '^Zep' 2> /dev/null | head -1)
+    [ -n "$win" ] && return
+    sleep 0.1
+  done
+  fail "no window on $DISPLAY (server alive: $(kill -0 $xvfb && echo yes || echo no)): $(cat "$ZEP_HOME/stderr")"
 }
 
 # byte N FILE: the value of byte N (0-based) of FILE.

@@ -9,22 +9,18 @@ if ! command -v Xvfb > /dev/null; then
   echo ok
   return 0
 fi
-Xvfb -displayfd 3 -screen 0 800x600x24 3> xvfb.fd > /dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2> /dev/null; rm -rf "$ZEP_HOME"' EXIT
-for i in $(seq 50); do [ -s xvfb.fd ] && break; sleep 0.1; done
-display=":$(cat xvfb.fd)"
+start_xvfb 800x600
 
 # ALSA with a device that does not exist: ALSA reports that at length.
 run_zep 'wait 20
-close' ZEP_VIDEO=sdl DISPLAY="$display" SDL_AUDIODRIVER=alsa AUDIODEV=zep_no_such_device
+close' ZEP_VIDEO=sdl SDL_AUDIODRIVER=alsa AUDIODEV=zep_no_such_device
 [ "$rc" = 0 ] || fail "no sound device: status $rc"
 [ "$(cat stderr)" = "zep: no sound device; playing silently" ] || fail "no sound device: stderr is: $(cat stderr)"
 
 run_zep 'wait 20
 press enter
 wait 60
-close' ZEP_VIDEO=sdl DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$ZEP_HOME/audio.raw" \
+close' ZEP_VIDEO=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$ZEP_HOME/audio.raw" \
   ZEP_SPEAKER_LOG=speaker.log
 [ "$rc" = 0 ] || fail "disk sound: status $rc, $(cat stderr)"
 [ ! -s stderr ] || fail "disk sound: stderr is: $(cat stderr)"

@@ -109,6 +109,22 @@ close" _DEBUG=5
 [ "$(grep -c '^before help: [0-9]*$' debug.out)" = 2 ] || fail "help: not run twice"
 [ "$(grep -c '^after help: [0-9]*$' debug.out)" = 2 ] || fail "help: no 'after help'"
 
+# A help text with DOS line ends, taken from the home: a line of 254
+# characters is one row, and the line after it is the next row.
+{ printf '%0254d\r\n' 7; printf 'Second line\r\n'; } > readme.zep
+run_zep "wait 20
+type e
+wait 5
+dump help.bin
+press esc
+wait 5
+close"
+rm readme.zep
+[ "$rc" = 0 ] || fail "help with CR LF: status $rc"
+row() { tail -c +$((64769 + $1 * 160)) help.bin | head -c 160 | tr -d '\000-\037' | cut -c 1-11; }
+[ "$(row 0)" = 00000000000 ] && [ "$(row 1)" = "Second line" ] ||
+  fail "help with CR LF: rows are '$(row 0)', '$(row 1)'"
+
 # A, B, C store the choice (16 bits at offset 80 of zep.ini).
 for k in c b a; do
   run_zep "wait 20

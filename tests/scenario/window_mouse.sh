@@ -1,15 +1,14 @@
 # In the window (on a virtual X display): the host pointer lands on the
 # picture pixel it is over, through the window's 4:3 placing and borders,
-# at several window sizes, among them the whole 1280 x 1024 screen as full
-# screen makes it (a display without a window manager does not take the
-# full-screen request itself).  A click on the title's PLAY button starts
-# a game; one just outside its rectangle does not.  Each run ends with Esc
-# (in play or at the title), and the debug log tells which.
+# at several window sizes, among them the whole 1280 x 1024 screen.  A
+# click on the title's PLAY button starts a game; one just outside its
+# rectangle does not.  Each run ends with Esc (in play or at the title), and
+# the debug log tells which.  The desktop's cursor shows over the picture
+# only while the game draws no arrow of its own (XFixes' cursor image).
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null ||
   fail "Xvfb and xdotool are needed (make deps installs them)"
 
-start_xvfb
-trap 'kill $xvfb 2> /dev/null; rm -rf "$ZEP_HOME"' EXIT
+start_xvfb 1280x1024
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 unset ZEP_VIDEO
 
@@ -20,13 +19,8 @@ click_at() {
   rm -f debug.out
   printf 'wait 2000\nclose\n' > script.txt
   _DEBUG=5 ZEP_SCRIPT=$ZEP_HOME/script.txt timeout 60 "$ZEP" > stdout 2> stderr &
-  local pid=$! win= i
-  for i in $(seq 300); do
-    win=$(xdotool search --name '^Zep' 2> /dev/null | head -1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || fail "no window on $DISPLAY (server alive: $(kill -0 $xvfb && echo yes || echo no)): $(cat stderr)"
+  local pid=$!
+  zep_window
   xdotool windowsize "$win" "$1" "$2"
   sleep 2 # the title fades in and puts the pointer on PLAY; the window settles
   eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -64,4 +58,45 @@ done <<'EOF'
 1280 1024 24 86 yes
 1280 1024 74 85 no
 EOF
+
+# cursor_shown WHAT YES|NO: whether the desktop's cursor image, with the
+# host pointer moved over the picture, has visible pixels.
+cursor_shown() {
+  xdotool mousemove --window "$win" 410 310
+  sleep 0.2
+  xdotool mousemove --window "$win" 400 300
+  sleep 0.3
+  local w h visible
+  read -r w h visible < <("$XPEEK" cursor) || fail "$1: xpeek cannot read the cursor"
+  local shown=no
+  [ "$visible" -gt 0 ] && shown=yes
+  [ "$shown" = "$2" ] || fail "$1: the desktop's cursor shown=$shown (${w}x$h, $visible pixels)"
+}
+
+# Play draws no arrow; the hall of fame (F2) does, and keeps it through its
+# redraws; back in play the cursor shows again.
+printf 'wait 2000\nclose\n' > script.txt
+ZEP_SCRIPT=$ZEP_HOME/script.txt timeout 60 "$ZEP" > stdout 2> stderr &
+pid=$!
+zep_window
+sleep 2
+cursor_shown "the title" no
+xdotool key --window "$win" Return
+sleep 1
+cursor_shown "play" yes
+xdotool key --window "$win" F2
+sleep 1
+cursor_shown "the hall of fame" no
+for k in Down Up w t; do
+  xdotool key --window "$win" $k
+  sleep 0.5
+  cursor_shown "the hall of fame after $k" no
+done
+xdotool key --window "$win" Escape
+sleep 1
+cursor_shown "play after the hall of fame" yes
+xdotool key --window "$win" Escape
+wait $pid
+rc=$?
+[ "$rc" = 0 ] || fail "hall of fame in the window: status $rc"
 echo ok

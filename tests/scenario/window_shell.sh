@@ -7,7 +7,6 @@ command -v Xvfb > /dev/null && command -v xdotool > /dev/null ||
   fail "Xvfb and xdotool are needed (make deps installs them)"
 here=$(dirname "$scenario")
 start_xvfb
-trap 'kill $xvfb 2> /dev/null; rm -rf "$ZEP_HOME"' EXIT
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 unset ZEP_VIDEO
 

@@ -166,6 +166,10 @@ TEST(FilevueLoad, FilesBecomeLinesOfAtMost255Characters)
         // A line that fills the read area leaves its line feed to the next
         // read, which shows as an empty line.
         {"exactly 255", std::string(255, 'w') + "\nnext\n", {std::string(255, 'w'), "", "next"}},
+        {"255 + CR LF", std::string(255, 'u') + "\r\nnext\r\n", {std::string(255, 'u'), "", "next"}},
+        // Text mode makes CR LF one line feed before the limit counts it.
+        {"254 + CR LF", std::string(254, 'v') + "\r\nnext\r\n", {std::string(254, 'v'), "next"}},
+        {"a CR at the end of the file", "end\r", {"end"}},
     };
     for (const load_case &c : cases) {
         put_file("fvload.txt", c.text);

@@ -1,4 +1,5 @@
 // The player's settings: zep.conf and the environment.
+#include "platform/keytable.h"
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,50 @@ TEST(Settings, FileEnvironmentAndBadValues)
         EXPECT_EQ(c.warnings, warnings) << "case " << n;
         n++;
     }
+}
+
+// ZEP_KEYS maps host keys to the machine's by the key table's names; a
+// fault anywhere in it maps nothing and says why in one line.
+TEST(Settings, KeysMapHostKeysByTheirNames)
+{
+    const char *const lead = "ZEP_KEYS must be pairs HOSTKEY:KEY of key names, separated by commas "
+                             "(w:up,a:left,s:down,d:right), not '";
+    const struct {
+        const char *conf;
+        const char *env;
+        std::map<std::string, std::string> want; // host key -> the machine's, by name
+        std::string warning;                     // after the lead, or empty
+    } cases[] = {
+        {nullptr, nullptr, {}, ""},
+        {nullptr, "w:up,a:left,s:down,d:right", {{"w", "up"}, {"a", "left"}, {"s", "down"}, {"d", "right"}}, ""},
+        // Any case, blanks around the names, a swap, a grey key as the host's.
+        {"ZEP_KEYS = Z:Y, y : z ,kpenter:space\n", nullptr, {{"z", "y"}, {"y", "z"}, {"kpenter", "space"}}, ""},
+        // The environment's list replaces the file's whole.
+        {"ZEP_KEYS=w:up\n", "i:up", {{"i", "up"}}, ""},
+        {nullptr, "w:up,q:upp", {}, "w:up,q:upp' (no key is called 'upp'): no key is mapped"},
+        {nullptr, "w:up,w:down", {}, "w:up,w:down' ('w' is mapped twice): no key is mapped"},
+        {nullptr, "w-up", {}, "w-up' ('w-up' is not HOSTKEY:KEY): no key is mapped"},
+        {"\nZEP_KEYS=wasd\n", nullptr, {}, "wasd' ('wasd' is not HOSTKEY:KEY): no key is mapped"},
+    };
+    for (const auto &c : cases) {
+        fake_env.clear();
+        if (c.env)
+            fake_env["ZEP_KEYS"] = c.env;
+        std::vector<std::string> warnings;
+        host_settings got = settings_parse(c.conf, env, &warnings);
+        std::string what = std::string(c.conf ? c.conf : "") + " / " + (c.env ? c.env : "");
+        std::vector<std::string> want_warnings;
+        if (!c.warning.empty())
+            want_warnings.push_back((c.conf ? "zep.conf line 2: " : "") + std::string(lead) + c.warning);
+        EXPECT_EQ(want_warnings, warnings) << what;
+        for (const char *name : {"w", "a", "s", "d", "z", "y", "i", "q", "kpenter", "up", "esc", "f12"}) {
+            const pc_key *host = key_by_name(name);
+            auto it = c.want.find(name);
+            const pc_key *want = it == c.want.end() ? host : key_by_name(it->second.c_str());
+            EXPECT_EQ(want, settings_key(got, host)) << what << ": " << name;
+        }
+    }
+    EXPECT_EQ(nullptr, settings_key(SETTINGS_DEFAULT, nullptr));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The window's own features on SDL's dummy video driver: a game controller
 // (SDL's virtual joystick) arriving as keys, F12 writing a screenshot that
-// the game never sees, and the window's size from the settings.
+// the game never sees, the window's size from the settings, and keys the
+// player mapped to others (ZEP_KEYS).
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -55,6 +56,7 @@ TEST(Window, PadF12AndSettingsOnTheDummyDriver)
     setenv("ZEP_SCALE", "2", 1);
     setenv("ZEP_ASPECT", "0", 1);
     setenv("ZEP_VOLUME", "35", 1);
+    setenv("ZEP_KEYS", "w:up,x:z", 1);
     auto d = std::make_unique<pc_display>();
     memset(d.get(), 0, sizeof *d);
     d->mode = MODE_VGA;
@@ -64,6 +66,7 @@ TEST(Window, PadF12AndSettingsOnTheDummyDriver)
     unsetenv("ZEP_SCALE");
     unsetenv("ZEP_ASPECT");
     unsetenv("ZEP_VOLUME");
+    unsetenv("ZEP_KEYS");
 
     // Twice 320 x 200: square pixels.
     SDL_Window *win = zep_window();
@@ -119,6 +122,44 @@ TEST(Window, PadF12AndSettingsOnTheDummyDriver)
     ASSERT_EQ(0, SDL_JoystickDetachVirtual(index));
     host_sdl.poll(&q);
     EXPECT_EQ((std::vector<int>{0xE0, 0xC8, 0x9C}), scans(take(&q)));
+
+    // Mapped keys reach the machine as the keys they are mapped to, which
+    // type their own characters (the scan byte's flag 0) in place of the
+    // text the layout typed; other keys are as they were.
+    const struct {
+        SDL_Scancode key;
+        const char *text;
+        std::vector<pc_event> want;
+    } typed[] = {
+        {SDL_SCANCODE_W, "w", {{EV_SCAN, 0xE0, 0}, {EV_SCAN, 0x48, 0}, {EV_SCAN, 0xE0, 0}, {EV_SCAN, 0xC8, 0}}},
+        {SDL_SCANCODE_X, "x", {{EV_SCAN, 0x2C, 0}, {EV_SCAN, 0xAC, 0}}},
+        {SDL_SCANCODE_Q, "q", {{EV_SCAN, 0x10, 1}, {EV_TEXT, 'q', 0}, {EV_SCAN, 0x90, 1}}},
+        {SDL_SCANCODE_UP, nullptr, {{EV_SCAN, 0xE0, 1}, {EV_SCAN, 0x48, 1}, {EV_SCAN, 0xE0, 1}, {EV_SCAN, 0xC8, 1}}},
+    };
+    for (const auto &t : typed) {
+        SDL_Event k{};
+        k.type = SDL_KEYDOWN;
+        k.key.keysym.scancode = t.key;
+        k.key.windowID = SDL_GetWindowID(win);
+        SDL_PushEvent(&k);
+        if (t.text) {
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = k.key.windowID;
+            strcpy(text.text.text, t.text);
+            SDL_PushEvent(&text);
+        }
+        k.type = SDL_KEYUP;
+        SDL_PushEvent(&k);
+        host_sdl.poll(&q);
+        std::vector<pc_event> got = take(&q);
+        ASSERT_EQ(t.want.size(), got.size()) << SDL_GetScancodeName(t.key);
+        for (size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(t.want[i].kind, got[i].kind) << SDL_GetScancodeName(t.key) << " " << i;
+            EXPECT_EQ(t.want[i].a, got[i].a) << SDL_GetScancodeName(t.key) << " " << i;
+            EXPECT_EQ(t.want[i].b, got[i].b) << SDL_GetScancodeName(t.key) << " " << i;
+        }
+    }
 
     // F12 makes a shot in the home and nothing reaches the game.
     std::string shot = std::string(pc_home()) + "/zep0001.png";
