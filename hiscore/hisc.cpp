@@ -89,16 +89,10 @@ void sort_table()
 
 void tell_write_failed(int err)
 {
-    char path[512];
     dbg_printf("hisc_write(): %s not written: %s\n", hisc_path, pc_strerror(err));
-    if (H.write_failed_told || !pc_home_usable())
-        return; // a home that cannot be used has been said already
+    if (!H.write_failed_told)
+        pc_tell_unsaved("high scores", hisc_path, err);
     H.write_failed_told = true;
-    FILE *old = fopen(pc_path(hisc_path, 1, path, sizeof path), "rb");
-    if (old)
-        fclose(old);
-    fprintf(stderr, "zep: cannot save the high scores in %s (%s)%s\n", path, pc_strerror(err),
-            old ? "; the old file is kept" : "");
 }
 
 // A file that is there but cannot be read: said once for each file.

@@ -573,7 +573,7 @@ int pc_read_file(const char *name, uint8_t *buf, size_t cap, size_t *len)
     char path[PATH_MAX];
     int fd = open_at_once(pc_path(name, 0, path, sizeof path), O_RDONLY);
     if (fd < 0)
-        return errno;
+        return errno == ENOTDIR ? ENOENT : errno; // under a file: there is no such file
     struct stat st;
     int err = 0;
     if (fstat(fd, &st) != 0)
@@ -689,6 +689,17 @@ const char *pc_home()
 int pc_home_usable()
 {
     return D.home_usable;
+}
+
+void pc_tell_unsaved(const char *what, const char *name, int err)
+{
+    if (!D.home_usable)
+        return; // said as the game started
+    char path[PATH_MAX];
+    pc_path(name, 1, path, sizeof path);
+    struct stat st;
+    fprintf(stderr, "zep: cannot save the %s in %s (%s)%s\n", what, path, pc_strerror(err),
+            stat(path, &st) == 0 ? "; the old file is kept" : "");
 }
 
 const char *pc_argv0()

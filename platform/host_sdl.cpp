@@ -90,12 +90,13 @@ struct sdl_state {
     bool covering;                        //   made by the window covering the display itself
     int windowed_x, windowed_y;           // the window's place before it went full screen
     int windowed_w, windowed_h;           //   and its size
-    host_settings settings;               // ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME, ZEP_PAUSE_UNFOCUSED, ZEP_KEYS (when open)
-    bool drop_text;                       // the last key pressed is mapped (ZEP_KEYS): its typed text is not the game's
-    int next_shot;                        // F12: the number to try first for the next screenshot
-    std::thread shot_writer;              //   writes the last one, joined before the next and at quit
-    std::unique_ptr<pc_display> shot;     //   the display it writes, as it was at the key press
-    FILE *bench_log;                      // ZEP_LATENCY_LOG: key presses and presents, for bench/ (else null)
+    host_settings
+        settings;   // ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME, ZEP_PAUSE_UNFOCUSED, ZEP_KEYS (when open)
+    bool drop_text; // the last key pressed is mapped (ZEP_KEYS): its typed text is not the game's
+    int next_shot;  // F12: the number to try first for the next screenshot
+    std::thread shot_writer;          //   writes the last one, joined before the next and at quit
+    std::unique_ptr<pc_display> shot; //   the display it writes, as it was at the key press
+    FILE *bench_log;                  // ZEP_LATENCY_LOG: key presses and presents, for bench/ (else null)
 };
 
 sdl_state W;

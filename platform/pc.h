@@ -195,6 +195,10 @@ const char *pc_home();
 // Whether the home can keep files.  When it cannot, the game said so once on
 // standard error as it started, and a save that fails needs no word more.
 int pc_home_usable();
+// A save of a player's file that failed: one line on standard error naming
+// what the file holds, its path and why, and whether the old file is still
+// there; nothing when the home cannot be used.  Callers say it once.
+void pc_tell_unsaved(const char *what, const char *name, int err);
 const char *pc_argv0();
 int pc_chdir(const char *dir); // 0 on success
 // The current drive and directory.  The virtual PC has one drive, C:,

@@ -64,8 +64,8 @@ struct script_state {
 struct recorder_state {
     FILE *out;        // the script being written, null when not recording
     std::string path; // its name, for the message when a write fails
-    uint64_t tick; // the tick of the last line written
-    bool e0;       // the last scan byte was the grey-key prefix
+    uint64_t tick;    // the tick of the last line written
+    bool e0;          // the last scan byte was the grey-key prefix
 };
 
 recorder_state R;

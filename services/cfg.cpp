@@ -244,12 +244,9 @@ void cfg_save()
     } else {
         int e = errno;
         dbg_printf("cfg_save(): %s not saved: %s\n", cfg_name, pc_strerror(e));
-        if (!C.told_write) {
-            C.told_write = true;
-            char path[512];
-            fprintf(stderr, "zep: cannot save the settings in %s (%s); the old file is kept\n",
-                    pc_path(cfg_name, 1, path, sizeof path), pc_strerror(e));
-        }
+        if (!C.told_write)
+            pc_tell_unsaved("settings", cfg_name, e);
+        C.told_write = true;
     }
     pc_unlock(lock);
 }
