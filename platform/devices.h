@@ -29,10 +29,13 @@ void speaker_boot();
 // mousedrv.cpp: the mouse's position and buttons.
 void mouse_boot();
 
-// dos.cpp: files, heap, environment, exit list, console, the command
-// interpreter.
+// dos.cpp: files, heap, environment, exit list, console.
 // tool: a tool's run, which takes file names as given and has no home.
 void dos_boot(const char *argv0, bool tool);
+// The command interpreter has the terminal (on) or gave it back: a close
+// of the window meanwhile waits until it has.
+void dos_shell_running(bool on);
+// command.cpp: the command interpreter.
 // The forms a DOS prompt (the codes $_, $p, $g, ... of PROMPT) is given in
 // for pc_shell: the text DOS would print (for the window), or a PS1 that a
 // POSIX sh or bash shows the same way, the current directory kept up to

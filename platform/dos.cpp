@@ -1,8 +1,9 @@
 // dos.cpp - what DOS and the C library give a program: files in the
 // game's home, the far heap, the environment, the calendar clock, rand,
-// the exit list, exec, the command interpreter, and the console that
-// standard output writes to.
+// the exit list, exec and the console that standard output writes to.  The
+// command interpreter is command.cpp's.
 #include "platform/devices.h"
+#include "platform/envtable.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
@@ -10,18 +11,15 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,12 +34,10 @@ constexpr size_t MEM_HDR = 16;            // size kept in front of each block
 constexpr size_t CONSOLE_KEEP = 1024;     // console text kept for a failure's message box
 constexpr uint8_t VEC_CTRL_C = 0x23;
 constexpr time_t HEADLESS_EPOCH = 946684800; // 2000-01-01 00:00 UTC: the same in every run
-constexpr uint64_t SHELL_POLL_US = 50000;    // how often the window looks whether the shell has ended
-constexpr char DEFAULT_SHELL[] = "/bin/sh";
-constexpr time_t STALE_SECS = 60;    // a save or snapshot file older than this is a dead game's
-constexpr char TMP_PREFIX[] = "zep"; // pc_tmpfile's names: the prefix and six characters
-constexpr size_t TMP_RANDOM = 6;     // what mkstemp puts in place of XXXXXX
-constexpr int LOCK_TRIES = 1000;     // a save holds its lock for moments: ten seconds is a stuck game's
+constexpr time_t STALE_SECS = 60;            // a save or snapshot file older than this is a dead game's
+constexpr char TMP_PREFIX[] = "zep";         // pc_tmpfile's names: the prefix and six characters
+constexpr size_t TMP_RANDOM = 6;             // what mkstemp puts in place of XXXXXX
+constexpr int LOCK_TRIES = 1000;             // a save holds its lock for moments: ten seconds is a stuck game's
 constexpr useconds_t LOCK_POLL_US = 10000;
 
 // A lock pc_lock holds: its descriptor and its file.
@@ -122,14 +118,14 @@ bool mkdirs(const std::string &p)
 // and only what it saves is lost.
 void find_home()
 {
-    const char *h = getenv("ZEP_HOME");
-    const char *xdg = getenv("XDG_DATA_HOME");
-    const char *hm = getenv("HOME");
-    if (h && *h)
+    const char *h = envtable_text("ZEP_HOME");
+    const char *xdg = envtable_text("XDG_DATA_HOME");
+    const char *hm = envtable_text("HOME");
+    if (h)
         D.home = h;
-    else if (xdg && *xdg)
+    else if (xdg)
         D.home = std::string(xdg) + "/zep";
-    else if (hm && *hm)
+    else if (hm)
         D.home = std::string(hm) + "/.local/share/zep";
     else if (const struct passwd *pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
         D.home = std::string(pw->pw_dir) + "/.local/share/zep"; // no HOME: the user's own all the same
@@ -254,8 +250,7 @@ void parse_read_faults(const char *spec)
             if (eq != std::string::npos && item.substr(eq + 1) == e.name)
                 err = e.err;
         if (!err || eq == 0) {
-            fprintf(stderr, "zep: ZEP_READ_FAULT must be NAME=EIO or NAME=EACCES, comma-separated, not '%s'\n", spec);
-            exit(2);
+            envtable_refuse("ZEP_READ_FAULT", spec);
         }
         D.read_faults.push_back({item.substr(0, eq), err});
         at = end + 1;
@@ -302,44 +297,15 @@ void dos_boot(const char *argv0, bool tool)
         find_home();
     }
 
-    const char *clk = getenv("ZEP_CLOCK");
-    if (clk && *clk) {
-        char *end;
-        errno = 0;
-        long long v = strtoll(clk, &end, 10);
-        if (*end || errno || v < 0 || v > (long long)INT32_MAX * 2) {
-            fprintf(stderr, "zep: ZEP_CLOCK must be seconds since 1970, not '%s'\n", clk);
-            exit(2);
-        }
-        D.clock_base = (time_t)v;
-    } else {
-        D.clock_base = machine_host()->headless ? HEADLESS_EPOCH : time(nullptr);
-    }
+    D.clock_base = (time_t)envtable_number("ZEP_CLOCK", machine_host()->headless ? HEADLESS_EPOCH : time(nullptr));
     // For tests: the allocation after this many fails, as on a full heap.
-    const char *fail = getenv("ZEP_FAIL_ALLOC");
-    if (fail && *fail) {
-        char *end;
-        long v = strtol(fail, &end, 10);
-        if (*end || v < 0) {
-            fprintf(stderr, "zep: ZEP_FAIL_ALLOC must be a count of allocations, not '%s'\n", fail);
-            exit(2);
-        }
-        D.mem_fail_after = v;
+    if (long long fail = envtable_number("ZEP_FAIL_ALLOC", -1); fail >= 0) {
+        D.mem_fail_after = fail > LONG_MAX ? LONG_MAX : (long)fail;
         D.fail_unreached = true;
     }
-    const char *full = getenv("ZEP_DISK_FULL");
-    if (full && *full) {
-        char *end;
-        errno = 0;
-        long long v = strtoll(full, &end, 10);
-        if (*end || errno || v < 0) {
-            fprintf(stderr, "zep: ZEP_DISK_FULL must be the bytes left on the disk, not '%s'\n", full);
-            exit(2);
-        }
-        D.disk_free = v;
-    }
-    const char *faults = getenv("ZEP_READ_FAULT");
-    if (faults && *faults)
+    if (long long full = envtable_number("ZEP_DISK_FULL", -1); full >= 0)
+        D.disk_free = full;
+    if (const char *faults = envtable_text("ZEP_READ_FAULT"))
         parse_read_faults(faults);
     if (!tool)
         remove_stale(TMP_PREFIX); // snapshots of a killed game
@@ -421,7 +387,7 @@ void pc_mem_fail_after(long n)
 // ============================================================ C library
 const char *pc_getenv(const char *name)
 {
-    return getenv(name);
+    return envtable_get(name);
 }
 
 void pc_srand(uint32_t seed)
@@ -966,7 +932,7 @@ void pc_exec_chain(const char *prog)
         dirs.push_back("");
     } else {
         dirs.push_back("./");
-        const char *path = getenv("PATH");
+        const char *path = envtable_get("PATH");
         std::string p = path ? path : "";
         size_t s = 0;
         while (s <= p.size()) {
@@ -1020,211 +986,11 @@ int pc_close_pending()
     return D.close_pending;
 }
 
-// ============================================================ the command interpreter
-namespace {
-
-bool is_executable(const char *path)
+void dos_shell_running(bool on)
 {
-    struct stat st;
-    return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0;
-}
-
-// COMSPEC names DOS's interpreter; on the host it must name a program
-// that can run, or the user's own shell takes its place.
-const char *pick_interpreter()
-{
-    for (const char *v : {getenv("COMSPEC"), getenv("SHELL")})
-        if (is_executable(v))
-            return v;
-    return is_executable(DEFAULT_SHELL) ? DEFAULT_SHELL : nullptr;
-}
-
-// A character of the prompt's own text, as the form shows it unchanged.
-// Both shells expand PS1 as a double-quoted word; bash first takes a
-// backslash pair for one backslash and "\$" for its user mark.
-void put_literal(std::string &out, char c, dos_prompt_form form)
-{
-    if (form != PROMPT_TEXT && (c == '\\' || c == '$' || c == '`'))
-        out += form == PROMPT_BASH && c != '\\' ? "\\\\" : "\\";
-    out += c;
-}
-
-void put_literal(std::string &out, const char *s, dos_prompt_form form)
-{
-    for (; *s; s++)
-        put_literal(out, *s, form);
-}
-
-// The terminal's foreground belongs to this program's process group.
-bool own_terminal()
-{
-    return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
-}
-
-// An interpreter that ended without handing the terminal back (killed, for
-// one) would leave the program unable to open another.
-void take_terminal_back()
-{
-    if (tcgetpgrp(STDIN_FILENO) == getpgrp())
-        return;
-    struct sigaction ign, was;
-    memset(&ign, 0, sizeof ign);
-    ign.sa_handler = SIG_IGN;
-    sigaction(SIGTTOU, &ign, &was);
-    tcsetpgrp(STDIN_FILENO, getpgrp());
-    sigaction(SIGTTOU, &was, nullptr);
-}
-
-} // namespace
-
-std::string dos_prompt_for(const char *prompt, dos_prompt_form form, const char *cwd, const struct tm &now)
-{
-    std::string out;
-    char stamp[32];
-    for (const char *p = prompt; *p; p++) {
-        if (*p != '$') {
-            put_literal(out, *p, form);
-            continue;
-        }
-        if (!*++p)
-            break; // a lone $ at the end shows nothing
-        switch (tolower((unsigned char)*p)) {
-        case '_': out += '\n'; break;
-        case 'p':
-            if (form == PROMPT_TEXT)
-                out += cwd;
-            else
-                out += "${PWD}";
-            break;
-        case 'g': put_literal(out, '>', form); break;
-        case 'l': put_literal(out, '<', form); break;
-        case 'b': put_literal(out, '|', form); break;
-        case 'q': put_literal(out, '=', form); break;
-        case '$': put_literal(out, '$', form); break;
-        case 'n': put_literal(out, (char)('A' + pc_getdisk()), form); break;
-        case 't':
-            if (form == PROMPT_BASH) {
-                out += "\\t";
-            } else {
-                strftime(stamp, sizeof stamp, "%H:%M:%S", &now);
-                put_literal(out, stamp, form);
-            }
-            break;
-        case 'd':
-            if (form == PROMPT_BASH) {
-                out += "\\D{%a %m-%d-%Y}";
-            } else {
-                strftime(stamp, sizeof stamp, "%a %m-%d-%Y", &now);
-                put_literal(out, stamp, form);
-            }
-            break;
-        case 'e': out += '\x1b'; break;
-        case 'h': out += "\b \b"; break; // DOS rubs out the character before
-        default: break;                  // a code DOS does not know shows nothing
-        }
-    }
-    return out;
-}
-
-int pc_shell(const char *dos_prompt)
-{
-    // Started from a desktop menu there is no terminal to type in; in the
-    // background of one, the interpreter would be stopped at its first read.
-    if (!own_terminal())
-        return -1;
-    const char *path = pick_interpreter();
-    if (!path)
-        return -1;
-    const char *base = strrchr(path, '/');
-    base = base ? base + 1 : path;
-    bool bash = strcmp(base, "bash") == 0;
-
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd))
-        cwd[0] = 0;
-    struct tm now = pc_localtime(pc_time());
-    std::string ps1 = dos_prompt_for(dos_prompt, bash ? PROMPT_BASH : PROMPT_SH, cwd, now);
-    std::string shown = dos_prompt_for(dos_prompt, PROMPT_TEXT, cwd, now);
-
-    // The environment is built here, before the child exists: between fork
-    // and exec nothing but async-signal-safe calls may run.
-    std::vector<std::string> env;
-    for (char **e = environ; *e; e++)
-        if (strncmp(*e, "PROMPT=", 7) != 0 && strncmp(*e, "PS1=", 4) != 0)
-            env.push_back(*e);
-    env.push_back(std::string("PROMPT=") + dos_prompt);
-    env.push_back("PS1=" + ps1);
-    std::vector<char *> envp;
-    for (std::string &e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    // A secondary DOS interpreter did not run the start-up batch file
-    // either; bash's would set its own prompt over the one that says how
-    // to come back.
-    char norc[] = "--norc";
-    std::vector<char *> argv = {const_cast<char *>(path)};
-    if (bash)
-        argv.push_back(norc);
-    argv.push_back(nullptr);
-
-    // Ctrl-C and Ctrl-Backslash in the terminal are the interpreter's; the
-    // child starts with their default actions and nothing blocked.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t dflt, none;
-    sigemptyset(&dflt);
-    sigaddset(&dflt, SIGINT);
-    sigaddset(&dflt, SIGQUIT);
-    sigaddset(&dflt, SIGPIPE);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &dflt);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    // The terminal is the one the program reads from, even when its output
-    // goes elsewhere (bash writes its prompt to standard error).
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDERR_FILENO);
-    machine_hold_terminal_breaks(true);
-    fflush(nullptr);
-    pid_t pid;
-    int err = posix_spawn(&pid, path, &files, &attr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attr);
-    if (err != 0) {
-        machine_hold_terminal_breaks(false);
-        return -1;
-    }
-
-    // The window shows what DOS would have printed, and stays live until
-    // the interpreter ends; the keys typed into it meanwhile are not the
-    // game's.  Headless there is nothing to show.  Either way the virtual
-    // clock stands still meanwhile, so a replay runs the same game.
-    if (pc_getmode() == MODE_TEXT)
-        video_tty_write(shown.data(), shown.size());
-    D.shell_running = true;
-    int status = 0;
-    bool headless = machine_host()->headless;
-    for (;;) {
-        pid_t r = waitpid(pid, &status, headless ? 0 : WNOHANG);
-        if (r == pid)
-            break;
-        if (r < 0 && errno != EINTR) {
-            status = 0; // reaped elsewhere: it has ended all the same
-            break;
-        }
-        if (r == 0)
-            machine_wait_away(SHELL_POLL_US);
-    }
-    D.shell_running = false;
-    take_terminal_back();
-    machine_hold_terminal_breaks(false);
-    if (D.close_pending && !D.close_held) {
+    D.shell_running = on;
+    if (!on && D.close_pending && !D.close_held) {
         D.close_pending = false;
         close_program();
     }
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
 }
