@@ -1,7 +1,7 @@
-// host_sdl.h - the window host's parts, a file each: the monochrome
-// screen's window (sdl_mono.cpp), the speaker's sound (sdl_audio.cpp), the
-// game controllers (sdl_pads.cpp) and what the desktop offers
-// (sdl_desktop.cpp).  host_sdl.cpp, the window itself, calls them; nothing
+// host_sdl.h - the window host's parts, a file each: the picture
+// (sdl_picture.cpp), the monochrome screen's window (sdl_mono.cpp), the speaker's sound (sdl_audio.cpp), the
+// game controllers (sdl_pads.cpp), F12's screenshots (sdl_shot.cpp) and
+// what the desktop offers (sdl_desktop.cpp).  host_sdl.cpp, the window itself, calls them; nothing
 // else includes this.
 #pragma once
 #include <SDL.h>
@@ -9,6 +9,27 @@
 
 struct pc_display;
 struct pc_evqueue;
+
+// The picture's shape: 4:3 as a VGA monitor showed it (aspect), or with
+// square pixels 16:10 (the 320 x 200 screen as it is).
+void sdl_picture_ratio(bool aspect, int *across, int *down);
+// The window's size for the picture scale times its smallest size, or the
+// largest whole multiple that fits the desktop when that is less.
+void sdl_picture_window_size(int scale, bool aspect, int *w, int *h);
+// How the picture gets into win (shown, of the driver named): false with a
+// line on standard error when it cannot.
+bool sdl_picture_open(SDL_Window *win, bool aspect, const char *driver);
+// Draws d in blink phase blink; all: the whole window again (exposed,
+// resized).  seen (may be null): whether anything but black is on view.
+void sdl_picture_present(const pc_display &d, bool blink, bool all, bool *seen);
+// The window's size or state changed: the next present asks for its
+// surface again, as SDL replaces it.
+void sdl_picture_lost_surface();
+// The window point (x, y) in 320 x 200 screen pixels, through the same
+// placing and scaling as the picture; true when it is over the picture.
+bool sdl_picture_point(int x, int y, int *sx, int *sy);
+// Lets the window go (before it closes).
+void sdl_picture_close();
 
 // The monochrome screen of d in a second window, as a developer had a
 // second monitor beside the VGA screen.  At open: what is there now is not
@@ -35,8 +56,16 @@ void sdl_audio_close();
 // A game controller's event into q; false for any other event.
 bool sdl_pads_event(const SDL_Event &e, pc_evqueue *q);
 
+// F12: a screenshot of d as it is now, written into the home meanwhile.
+void sdl_shot_take(const pc_display &d);
+// Waits for the screenshot being written, if any.
+void sdl_shot_finish();
+
 // SDL's video on the session's desktop; false with one line on standard
 // error on why no window can open.
 bool sdl_desktop_video();
 // Whether a window manager looks after win (carries out full screen).
 bool sdl_desktop_managed(SDL_Window *win);
+// Alt+Enter: win to full screen or back.  Without a window manager to ask,
+// the window covers the display itself.
+void sdl_desktop_fullscreen(SDL_Window *win);

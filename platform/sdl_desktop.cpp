@@ -20,6 +20,16 @@
 
 namespace {
 
+// Full screen, and the window it came from.
+struct fullscreen_state {
+    bool fullscreen;            // full screen (Alt+Enter)
+    bool covering;              //   made by the window covering the display itself
+    int windowed_x, windowed_y; // the window's place before it went full screen
+    int windowed_w, windowed_h; //   and its size
+};
+
+fullscreen_state F;
+
 // One line on why no window opens: the display and the cause.  A scripted
 // run (a test, a benchmark) hears that it can do without a window.
 bool no_window(const std::string &why)
@@ -145,4 +155,33 @@ bool sdl_desktop_managed(SDL_Window *win)
     XSync(d, False);
     XSetErrorHandler(was);
     return managed;
+}
+
+void sdl_desktop_fullscreen(SDL_Window *win)
+{
+    F.fullscreen = !F.fullscreen;
+    if (F.fullscreen) {
+        SDL_GetWindowPosition(win, &F.windowed_x, &F.windowed_y);
+        SDL_GetWindowSize(win, &F.windowed_w, &F.windowed_h);
+        F.covering = !sdl_desktop_managed(win);
+        SDL_Rect r;
+        if (F.covering && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(win), &r) == 0) {
+            // No one to ask: the window covers the display itself.
+            SDL_SetWindowPosition(win, r.x, r.y);
+            SDL_SetWindowSize(win, r.w, r.h);
+            SDL_RaiseWindow(win);
+        } else {
+            F.covering = false;
+            SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+    } else {
+        // SDL can keep the full-screen size as the window's own when it
+        // comes back; ask for the old one.
+        if (!F.covering)
+            SDL_SetWindowFullscreen(win, 0);
+        SDL_SetWindowSize(win, F.windowed_w, F.windowed_h);
+        if (F.covering)
+            SDL_SetWindowPosition(win, F.windowed_x, F.windowed_y);
+        F.covering = false;
+    }
 }
