@@ -32,6 +32,8 @@ void mouse_boot();
 // dos.cpp: files, heap, environment, exit list, console.
 // tool: a tool's run, which takes file names as given and has no home.
 void dos_boot(const char *argv0, bool tool);
+// files.cpp: the home and the game's files.  Called by dos_boot.
+void dos_files_boot(const char *argv0, bool tool);
 // The command interpreter has the terminal (on) or gave it back: a close
 // of the window meanwhile waits until it has.
 void dos_shell_running(bool on);

@@ -18,7 +18,7 @@ constexpr long long ANY = LLONG_MAX; // a count with no upper bound
 const env_var table[] = {
     // The game's own.
     {"ZEP_HOME", 0, 0, "a directory", "$XDG_DATA_HOME/zep, else ~/.local/share/zep",
-     "the home: scores, settings, saves", "platform/dos.cpp", ENV_NOT_A_SETTING},
+     "the home: scores, settings, saves", "platform/files.cpp", ENV_NOT_A_SETTING},
     {"ZEP_VIDEO", 0, 0, "'sdl' or 'headless'", "sdl", "the window, or none at all", "platform/start.cpp",
      ENV_NOT_A_SETTING},
     {"ZEP_SCRIPT", 0, 0, "a file of input commands", "none", "plays the commands as input", "platform/board.cpp",
@@ -48,9 +48,9 @@ const env_var table[] = {
     {"ZEP_MOUSE", 0, 0, "0, or anything else", "a mouse", "0: no mouse driver", "platform/mousedrv.cpp",
      ENV_NOT_A_SETTING},
     {"ZEP_DISK_FULL", 0, ANY, "the bytes left on the disk", "no limit", "for tests: a save that needs more fails",
-     "platform/dos.cpp", ENV_NOT_A_SETTING},
+     "platform/files.cpp", ENV_NOT_A_SETTING},
     {"ZEP_READ_FAULT", 0, 0, "NAME=EIO or NAME=EACCES, comma-separated", "none",
-     "for tests: reading that file fails so", "platform/dos.cpp", ENV_NOT_A_SETTING},
+     "for tests: reading that file fails so", "platform/files.cpp", ENV_NOT_A_SETTING},
     // The player's settings, which zep.conf may hold too.
     {"ZEP_SCALE", 1, 16, "a whole number from 1 to 16", "3",
      "the window's size in multiples of 320 x 240 (of 320 x 200 with ZEP_ASPECT=0)", "platform/settings.cpp",
@@ -94,20 +94,20 @@ const env_var table[] = {
      ENV_NOT_A_SETTING},
     {"PATH", 0, 0, "directories separated by :", "none", "where AB_CHAIN's program is looked for", "platform/dos.cpp",
      ENV_NOT_A_SETTING},
-    {"HOME", 0, 0, "a directory", "the user's", "the home's default lies under it", "platform/dos.cpp",
+    {"HOME", 0, 0, "a directory", "the user's", "the home's default lies under it", "platform/files.cpp",
      ENV_NOT_A_SETTING},
-    {"XDG_DATA_HOME", 0, 0, "a directory", "~/.local/share", "the home's default lies under it", "platform/dos.cpp",
+    {"XDG_DATA_HOME", 0, 0, "a directory", "~/.local/share", "the home's default lies under it", "platform/files.cpp",
      ENV_NOT_A_SETTING},
-    {"DISPLAY", 0, 0, "an X display", "none", "the X display the window opens on", "platform/host_sdl.cpp",
+    {"DISPLAY", 0, 0, "an X display", "none", "the X display the window opens on", "platform/sdl_desktop.cpp",
      ENV_NOT_A_SETTING},
     {"WAYLAND_DISPLAY", 0, 0, "a Wayland display", "wayland-0 when it exists", "the Wayland display",
-     "platform/host_sdl.cpp", ENV_NOT_A_SETTING},
-    {"XDG_RUNTIME_DIR", 0, 0, "a directory", "none", "where the Wayland socket is looked for", "platform/host_sdl.cpp",
+     "platform/sdl_desktop.cpp", ENV_NOT_A_SETTING},
+    {"XDG_RUNTIME_DIR", 0, 0, "a directory", "none", "where the Wayland socket is looked for", "platform/sdl_desktop.cpp",
      ENV_NOT_A_SETTING},
     {"SDL_VIDEODRIVER", 0, 0, "an SDL video driver", "x11 or wayland", "the video driver, taken as asked",
-     "platform/host_sdl.cpp", ENV_NOT_A_SETTING},
+     "platform/sdl_desktop.cpp", ENV_NOT_A_SETTING},
     {"SDL_RENDER_DRIVER", 0, 0, "an SDL render driver", "none", "a renderer of SDL's in place of the window's own",
-     "platform/host_sdl.cpp", ENV_NOT_A_SETTING},
+     "platform/sdl_picture.cpp", ENV_NOT_A_SETTING},
 };
 
 const env_var &row_of(const char *name)

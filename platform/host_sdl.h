@@ -10,9 +10,6 @@
 struct pc_display;
 struct pc_evqueue;
 
-// The picture's shape: 4:3 as a VGA monitor showed it (aspect), or with
-// square pixels 16:10 (the 320 x 200 screen as it is).
-void sdl_picture_ratio(bool aspect, int *across, int *down);
 // The window's size for the picture scale times its smallest size, or the
 // largest whole multiple that fits the desktop when that is less.
 void sdl_picture_window_size(int scale, bool aspect, int *w, int *h);

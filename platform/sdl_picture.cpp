@@ -57,16 +57,19 @@ void output_size(int *ow, int *oh)
     }
 }
 
-void ratio(int *across, int *down)
+// The picture's shape: 4:3 as a VGA monitor showed it (aspect), or with
+// square pixels 16:10 (the 320 x 200 screen as it is).
+void ratio(bool aspect, int *across, int *down)
 {
-    sdl_picture_ratio(P.aspect, across, down);
+    *across = aspect ? 4 : 8;
+    *down = aspect ? 3 : 5;
 }
 
 void place_picture()
 {
     int ow, oh, across, down;
     output_size(&ow, &oh);
-    ratio(&across, &down);
+    ratio(P.aspect, &across, &down);
     int dw = ow, dh = ow * down / across;
     if (dh > oh) {
         dh = oh;
@@ -136,16 +139,10 @@ void present_surface(int w, int h, bool repaint)
 
 } // namespace
 
-void sdl_picture_ratio(bool aspect, int *across, int *down)
-{
-    *across = aspect ? 4 : 8;
-    *down = aspect ? 3 : 5;
-}
-
 void sdl_picture_window_size(int scale, bool aspect, int *w, int *h)
 {
     int across, down;
-    sdl_picture_ratio(aspect, &across, &down);
+    ratio(aspect, &across, &down);
     int base_h = VGA_W * down / across; // 240 at 4:3, 200 with square pixels
     int k = scale;
     SDL_Rect usable;
