@@ -19,23 +19,16 @@ namespace {
 
 constexpr size_t CONF_MAX = 1 << 20; // a settings file is a few lines; a megabyte is not one
 
-// The settings' rows of the environment's table, by env_setting.
-struct setting_rows {
-    const env_var *row[ENV_KEYS + 1] = {};
-    setting_rows()
-    {
-        int n;
-        const env_var *all = envtable_all(&n);
-        for (int i = 0; i < n; i++)
-            if (all[i].setting != ENV_NOT_A_SETTING)
-                row[all[i].setting] = &all[i];
-    }
-};
-
+// Setting i's row of the environment's table (each has one: the table's
+// unit test holds it so).
 const env_var &def(int i)
 {
-    static const setting_rows rows;
-    return *rows.row[i];
+    int n;
+    const env_var *all = envtable_all(&n);
+    int k = 0;
+    while (k < n - 1 && all[k].setting != i)
+        k++;
+    return all[k];
 }
 
 int default_of(int i)
