@@ -224,13 +224,18 @@ class Page:
         browser.on('Browser.downloadProgress', lambda p, s: self.downloads.__setitem__(p['guid'], p['state']))
         self.send('Page.enable')
         self.send('Runtime.enable')
-        self.send('Emulation.setDeviceMetricsOverride', {
-            'width': width, 'height': height, 'deviceScaleFactor': scale, 'mobile': phone})
+        self.phone, self.scale = phone, scale
+        self.viewport(width, height)
         if phone:
             self.send('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
         self.send('Emulation.setFocusEmulationEnabled', {'enabled': True})
         browser.send('Browser.setDownloadBehavior', {
             'behavior': 'allowAndName', 'downloadPath': self.download_dir, 'eventsEnabled': True})
+
+    def viewport(self, width, height):
+        """The tab's size in CSS pixels: a phone turned, say."""
+        self.send('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': self.scale, 'mobile': self.phone})
 
     def _exception(self, p, session):
         if session == self.session:

@@ -36,6 +36,9 @@ NAME = 'Tappy'
 # Zep's row after one hop left from the start: the pavement, where nothing
 # else moves.
 LEFT_ROW = (120, 186, 180, 200)
+# Whether the page scrolls, or the phone's browser moved or zoomed it.
+SCROLLS = ('document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth'
+           ' || scrollX || scrollY || visualViewport.scale !== 1 || visualViewport.offsetLeft || visualViewport.offsetTop')
 
 
 def main():
@@ -132,10 +135,21 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
         raise Fail('the picture does not fill the height at 4:3: %s in %s' % (dst, screen))
     if pad['x'] + pad['width'] > screen['x'] or keys['x'] < screen['x'] + screen['width']:
         raise Fail('the controls are not beside the picture: %s, %s, %s' % (pad, screen, keys))
-    if page.evaluate('document.scrollingElement.scrollHeight > innerHeight || '
-                     'document.scrollingElement.scrollWidth > innerWidth'):
+    if page.evaluate(SCROLLS):
         raise Fail('the page scrolls')
     shot('phone-title.png')
+
+    # Upright, the picture fills the width with the controls below it.
+    page.viewport(HEIGHT, WIDTH)
+    page.wait_for('the picture across the phone', lambda: page.evaluate('zep.dst.w') == HEIGHT, 10)
+    screen, pad, keys = page.rect('#screen'), page.rect('#dpad'), page.rect('#keys')
+    below = screen['y'] + screen['height']
+    if abs(screen['height'] - HEIGHT * 3 / 4) > 1 or pad['y'] < below or keys['y'] < below or page.evaluate(SCROLLS):
+        raise Fail('upright, the controls are not below the picture: %s, %s, %s' % (screen, pad, keys))
+    shot('phone-upright.png')
+    page.viewport(WIDTH, HEIGHT)
+    page.wait_for('the picture back on its side', lambda: page.evaluate('zep.dst.h') == HEIGHT, 10)
+    screen = page.rect('#screen')
 
     # Installable, and kept for offline play once the service worker is in.
     errors = page.send('Page.getInstallabilityErrors')['installabilityErrors']
@@ -185,6 +199,8 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
         page.wait_for('Zep on the pavement', on_pavement, 120)
         page.touch('touchStart', *up)
         page.wait_for('a hop up', lambda: not on_pavement(), 10)
+        if page.evaluate(SCROLLS):
+            raise Fail('the page moved under the finger on the D-pad')
         page.touch('touchEnd')
         if page.wait_for('the hop over', hop_over) == 'scored':
             break
