@@ -1,8 +1,8 @@
 // host_web.cpp - the host in a web page: the picture on a canvas, the
 // keyboard, mouse, touch controls and pads from the page, the speaker
-// through WebAudio.  Built
-// only by emscripten; the page's own script (platform/web/page.js) owns the DOM,
-// and the two talk through the few functions below.
+// through WebAudio.  Built only by emscripten; the page's own script
+// (platform/web/page.js) owns the DOM, and the two talk through the few
+// functions below.
 //
 // The program's blocking waits become returns to the browser: web_sleep
 // unwinds the program's stack (ASYNCIFY) and the page calls it back when

@@ -12,7 +12,7 @@ var BUFFER_BYTES = 64;      // the host's web_buffer
 
 // The page's state.
 var zep = {
-  canvas: document.getElementById('screen'), // the picture, as large as the page
+  canvas: document.getElementById('screen'), // the picture: the page, or what the touch controls leave of it
   field: document.getElementById('text'),    // the text field a phone's keyboard types into
   across: 4, down: 3,         // the picture's shape (4:3, or 8:5 with square pixels)
   src: null, srcCtx: null,    // the screen as the machine renders it, 1:1
@@ -21,7 +21,7 @@ var zep = {
   dst: null,                  // where the picture sits, in CSS pixels of the canvas
   pointerDrawn: false,        // the game draws its own mouse pointer now
   sleeper: null,              // the sleeping program: {timer, wake}, or null
-  audio: null,                // {ctx, node} once the first key or click started it
+  audio: null,                // {ctx, node} once the first key, click or touch started it
   ready: false,               // the program's functions can be called
   saving: false, saveAgain: false, saveTimer: null, // the home's trip to IndexedDB
   saves: 0,                   // finished saves of the home (the browser test waits on it)
