@@ -411,8 +411,10 @@ function dpadUp(e) {
   dpadTo(null);
   zep.dpad = null;
 }
+// A finger lifted, taken by the browser, or lost as the controls go.
 dpad.addEventListener('pointerup', dpadUp);
 dpad.addEventListener('pointercancel', dpadUp);
+dpad.addEventListener('lostpointercapture', dpadUp);
 
 // The keys: each holds its key while a finger is on it.
 document.querySelectorAll('#keys [data-key]').forEach(function (el) {
@@ -433,6 +435,7 @@ document.querySelectorAll('#keys [data-key]').forEach(function (el) {
   }
   el.addEventListener('pointerup', up);
   el.addEventListener('pointercancel', up);
+  el.addEventListener('lostpointercapture', up);
 });
 
 // The picture: a short swipe is a hop (an arrow key tapped) in its
@@ -582,8 +585,10 @@ window.addEventListener('gamepaddisconnected', function () { if (!zep.padPoll) p
 // cache already.
 function keepOffline() {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  // Offline, the worker that runs already cannot look for a newer build:
+  // nothing to say then.
   navigator.serviceWorker.register('sw.js').catch(function (err) {
-    console.warn('zep: the page cannot be kept for offline play: ' + err);
+    if (!navigator.serviceWorker.controller) console.warn('zep: the page cannot be kept for offline play: ' + err);
   });
 }
 
