@@ -510,7 +510,8 @@ zep.field.addEventListener('input', function () {
   var was = Array.from(zep.typed), now = Array.from(zep.field.value);
   var same = 0, tail = 0;
   while (same < was.length && same < now.length && was[same] === now[same]) same++;
-  while (tail < was.length - same && tail < now.length - same && was[was.length - 1 - tail] === now[now.length - 1 - tail])
+  while (tail < was.length - same && tail < now.length - same &&
+         was[was.length - 1 - tail] === now[now.length - 1 - tail])
     tail++;
   for (var i = same; i < was.length - tail; i++) {
     control('backspace', true);

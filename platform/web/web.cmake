@@ -29,6 +29,10 @@ add_executable(zep ${CMAKE_SOURCE_DIR}/game/main.cpp ${ZEP_CORE_SRC} ${ZEP_WEB_S
 target_include_directories(zep PRIVATE ${CMAKE_SOURCE_DIR})
 set(ZEP_WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web)
 set(ZEP_WEB_PAGE_JS ${ZEP_WEB_PAGE}/page.js)
+# What the page's script calls (host_web.cpp's extern "C" functions).
+set(ZEP_WEB_EXPORTS _main _web_key _web_control _web_text _web_mouse _web_button _web_close _web_audio_start
+                    _web_audio_fill _web_buffer _web_pad_plug _web_pad_button _web_pad_axis _web_visible)
+string(JOIN "," ZEP_WEB_EXPORTS ${ZEP_WEB_EXPORTS})
 # The game's blocking waits become returns to the browser (ASYNCIFY, through
 # web_sleep); the home is an IndexedDB file system; the page's script
 # (page.js) goes in front of the generated loader.
@@ -36,7 +40,7 @@ target_link_options(zep PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=[web_sleep] -sASYNCIFY_STACK_SIZE=131072
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  -sEXPORTED_FUNCTIONS=[_main,_web_key,_web_control,_web_text,_web_mouse,_web_button,_web_close,_web_audio_start,_web_audio_fill,_web_buffer,_web_pad_plug,_web_pad_button,_web_pad_axis,_web_visible]
+  -sEXPORTED_FUNCTIONS=[${ZEP_WEB_EXPORTS}]
   -sEXPORTED_RUNTIME_METHODS=[FS]
   --pre-js ${ZEP_WEB_PAGE_JS}
   ${ZEP_WEB_PRELOAD})

@@ -2,8 +2,9 @@
 # web server for the page's folder on a free port of 127.0.0.1 (which can
 # play offline), Debian's Chromium started headless (ZEP_CHROMIUM names
 # another) and driven through the DevTools protocol on a pipe, on a
-# desktop's screen or a phone's, and the game's picture read off the page.  Python's standard library only: nothing to fetch from a
-# package registry, and any Python 3 of Debian 12 or later runs it.
+# desktop's screen or a phone's, and the game's picture read off the page.
+# Python's standard library only: nothing to fetch from a package
+# registry, and any Python 3 of Debian 12 or later runs it.
 import base64
 import fcntl
 import functools

@@ -38,7 +38,8 @@ NAME = 'Tappy'
 LEFT_ROW = (120, 186, 180, 200)
 # Whether the page scrolls, or the phone's browser moved or zoomed it.
 SCROLLS = ('document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth'
-           ' || scrollX || scrollY || visualViewport.scale !== 1 || visualViewport.offsetLeft || visualViewport.offsetTop')
+           ' || scrollX || scrollY || visualViewport.scale !== 1'
+           ' || visualViewport.offsetLeft || visualViewport.offsetTop')
 
 
 def main():
