@@ -360,16 +360,21 @@ function byFinger(e) {
 }
 
 window.addEventListener('pointerdown', function (e) {
-  startAudio();
   if (byFinger(e)) showTouch(true);
 });
-// Browsers let sound start at the end of a touch rather than its start.
+// Browsers let sound start at the end of a touch, not at its start.
 window.addEventListener('pointerup', startAudio);
 
 // Fingers on the controls and the picture neither scroll, zoom nor click.
 function ownTouches(el) {
   el.addEventListener('touchstart', function (e) { e.preventDefault(); }, { passive: false });
   el.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+}
+
+// The arrow key of a move by dx, dy: the axis it went furthest along.
+function arrow(dx, dy) {
+  if (Math.abs(dx) > Math.abs(dy)) return dx < 0 ? 'left' : 'right';
+  return dy < 0 ? 'up' : 'down';
 }
 
 // The D-pad: the arm nearest the finger holds its arrow key, and sliding
@@ -379,9 +384,7 @@ ownTouches(dpad);
 function dpadDir(e) {
   var r = dpad.getBoundingClientRect();
   var dx = (e.clientX - r.left) / r.width - 0.5, dy = (e.clientY - r.top) / r.height - 0.5;
-  if (Math.max(Math.abs(dx), Math.abs(dy)) < 1 / 6) return null;
-  if (Math.abs(dx) > Math.abs(dy)) return dx < 0 ? 'left' : 'right';
-  return dy < 0 ? 'up' : 'down';
+  return Math.max(Math.abs(dx), Math.abs(dy)) < 1 / 6 ? null : arrow(dx, dy);
 }
 function dpadTo(dir) {
   var d = zep.dpad;
@@ -462,7 +465,7 @@ zep.canvas.addEventListener('pointermove', function (e) {
   var dx = e.clientX - g.x, dy = e.clientY - g.y, far = Math.max(12, (zep.dst ? zep.dst.w : 320) / 16);
   if (Math.max(Math.abs(dx), Math.abs(dy)) < far) return;
   g.swiped = true;
-  tap(Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? 'left' : 'right') : dy < 0 ? 'up' : 'down');
+  tap(arrow(dx, dy));
 });
 zep.canvas.addEventListener('pointerup', function (e) {
   var g = zep.gesture;

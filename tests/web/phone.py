@@ -121,9 +121,7 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
                              'caches.keys()).then(k => k && k.join(" "))') == name
 
     def press(selector):
-        x, y = page.centre(selector)
-        page.touch('touchStart', x, y)
-        page.touch('touchEnd')
+        page.tap(*page.centre(selector))
 
     # The title beside the controls: the picture 4:3 and whole, the D-pad
     # left of it and the keys right of it, nothing to scroll.
