@@ -67,7 +67,7 @@ struct files_state {
     output_file outputs[OUTPUT_SLOTS];   // the devices' output files
 };
 
-files_state D;
+files_state F;
 
 std::string dir_of(const std::string &p)
 {
@@ -93,33 +93,33 @@ void find_home()
     const char *xdg = envtable_text("XDG_DATA_HOME");
     const char *hm = envtable_text("HOME");
     if (h)
-        D.home = h;
+        F.home = h;
     else if (xdg)
-        D.home = std::string(xdg) + "/zep";
+        F.home = std::string(xdg) + "/zep";
     else if (hm)
-        D.home = std::string(hm) + "/.local/share/zep";
+        F.home = std::string(hm) + "/.local/share/zep";
     else if (const struct passwd *pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
-        D.home = std::string(pw->pw_dir) + "/.local/share/zep"; // no HOME: the user's own all the same
+        F.home = std::string(pw->pw_dir) + "/.local/share/zep"; // no HOME: the user's own all the same
     else
-        D.home = ".";
+        F.home = ".";
     // Absolute, so that a name the game builds from pc_home() is not put
     // under the home a second time when it is opened.
-    if (D.home[0] != '/') {
+    if (F.home[0] != '/') {
         char cwd[PATH_MAX];
         if (getcwd(cwd, sizeof cwd))
-            D.home = D.home == "." ? std::string(cwd) : std::string(cwd) + "/" + D.home;
+            F.home = F.home == "." ? std::string(cwd) : std::string(cwd) + "/" + F.home;
     }
     struct stat st;
     const char *why = nullptr;
-    if (!mkdirs(D.home))
+    if (!mkdirs(F.home))
         why = strerror(errno);
-    else if (stat(D.home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    else if (stat(F.home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         why = "not a directory";
-    else if (access(D.home.c_str(), W_OK | X_OK) != 0)
+    else if (access(F.home.c_str(), W_OK | X_OK) != 0)
         why = "not writable";
-    D.home_usable = !why;
+    F.home_usable = !why;
     if (why)
-        fprintf(stderr, "zep: cannot keep files in %s (%s): scores and settings will not be saved\n", D.home.c_str(),
+        fprintf(stderr, "zep: cannot keep files in %s (%s): scores and settings will not be saved\n", F.home.c_str(),
                 why);
 }
 // True when name is mkstemp's making from the template prefix + XXXXXX.
@@ -137,14 +137,14 @@ bool is_temp_of(const char *name, const std::string &prefix)
 // and nobody has touched for a minute.
 void remove_stale(const std::string &prefix)
 {
-    DIR *d = opendir(D.home.c_str());
+    DIR *d = opendir(F.home.c_str());
     if (!d)
         return;
     time_t now = time(nullptr);
     while (struct dirent *e = readdir(d)) {
         if (!is_temp_of(e->d_name, prefix))
             continue;
-        std::string path = D.home + "/" + e->d_name;
+        std::string path = F.home + "/" + e->d_name;
         struct stat st;
         if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > STALE_SECS) {
             unlink(path.c_str());
@@ -174,14 +174,14 @@ void parse_read_faults(const char *spec)
         if (!err || eq == 0) {
             envtable_refuse("ZEP_READ_FAULT", spec);
         }
-        D.read_faults.push_back({item.substr(0, eq), err});
+        F.read_faults.push_back({item.substr(0, eq), err});
         at = end + 1;
     }
 }
 
 int read_fault_of(const char *name)
 {
-    for (const read_fault &f : D.read_faults)
+    for (const read_fault &f : F.read_faults)
         if (f.name == name)
             return f.err;
     return 0;
@@ -201,25 +201,25 @@ int open_at_once(const char *path, int flags)
 
 void dos_files_boot(const char *argv0, bool tool)
 {
-    D.tool = tool;
-    D.argv0 = argv0 && *argv0 ? argv0 : "zep";
+    F.tool = tool;
+    F.argv0 = argv0 && *argv0 ? argv0 : "zep";
     char exe[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
         exe[n] = 0;
-        D.exedir = dir_of(exe);
+        F.exedir = dir_of(exe);
     } else {
-        D.exedir = dir_of(D.argv0);
+        F.exedir = dir_of(F.argv0);
     }
-    D.datadir = dir_of(D.exedir) + "/share/zep";
+    F.datadir = dir_of(F.exedir) + "/share/zep";
     if (tool) {
-        D.home = ".";
-        D.home_usable = true; // the tool writes where it is told
+        F.home = ".";
+        F.home_usable = true; // the tool writes where it is told
     } else {
         find_home();
     }
     if (long long full = envtable_number("ZEP_DISK_FULL", -1); full >= 0)
-        D.disk_free = full;
+        F.disk_free = full;
     if (const char *faults = envtable_text("ZEP_READ_FAULT"))
         parse_read_faults(faults);
     if (!tool)
@@ -234,29 +234,29 @@ namespace {
 // (PREFIX/bin/zep reads PREFIX/share/zep).  None for a name taken as given.
 std::vector<const std::string *> search_dirs(const char *name)
 {
-    if (name[0] == '/' || D.tool)
+    if (name[0] == '/' || F.tool)
         return {};
-    return {&D.home, &D.exedir, &D.datadir};
+    return {&F.home, &F.exedir, &F.datadir};
 }
 
 // A read of name (at path) failed with err: what pc_tell_missing says.
 void note_missing(const char *name, const char *path, int err)
 {
     if (err != ENOENT) {
-        D.missing = std::string(path) + " cannot be read (" + strerror(err) + ")";
+        F.missing = std::string(path) + " cannot be read (" + strerror(err) + ")";
         return;
     }
-    D.missing = std::string(name) + " was looked for in ";
+    F.missing = std::string(name) + " was looked for in ";
     std::vector<const std::string *> dirs = search_dirs(name);
     if (dirs.empty()) {
-        D.missing += dir_of(path);
+        F.missing += dir_of(path);
         return;
     }
     std::vector<std::string> said;
     for (const std::string *d : dirs) {
         std::string dir = dir_of(*d + "/" + name);
         if (std::find(said.begin(), said.end(), dir) == said.end()) {
-            D.missing += (said.empty() ? "" : ", then ") + dir;
+            F.missing += (said.empty() ? "" : ", then ") + dir;
             said.push_back(dir);
         }
     }
@@ -314,7 +314,7 @@ FILE *pc_fopen(const char *name, const char *mode)
     if (!writes && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
         fprintf(stderr, "zep: %s is not a regular file: not read\n", path);
-        D.missing.clear(); // said already, and no folder is to blame
+        F.missing.clear(); // said already, and no folder is to blame
         errno = PC_ENOTREG;
         return nullptr;
     }
@@ -385,7 +385,7 @@ int pc_lock(const char *name)
             return -1;
         }
         if (stat(lock.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
-            D.locks.push_back({fd, lock});
+            F.locks.push_back({fd, lock});
             return fd;
         }
         close(fd);
@@ -395,11 +395,11 @@ int pc_lock(const char *name)
 
 void pc_unlock(int handle)
 {
-    for (size_t i = 0; i < D.locks.size(); i++)
-        if (D.locks[i].fd == handle) {
-            unlink(D.locks[i].path.c_str()); // while still held: see pc_lock
+    for (size_t i = 0; i < F.locks.size(); i++)
+        if (F.locks[i].fd == handle) {
+            unlink(F.locks[i].path.c_str()); // while still held: see pc_lock
             close(handle);
-            D.locks.erase(D.locks.begin() + (long)i);
+            F.locks.erase(F.locks.begin() + (long)i);
             return;
         }
 }
@@ -412,8 +412,8 @@ void pc_remove_stale_saves(const char *name)
 
 void pc_tell_missing()
 {
-    if (!D.missing.empty())
-        fprintf(stderr, "zep: %s\n", D.missing.c_str());
+    if (!F.missing.empty())
+        fprintf(stderr, "zep: %s\n", F.missing.c_str());
 }
 
 char *pc_fgets(char *buf, int n, FILE *f)
@@ -450,17 +450,17 @@ int pc_remove(const char *name)
 
 const char *pc_home()
 {
-    return D.home.c_str();
+    return F.home.c_str();
 }
 
 int pc_home_usable()
 {
-    return D.home_usable;
+    return F.home_usable;
 }
 
 void pc_tell_unsaved(const char *what, const char *name, int err)
 {
-    if (!D.home_usable)
+    if (!F.home_usable)
         return; // said as the game started
     char path[PATH_MAX];
     pc_path(name, 1, path, sizeof path);
@@ -471,7 +471,7 @@ void pc_tell_unsaved(const char *what, const char *name, int err)
 
 const char *pc_argv0()
 {
-    return D.argv0.c_str();
+    return F.argv0.c_str();
 }
 
 int pc_chdir(const char *dir)
@@ -499,7 +499,7 @@ FILE *pc_tmpfile(char *buf, size_t n)
 {
     // mkstemp picks and creates the name in one step, so no other process
     // can take it in between.
-    std::string tmpl = D.home + "/" + TMP_PREFIX + "XXXXXX";
+    std::string tmpl = F.home + "/" + TMP_PREFIX + "XXXXXX";
     if (tmpl.size() + 1 > n)
         return nullptr;
     memcpy(buf, tmpl.c_str(), tmpl.size() + 1);
@@ -514,26 +514,26 @@ FILE *pc_tmpfile(char *buf, size_t n)
 
 FILE *pc_save_open(const char *name)
 {
-    if (!name || !*name || D.save_file) {
+    if (!name || !*name || F.save_file) {
         errno = EINVAL;
         return nullptr;
     }
     char path[PATH_MAX];
-    D.save_name = pc_path(name, 1, path, sizeof path);
+    F.save_name = pc_path(name, 1, path, sizeof path);
     // A file the player made read-only, or something else than a file,
     // stays as it is.
     struct stat old;
-    if (stat(D.save_name.c_str(), &old) == 0) {
+    if (stat(F.save_name.c_str(), &old) == 0) {
         if (!S_ISREG(old.st_mode)) {
             errno = PC_ENOTREG;
             return nullptr;
         }
-        if ((old.st_mode & 0222) == 0 || access(D.save_name.c_str(), W_OK) != 0) {
+        if ((old.st_mode & 0222) == 0 || access(F.save_name.c_str(), W_OK) != 0) {
             errno = EACCES;
             return nullptr;
         }
     }
-    std::string tmpl = D.save_name + ".XXXXXX";
+    std::string tmpl = F.save_name + ".XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
     int fd = mkstemp(buf.data());
@@ -543,7 +543,7 @@ FILE *pc_save_open(const char *name)
     // what a plain create would have given.
     struct stat st;
     mode_t mode;
-    if (stat(D.save_name.c_str(), &st) == 0) {
+    if (stat(F.save_name.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
@@ -551,50 +551,50 @@ FILE *pc_save_open(const char *name)
         mode = 0666 & ~mask;
     }
     fchmod(fd, mode);
-    D.save_file = fdopen(fd, "wb");
-    if (!D.save_file) {
+    F.save_file = fdopen(fd, "wb");
+    if (!F.save_file) {
         int e = errno;
         close(fd);
         unlink(buf.data());
         errno = e;
         return nullptr;
     }
-    D.save_tmp = buf.data();
-    return D.save_file;
+    F.save_tmp = buf.data();
+    return F.save_file;
 }
 
 int pc_save_commit(FILE *f)
 {
-    if (!f || f != D.save_file) {
+    if (!f || f != F.save_file) {
         errno = EINVAL;
         return -1;
     }
-    D.save_file = nullptr;
+    F.save_file = nullptr;
     int err = 0;
     if (fflush(f) != 0 || ferror(f))
         err = errno ? errno : EIO;
     long size = ftell(f);
-    if (!err && D.disk_free >= 0) {
-        if (size > D.disk_free) {
+    if (!err && F.disk_free >= 0) {
+        if (size > F.disk_free) {
             // What a full disk leaves: the file cut where the space ran out.
-            err = ftruncate(fileno(f), (off_t)D.disk_free) == 0 ? ENOSPC : errno;
+            err = ftruncate(fileno(f), (off_t)F.disk_free) == 0 ? ENOSPC : errno;
         } else {
-            D.disk_free -= size;
+            F.disk_free -= size;
         }
     }
     if (!err && fsync(fileno(f)) != 0)
         err = errno;
     if (fclose(f) != 0 && !err)
         err = errno;
-    if (!err && rename(D.save_tmp.c_str(), D.save_name.c_str()) != 0)
+    if (!err && rename(F.save_tmp.c_str(), F.save_name.c_str()) != 0)
         err = errno;
     if (err) {
-        unlink(D.save_tmp.c_str());
+        unlink(F.save_tmp.c_str());
         errno = err;
         return -1;
     }
     // The rename itself is on the disk only once the directory is.
-    int dir = open(dir_of(D.save_name).c_str(), O_RDONLY | O_DIRECTORY);
+    int dir = open(dir_of(F.save_name).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         fsync(dir);
         close(dir);
@@ -604,7 +604,7 @@ int pc_save_commit(FILE *f)
 
 void pc_disk_free(long long bytes)
 {
-    D.disk_free = bytes < 0 ? -1 : bytes;
+    F.disk_free = bytes < 0 ? -1 : bytes;
 }
 
 // ============================================================ output files of the devices
@@ -642,7 +642,7 @@ int output_close(void *cookie)
 FILE *dos_output(const char *path, const char *what)
 {
     output_file *o = nullptr;
-    for (output_file &slot : D.outputs)
+    for (output_file &slot : F.outputs)
         if (slot.fd < 0 && !o)
             o = &slot;
     if (!o) {
