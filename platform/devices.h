@@ -34,6 +34,11 @@ void mouse_boot();
 void dos_boot(const char *argv0, bool tool);
 // files.cpp: the home and the game's files.  Called by dos_boot.
 void dos_files_boot(const char *argv0, bool tool);
+// The directory of path p ("." for a bare name).
+std::string dos_dir_of(const std::string &p);
+// saves.cpp: whole saves under a lock, temporary files.  Called by
+// dos_files_boot once the home is known.
+void dos_saves_boot(bool tool);
 // The command interpreter has the terminal (on) or gave it back: a close
 // of the window meanwhile waits until it has.
 void dos_shell_running(bool on);

@@ -48,7 +48,7 @@ const env_var table[] = {
     {"ZEP_MOUSE", 0, 0, "0, or anything else", "a mouse", "0: no mouse driver", "platform/mousedrv.cpp",
      ENV_NOT_A_SETTING},
     {"ZEP_DISK_FULL", 0, ANY, "the bytes left on the disk", "no limit", "for tests: a save that needs more fails",
-     "platform/files.cpp", ENV_NOT_A_SETTING},
+     "platform/saves.cpp", ENV_NOT_A_SETTING},
     {"ZEP_READ_FAULT", 0, 0, "NAME=EIO or NAME=EACCES, comma-separated", "none",
      "for tests: reading that file fails so", "platform/files.cpp", ENV_NOT_A_SETTING},
     // The player's settings, which zep.conf may hold too.

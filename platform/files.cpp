@@ -1,38 +1,24 @@
 // files.cpp - the game's files as DOS and the C library gave them: the
 // home the game keeps its files in, where a file it reads is looked for,
-// whole saves under a lock, the temporary files, and the devices' output
-// files on the host.
+// and the devices' output files on the host.  Whole saves under a lock and
+// the temporary files are saves.cpp's.
 #include "platform/devices.h"
 #include "platform/envtable.h"
 #include "platform/machine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-constexpr time_t STALE_SECS = 60;    // a save or snapshot file older than this is a dead game's
-constexpr char TMP_PREFIX[] = "zep"; // pc_tmpfile's names: the prefix and six characters
-constexpr size_t TMP_RANDOM = 6;     // what mkstemp puts in place of XXXXXX
-constexpr int LOCK_TRIES = 1000;     // a save holds its lock for moments: ten seconds is a stuck game's
-constexpr useconds_t LOCK_POLL_US = 10000;
-
-struct held_lock {
-    int fd;
-    std::string path;
-};
 
 // A device's output file (dos_output): its descriptor and what to call it
 // when a write fails.
@@ -58,22 +44,11 @@ struct files_state {
     std::string datadir;                 // where an install puts the data: ../share/zep from exedir
     std::string argv0;                   // the program's name as started
     std::string missing;                 // where the last file a read could not open was looked for
-    FILE *save_file;                     // the save pc_save_open started, null none
-    std::string save_tmp;                // its fresh file,
-    std::string save_name;               //   and the file it will replace
-    long long disk_free = -1;            // bytes left for saves (tests), -1 no limit
     std::vector<read_fault> read_faults; // ZEP_READ_FAULT, for tests
-    std::vector<held_lock> locks;        // pc_lock's, until pc_unlock
     output_file outputs[OUTPUT_SLOTS];   // the devices' output files
 };
 
 files_state F;
-
-std::string dir_of(const std::string &p)
-{
-    size_t s = p.rfind('/');
-    return s == std::string::npos ? std::string(".") : p.substr(0, s);
-}
 
 bool mkdirs(const std::string &p)
 {
@@ -122,37 +97,6 @@ void find_home()
         fprintf(stderr, "zep: cannot keep files in %s (%s): scores and settings will not be saved\n", F.home.c_str(),
                 why);
 }
-// True when name is mkstemp's making from the template prefix + XXXXXX.
-bool is_temp_of(const char *name, const std::string &prefix)
-{
-    if (strncmp(name, prefix.c_str(), prefix.size()) != 0 || strlen(name) != prefix.size() + TMP_RANDOM)
-        return false;
-    for (const char *p = name + prefix.size(); *p; p++)
-        if (!isalnum((unsigned char)*p))
-            return false;
-    return true;
-}
-
-// Removes the home's regular files that mkstemp made from prefix + XXXXXX
-// and nobody has touched for a minute.
-void remove_stale(const std::string &prefix)
-{
-    DIR *d = opendir(F.home.c_str());
-    if (!d)
-        return;
-    time_t now = time(nullptr);
-    while (struct dirent *e = readdir(d)) {
-        if (!is_temp_of(e->d_name, prefix))
-            continue;
-        std::string path = F.home + "/" + e->d_name;
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > STALE_SECS) {
-            unlink(path.c_str());
-        }
-    }
-    closedir(d);
-}
-
 // ZEP_READ_FAULT: NAME=EIO or NAME=EACCES, comma-separated.
 void parse_read_faults(const char *spec)
 {
@@ -199,6 +143,12 @@ int open_at_once(const char *path, int flags)
 
 } // namespace
 
+std::string dos_dir_of(const std::string &p)
+{
+    size_t s = p.rfind('/');
+    return s == std::string::npos ? std::string(".") : p.substr(0, s);
+}
+
 void dos_files_boot(const char *argv0, bool tool)
 {
     F.tool = tool;
@@ -207,23 +157,20 @@ void dos_files_boot(const char *argv0, bool tool)
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
         exe[n] = 0;
-        F.exedir = dir_of(exe);
+        F.exedir = dos_dir_of(exe);
     } else {
-        F.exedir = dir_of(F.argv0);
+        F.exedir = dos_dir_of(F.argv0);
     }
-    F.datadir = dir_of(F.exedir) + "/share/zep";
+    F.datadir = dos_dir_of(F.exedir) + "/share/zep";
     if (tool) {
         F.home = ".";
         F.home_usable = true; // the tool writes where it is told
     } else {
         find_home();
     }
-    if (long long full = envtable_number("ZEP_DISK_FULL", -1); full >= 0)
-        F.disk_free = full;
+    dos_saves_boot(tool);
     if (const char *faults = envtable_text("ZEP_READ_FAULT"))
         parse_read_faults(faults);
-    if (!tool)
-        remove_stale(TMP_PREFIX); // snapshots of a killed game
 }
 
 // ============================================================ files
@@ -249,12 +196,12 @@ void note_missing(const char *name, const char *path, int err)
     F.missing = std::string(name) + " was looked for in ";
     std::vector<const std::string *> dirs = search_dirs(name);
     if (dirs.empty()) {
-        F.missing += dir_of(path);
+        F.missing += dos_dir_of(path);
         return;
     }
     std::vector<std::string> said;
     for (const std::string *d : dirs) {
-        std::string dir = dir_of(*d + "/" + name);
+        std::string dir = dos_dir_of(*d + "/" + name);
         if (std::find(said.begin(), said.end(), dir) == said.end()) {
             F.missing += (said.empty() ? "" : ", then ") + dir;
             said.push_back(dir);
@@ -363,53 +310,6 @@ int pc_read_file(const char *name, uint8_t *buf, size_t cap, size_t *len)
     return err;
 }
 
-int pc_lock(const char *name)
-{
-    char path[PATH_MAX];
-    std::string lock = std::string(pc_path(name, 1, path, sizeof path)) + ".lock";
-    // The lock file goes away with the lock, so another game may find the
-    // one it waited on gone: it then takes the new one.  A game stopped
-    // while it holds the lock must not hang every other one: the wait is
-    // bounded, and the save then goes on without.
-    for (int tries = 0; tries < LOCK_TRIES;) {
-        int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return -1;
-        int r;
-        while ((r = flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
-               ++tries < LOCK_TRIES)
-            usleep(LOCK_POLL_US);
-        struct stat held, now;
-        if (r != 0 || fstat(fd, &held) != 0) {
-            close(fd);
-            return -1;
-        }
-        if (stat(lock.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
-            F.locks.push_back({fd, lock});
-            return fd;
-        }
-        close(fd);
-    }
-    return -1;
-}
-
-void pc_unlock(int handle)
-{
-    for (size_t i = 0; i < F.locks.size(); i++)
-        if (F.locks[i].fd == handle) {
-            unlink(F.locks[i].path.c_str()); // while still held: see pc_lock
-            close(handle);
-            F.locks.erase(F.locks.begin() + (long)i);
-            return;
-        }
-}
-
-void pc_remove_stale_saves(const char *name)
-{
-    if (name && *name && !strchr(name, '/'))
-        remove_stale(std::string(name) + ".");
-}
-
 void pc_tell_missing()
 {
     if (!F.missing.empty())
@@ -493,118 +393,6 @@ char *pc_getcwd(char *buf, size_t n)
         return nullptr;
     int len = snprintf(buf, n, "%c:%s", 'A' + PC_DRIVE_C, cwd);
     return len >= 0 && (size_t)len < n ? buf : nullptr;
-}
-
-FILE *pc_tmpfile(char *buf, size_t n)
-{
-    // mkstemp picks and creates the name in one step, so no other process
-    // can take it in between.
-    std::string tmpl = F.home + "/" + TMP_PREFIX + "XXXXXX";
-    if (tmpl.size() + 1 > n)
-        return nullptr;
-    memcpy(buf, tmpl.c_str(), tmpl.size() + 1);
-    int fd = mkstemp(buf);
-    if (fd < 0)
-        return nullptr;
-    FILE *f = fdopen(fd, "w+b");
-    if (!f)
-        close(fd);
-    return f;
-}
-
-FILE *pc_save_open(const char *name)
-{
-    if (!name || !*name || F.save_file) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    char path[PATH_MAX];
-    F.save_name = pc_path(name, 1, path, sizeof path);
-    // A file the player made read-only, or something else than a file,
-    // stays as it is.
-    struct stat old;
-    if (stat(F.save_name.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode)) {
-            errno = PC_ENOTREG;
-            return nullptr;
-        }
-        if ((old.st_mode & 0222) == 0 || access(F.save_name.c_str(), W_OK) != 0) {
-            errno = EACCES;
-            return nullptr;
-        }
-    }
-    std::string tmpl = F.save_name + ".XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    int fd = mkstemp(buf.data());
-    if (fd < 0)
-        return nullptr;
-    // mkstemp makes the file private; give it what the old file had, or
-    // what a plain create would have given.
-    struct stat st;
-    mode_t mode;
-    if (stat(F.save_name.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
-    F.save_file = fdopen(fd, "wb");
-    if (!F.save_file) {
-        int e = errno;
-        close(fd);
-        unlink(buf.data());
-        errno = e;
-        return nullptr;
-    }
-    F.save_tmp = buf.data();
-    return F.save_file;
-}
-
-int pc_save_commit(FILE *f)
-{
-    if (!f || f != F.save_file) {
-        errno = EINVAL;
-        return -1;
-    }
-    F.save_file = nullptr;
-    int err = 0;
-    if (fflush(f) != 0 || ferror(f))
-        err = errno ? errno : EIO;
-    long size = ftell(f);
-    if (!err && F.disk_free >= 0) {
-        if (size > F.disk_free) {
-            // What a full disk leaves: the file cut where the space ran out.
-            err = ftruncate(fileno(f), (off_t)F.disk_free) == 0 ? ENOSPC : errno;
-        } else {
-            F.disk_free -= size;
-        }
-    }
-    if (!err && fsync(fileno(f)) != 0)
-        err = errno;
-    if (fclose(f) != 0 && !err)
-        err = errno;
-    if (!err && rename(F.save_tmp.c_str(), F.save_name.c_str()) != 0)
-        err = errno;
-    if (err) {
-        unlink(F.save_tmp.c_str());
-        errno = err;
-        return -1;
-    }
-    // The rename itself is on the disk only once the directory is.
-    int dir = open(dir_of(F.save_name).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return 0;
-}
-
-void pc_disk_free(long long bytes)
-{
-    F.disk_free = bytes < 0 ? -1 : bytes;
 }
 
 // ============================================================ output files of the devices
