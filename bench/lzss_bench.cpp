@@ -120,7 +120,7 @@ int main(int argc, char **argv)
     data_dir = dir.substr(0, dir.rfind('/')); // build/bench -> build
     setenv("ZEP_VIDEO", "headless", 1);
     setenv("ZEP_HOME", data_dir.c_str(), 1);
-    pc_start(argc, argv);
+    pc_start(1, argv); // its own arguments are not the game's
 
     std::string what;
     std::vector<uint8_t> in = build_corpus(&what);
