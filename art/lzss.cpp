@@ -428,57 +428,49 @@ inline void insert_node(int r)
 {
     uint8_t *w = L.window;
     uint16_t *lson = L.lson, *rson = L.rson, *dad = L.dad;
-    int cmp = 1;
+    bool right = true; // the key sorts after the last node compared (or equals it)
     const uint8_t *key = &w[r];
     int p = N + 1 + key[0];
     rson[r] = lson[r] = NIL;
     int mlen = 0, mpos = L.match_position;
+    // Bytes 1..8 and 9..16 of the key, and the same in big-endian order,
+    // where comparing the numbers compares the bytes in order.
     uint64_t k1, k2;
     memcpy(&k1, key + 1, 8);
     memcpy(&k2, key + 9, 8);
+    const uint64_t k1be = __builtin_bswap64(k1), k2be = __builtin_bswap64(k2);
     const int k17 = key[17];
+    int next = rson[p];
     for (;;) {
-        if (cmp >= 0) {
-            if (rson[p] != NIL) {
-                p = rson[p];
-            } else {
-                rson[p] = (uint16_t)r;
-                dad[r] = (uint16_t)p;
-                L.match_length = mlen;
-                L.match_position = mpos;
-                return;
-            }
-        } else {
-            if (lson[p] != NIL) {
-                p = lson[p];
-            } else {
-                lson[p] = (uint16_t)r;
-                dad[r] = (uint16_t)p;
-                L.match_length = mlen;
-                L.match_position = mpos;
-                return;
-            }
+        if (next == NIL) {
+            (right ? rson : lson)[p] = (uint16_t)r;
+            dad[r] = (uint16_t)p;
+            L.match_length = mlen;
+            L.match_position = mpos;
+            return;
         }
+        p = next;
+        // Both children are read before the comparison tells which one to
+        // take, and the one taken is picked without a jump: the side
+        // follows the data, which no branch predictor can learn.
+        const int ls = lson[p], rs = rson[p];
         // Bytes 1..17 compared eight at a time; the window's mirror keeps
-        // every read inside it.  i ends at the first difference (18: none),
-        // cmp is the difference of the bytes there.
+        // every read inside it.  i ends at the first difference (18: none).
         const uint8_t *q = &w[p];
         uint64_t b;
         int i;
         memcpy(&b, q + 1, 8);
-        if (uint64_t x = k1 ^ b) {
-            int sh = std::countr_zero(x) & ~7;
-            i = 1 + sh / 8;
-            cmp = (int)((k1 >> sh) & 0xFF) - (int)((b >> sh) & 0xFF);
+        if (b != k1) {
+            right = k1be > __builtin_bswap64(b);
+            i = 1 + std::countr_zero(k1 ^ b) / 8;
         } else {
             memcpy(&b, q + 9, 8);
-            if (uint64_t y = k2 ^ b) {
-                int sh = std::countr_zero(y) & ~7;
-                i = 9 + sh / 8;
-                cmp = (int)((k2 >> sh) & 0xFF) - (int)((b >> sh) & 0xFF);
+            if (b != k2) {
+                right = k2be > __builtin_bswap64(b);
+                i = 9 + std::countr_zero(k2 ^ b) / 8;
             } else {
-                cmp = k17 - q[17];
-                i = cmp ? 17 : 18;
+                right = k17 >= q[17];
+                i = k17 == q[17] ? 18 : 17;
             }
         }
         if (i > mlen) {
@@ -486,6 +478,7 @@ inline void insert_node(int r)
             if ((mlen = i) >= F)
                 break;
         }
+        next = right ? rs : ls;
     }
     L.match_length = mlen;
     L.match_position = mpos;
