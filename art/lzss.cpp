@@ -257,7 +257,7 @@ inline size_t decode_group(const uint8_t *p, uint8_t *o, size_t *n, uint8_t *w, 
 // copied eight bytes at a time and a reference in pieces of eight, so
 // each may read and write a few bytes past its own (later items overwrite
 // them).
-constexpr size_t GROUP_IN = 17 + 7;    // a group of 17 bytes at most, its last literal read 8 wide
+constexpr size_t GROUP_IN = 17 + 7;     // a group of 17 bytes at most, its last literal read 8 wide
 constexpr size_t GROUP_OUT = 8 * F + 6; // a group of 144 bytes at most, its last reference written 24 wide
 
 // Whole groups from *pp while the input holds GROUP_IN bytes and the output

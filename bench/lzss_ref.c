@@ -12,18 +12,33 @@
  * tuned: it is the program a user of the format would compare with.  The
  * game's codec (art/lzss.cpp) must produce the very bytes this one does.
  * It is built with the flags of the rest of the build and links the C
- * library only, as that program did. */
+ * library only, as that program did.
+ *
+ * Built with LZSS_REF_MEMORY, it is the codec alone, on memory: the same
+ * loops with a cursor over a block in place of getc and putc, for the LZSS
+ * benchmark to time in its own process beside the game's memory forms. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#define N 4096         /* ring window */
-#define F 18           /* longest match */
-#define THRESHOLD 2    /* matches this short go as literals */
-#define NIL N          /* no node */
+#ifdef LZSS_REF_MEMORY
+#include "bench/lzss_ref.h"
+#define GETC(s)    ((s)->at < (s)->length ? (s)->data[(s)->at++] : EOF)
+#define PUTC(c, s) ((s)->data[(s)->at++] = (unsigned char)(c))
+typedef struct lzss_ref_mem stream;
+#else
+#define GETC(f)    getc(f)
+#define PUTC(c, f) putc(c, f)
+typedef FILE stream;
+#endif
 
-static unsigned char text_buf[N + F - 1]; /* the window, with a copy of its first F - 1 bytes behind it */
-static int match_position, match_length;  /* the longest match the last insertion found */
+#define N         4096 /* ring window */
+#define F         18   /* longest match */
+#define THRESHOLD 2    /* matches this short go as literals */
+#define NIL       N    /* no node */
+
+static unsigned char text_buf[N + F - 1];          /* the window, with a copy of its first F - 1 bytes behind it */
+static int match_position, match_length;           /* the longest match the last insertion found */
 static int lson[N + 1], rson[N + 257], dad[N + 1]; /* the trees; rson[N + 1 + c] roots byte c's */
 
 static void init_tree(void)
@@ -115,11 +130,12 @@ static void delete_node(int p)
     dad[p] = NIL;
 }
 
-static void encode(FILE *in, FILE *out)
+void lzss_ref_encode(stream *in, stream *out)
 {
     int i, c, len, r, s, last_match_length, code_buf_ptr;
     unsigned char code_buf[17], mask;
 
+    memset(text_buf, 0, sizeof text_buf); /* as a fresh program finds it */
     init_tree();
     code_buf[0] = 0;
     code_buf_ptr = mask = 1;
@@ -127,7 +143,7 @@ static void encode(FILE *in, FILE *out)
     r = N - F;
     for (i = s; i < r; i++)
         text_buf[i] = ' ';
-    for (len = 0; len < F && (c = getc(in)) != EOF; len++)
+    for (len = 0; len < F && (c = GETC(in)) != EOF; len++)
         text_buf[r + len] = (unsigned char)c;
     if (len == 0)
         return;
@@ -148,12 +164,12 @@ static void encode(FILE *in, FILE *out)
         }
         if ((mask <<= 1) == 0) {
             for (i = 0; i < code_buf_ptr; i++)
-                putc(code_buf[i], out);
+                PUTC(code_buf[i], out);
             code_buf[0] = 0;
             code_buf_ptr = mask = 1;
         }
         last_match_length = match_length;
-        for (i = 0; i < last_match_length && (c = getc(in)) != EOF; i++) {
+        for (i = 0; i < last_match_length && (c = GETC(in)) != EOF; i++) {
             delete_node(s);
             text_buf[s] = (unsigned char)c;
             if (s < F - 1)
@@ -172,40 +188,41 @@ static void encode(FILE *in, FILE *out)
     } while (len > 0);
     if (code_buf_ptr > 1)
         for (i = 0; i < code_buf_ptr; i++)
-            putc(code_buf[i], out);
+            PUTC(code_buf[i], out);
 }
 
-static void decode(FILE *in, FILE *out)
+void lzss_ref_decode(stream *in, stream *out)
 {
     int i, j, k, r, c;
     unsigned int flags;
 
+    memset(text_buf, 0, sizeof text_buf);
     for (i = 0; i < N - F; i++)
         text_buf[i] = ' ';
     r = N - F;
     flags = 0;
     for (;;) {
         if (((flags >>= 1) & 256) == 0) {
-            if ((c = getc(in)) == EOF)
+            if ((c = GETC(in)) == EOF)
                 break;
             flags = (unsigned)c | 0xFF00;
         }
         if (flags & 1) {
-            if ((c = getc(in)) == EOF)
+            if ((c = GETC(in)) == EOF)
                 break;
-            putc(c, out);
+            PUTC(c, out);
             text_buf[r++] = (unsigned char)c;
             r &= (N - 1);
         } else {
-            if ((i = getc(in)) == EOF)
+            if ((i = GETC(in)) == EOF)
                 break;
-            if ((j = getc(in)) == EOF)
+            if ((j = GETC(in)) == EOF)
                 break;
             i |= ((j & 0xF0) << 4);
             j = (j & 0x0F) + THRESHOLD;
             for (k = 0; k <= j; k++) {
                 c = text_buf[(i + k) & (N - 1)];
-                putc(c, out);
+                PUTC(c, out);
                 text_buf[r++] = (unsigned char)c;
                 r &= (N - 1);
             }
@@ -213,6 +230,7 @@ static void decode(FILE *in, FILE *out)
     }
 }
 
+#ifndef LZSS_REF_MEMORY
 int main(int argc, char **argv)
 {
     FILE *in, *out;
@@ -225,9 +243,9 @@ int main(int argc, char **argv)
         return 1;
     }
     if (argv[1][0] == 'e')
-        encode(in, out);
+        lzss_ref_encode(in, out);
     else
-        decode(in, out);
+        lzss_ref_decode(in, out);
     fclose(in);
     if (fclose(out) != 0) {
         perror(argv[3]);
@@ -235,3 +253,4 @@ int main(int argc, char **argv)
     }
     return 0;
 }
+#endif

@@ -52,8 +52,7 @@ int main(int argc, char **argv)
         perror("runstat: wait4");
         return 1;
     }
-    printf("status %d user %.6f sys %.6f maxrss %ld\n",
-           WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st),
+    printf("status %d user %.6f sys %.6f maxrss %ld\n", WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st),
            (double)ru.ru_utime.tv_sec + ru.ru_utime.tv_usec * 1e-6,
            (double)ru.ru_stime.tv_sec + ru.ru_stime.tv_usec * 1e-6, ru.ru_maxrss);
     return 0;
