@@ -8,10 +8,11 @@
 # along the start row, so the traffic moves every frame and every game
 # frame is a present.  Prints the frames a second against the BIOS tick's
 # 18.2065 Hz, the drift of the last frame against the tick clock, the
-# spread of the intervals, and the CPU of every Chromium process over the
-# measured span.
+# spread of the intervals, and the CPU of every Chromium process: the
+# median over spans of 10 s with their range, and over the whole time.
 import os
 import shutil
+import statistics
 import sys
 import tempfile
 import time
@@ -21,6 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from harness import alike, frame, launch_page, native_title_and_start, serve, zep_at_start  # noqa: E402
 
 TICK_HZ = 1193182 / 65536
+SPAN = 10  # seconds a CPU figure is taken over
 
 
 def tree_cpu(pid):
@@ -66,8 +68,10 @@ def main():
         t0, cpu0 = time.monotonic(), tree_cpu(browser.proc.pid)
         first = page.evaluate('zep.presents.length')
         # Hop right and left along the start row until the time is up, a
-        # hop every half second.
+        # hop every half second; the browser's CPU taken over each span of
+        # SPAN seconds.
         right = True
+        spans, at, cpu_at = [], t0, cpu0
         while time.monotonic() < t0 + seconds:
             key = 'ArrowRight' if right else 'ArrowLeft'
             page.key_down(key)
@@ -75,6 +79,11 @@ def main():
             page.key_up(key)
             time.sleep(0.4)
             right = not right
+            now = time.monotonic()
+            if now >= at + SPAN:
+                cpu_now = tree_cpu(browser.proc.pid)
+                spans.append(100 * (cpu_now - cpu_at) / (now - at))
+                at, cpu_at = now, cpu_now
         cpu1, t1 = tree_cpu(browser.proc.pid), time.monotonic()
         times = page.evaluate('zep.presents.slice(%d)' % first)
     finally:
@@ -94,8 +103,10 @@ def main():
           % (span, frames / span, TICK_HZ, drift))
     print('  intervals: median %s ms, 1%% %s ms, 99%% %s ms, longest %.1f ms (one frame: %.1f ms)'
           % (pct(0.5), pct(0.01), pct(0.99), gaps[-1], 1000 / TICK_HZ))
-    print('Browser CPU while playing (all Chromium processes, 960 x 720, software rendering): %.1f%% of one core'
-          % (100 * (cpu1 - cpu0) / (t1 - t0)))
+    spread = ' [%.1f-%.1f], median of %d spans of %.0f s' % (min(spans), max(spans), len(spans), SPAN) if spans else ''
+    print('Browser CPU while playing (all Chromium processes, 960 x 720, software rendering): %.1f%%%s of one core '
+          '(%.1f%% over the whole %.0f s)' % (statistics.median(spans) if spans else 100 * (cpu1 - cpu0) / (t1 - t0),
+                                              spread, 100 * (cpu1 - cpu0) / (t1 - t0), t1 - t0))
 
 
 if __name__ == '__main__':
