@@ -272,6 +272,14 @@ uint8_t *decode_groups(const uint8_t **pp, const uint8_t *end, uint8_t *o, const
     unsigned r = *rp;
     while ((size_t)(end - p) >= GROUP_IN && (size_t)(o_end - o) >= GROUP_OUT) {
         unsigned flags = *p++; // the items not yet decoded, from bit 0 up
+        if (flags == 0xFF) {
+            // Eight literals, as data that does not pack comes: one copy.
+            memcpy(o, p, 8);
+            o += 8;
+            p += 8;
+            r += 8;
+            continue;
+        }
         int left = 8;
         for (;;) {
             // The literals up to the next reference, in one copy.
