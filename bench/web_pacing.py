@@ -103,10 +103,13 @@ def main():
           % (span, frames / span, TICK_HZ, drift))
     print('  intervals: median %s ms, 1%% %s ms, 99%% %s ms, longest %.1f ms (one frame: %.1f ms)'
           % (pct(0.5), pct(0.01), pct(0.99), gaps[-1], 1000 / TICK_HZ))
-    spread = ' [%.1f-%.1f], median of %d spans of %.0f s' % (min(spans), max(spans), len(spans), SPAN) if spans else ''
-    print('Browser CPU while playing (all Chromium processes, 960 x 720, software rendering): %.1f%%%s of one core '
-          '(%.1f%% over the whole %.0f s)' % (statistics.median(spans) if spans else 100 * (cpu1 - cpu0) / (t1 - t0),
-                                              spread, 100 * (cpu1 - cpu0) / (t1 - t0), t1 - t0))
+    whole = 100 * (cpu1 - cpu0) / (t1 - t0)
+    if spans:
+        cpu = '%.1f%% of one core, median [min-max] of %d spans of %.0f s: [%.1f-%.1f]; %.1f%% over the whole %.0f s' % (
+            statistics.median(spans), len(spans), SPAN, min(spans), max(spans), whole, t1 - t0)
+    else:
+        cpu = '%.1f%% of one core over %.0f s' % (whole, t1 - t0)
+    print('Browser CPU while playing (all Chromium processes, 960 x 720, software rendering): ' + cpu)
 
 
 if __name__ == '__main__':
