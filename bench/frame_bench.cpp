@@ -204,20 +204,31 @@ void hash_frames(bool game_art)
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A figure over the batches: the median and the range.
+struct figure {
+    double med, lo, hi;
+};
+
+figure over(const std::vector<double> &v)
+{
+    return {median(v), *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
 }
 
 // The figures of one wave, for the summary.
 struct wave_figures {
-    double ratio;    // the frame's rate against the yardstick's, median of the batches
-    double best_fps; // frames a second with the tick wait, best batch
+    figure ratio; // the frame's rate against the yardstick's
+    figure fps;   // frames a second with the headless tick wait
 };
 
 // The play goes in batches of BATCH frames; each batch times the game's own
 // frames, then as many frames with the headless tick wait as the game runs
 // them, then as many whole-frame copies, so that all three see the machine
-// as busy as the others do.  The medians of the batches are the figures;
-// the best batch is what an idle machine gives.
+// as busy as the others do.  Every figure is the median of the batches,
+// with their range.
 constexpr long BATCH = 250;
 
 wave_figures run_wave(int16_t wave, long frames)
@@ -247,22 +258,22 @@ wave_figures run_wave(int16_t wave, long frames)
     for (int i = 0; i < MAX_ALIENS; i++)
         alive += gbl_aliens[i].active;
 
-    double us = median(own_us), best_us = *std::min_element(own_us.begin(), own_us.end());
+    figure us = over(own_us), copy = over(copy_us);
     double per_tiles = (double)tiles / (batches * BATCH);
-    wave_figures w = {median(ratio), *std::max_element(wait_fps.begin(), wait_fps.end())};
-    printf("wave %d: %d objects, %ld frames in %ld batches, %ld lives lost\n", wave, alive, f, batches, deaths);
-    printf("  own work: %.1f us a frame (best batch %.1f), %.3f%% of the 54.9 ms budget\n", us, best_us,
-           us / 54925.0 * 100.0);
-    printf("  with the headless tick wait: %.0f frames/s (best batch %.0f; the bar: 50000 on an idle machine)\n",
-           median(wait_fps), w.best_fps);
+    wave_figures w = {over(ratio), over(wait_fps)};
+    printf("wave %d: %d objects, %ld frames in %ld batches, %ld lives lost; median [min-max] of the batches\n", wave,
+           alive, f, batches, deaths);
+    printf("  own work: %.1f [%.1f-%.1f] us a frame, %.3f%% of the 54.9 ms budget\n", us.med, us.lo, us.hi,
+           us.med / 54925.0 * 100.0);
+    printf("  with the headless tick wait: %.0f [%.0f-%.0f] frames/s (the bar: 50000 on an idle machine)\n", w.fps.med,
+           w.fps.lo, w.fps.hi);
     printf("  vdr_show: %.1f tiles, %.0f bytes a frame (%.1f%% of a 64000-byte copy)\n", per_tiles, per_tiles * 128,
            per_tiles * 128 / 640.0);
     // The yardstick, measured in the same run so that a busy machine
     // slows both: copying one whole frame to video memory a frame.
-    double c = median(copy_us);
-    printf("  yardstick: a whole 64000-byte frame to video memory takes %.2f us (%.0f a second);\n"
-           "  the game's frame runs at %.3f of that rate (the bar: at least 0.25)\n",
-           c, 1e6 / c, w.ratio);
+    printf("  yardstick: a whole 64000-byte frame to video memory takes %.2f [%.2f-%.2f] us (%.0f a second);\n"
+           "  the game's frame runs at %.3f [%.3f-%.3f] of that rate (the bar: at least 0.25)\n",
+           copy.med, copy.lo, copy.hi, 1e6 / copy.med, w.ratio.med, w.ratio.lo, w.ratio.hi);
     return w;
 }
 
@@ -312,8 +323,13 @@ int main(int argc, char **argv)
     pc_srand(1234);
     wave_figures w1 = run_wave(1, frames);
     wave_figures w5 = run_wave(5, frames);
-    double ratio = std::min(w1.ratio, w5.ratio), fps = std::min(w1.best_fps, w5.best_fps);
-    printf("frame against the yardstick: %.3f, bar 0.25: %s; headless frames/s %.0f, bar 50000: %s\n", ratio,
-           ratio >= 0.25 ? "met" : "NOT met", fps, fps >= 50000 ? "met" : "NOT met");
+    // The summary: each wave's median over its batches, and the lower of
+    // the two against the bar.
+    double ratio = std::min(w1.ratio.med, w5.ratio.med), fps = std::min(w1.fps.med, w5.fps.med);
+    printf("frame against the yardstick: wave 1 %.3f [%.3f-%.3f], wave 5 %.3f [%.3f-%.3f]; bar 0.25: %s\n",
+           w1.ratio.med, w1.ratio.lo, w1.ratio.hi, w5.ratio.med, w5.ratio.lo, w5.ratio.hi,
+           ratio >= 0.25 ? "met" : "NOT met");
+    printf("headless frames/s with the tick wait: wave 1 %.0f [%.0f-%.0f], wave 5 %.0f [%.0f-%.0f]; bar 50000: %s\n",
+           w1.fps.med, w1.fps.lo, w1.fps.hi, w5.fps.med, w5.fps.lo, w5.fps.hi, fps >= 50000 ? "met" : "NOT met");
     return 0;
 }
