@@ -1,5 +1,9 @@
 // init.cpp - the program's spine: one-time set-up, the main loop, a new
-// game, and the frame loop paced by the BIOS tick.
+// game, a new pass, and the frame loop paced by the BIOS tick.
+//
+// A pass only puts the player back on the start row, hides the passenger
+// on a log and turns a few lanes round, so that no two passes look the
+// same.
 #include "game/game.h"
 
 #include "art/loadat.h"

@@ -1,10 +1,11 @@
-// lanes.cpp - waves and passes.
+// lanes.cpp - waves and lanes.
 //
 // A wave builds the playfield from nothing: goal slots, the logs of the
 // four river rows, the walker on the median and the road vehicles, whose
-// lanes are drawn from the lane definitions below.  A pass only puts the
-// player back on the start row, hides the passenger on a log and turns a
-// few lanes round, so that no two passes look the same.
+// lanes are drawn from the lane definitions below.  (A pass, which only
+// turns a few lanes round, is init_initpass in init.cpp.)  Everything in a
+// lane is drawn with its copy across the playfield's wrap, and now and then
+// a lane speeds up.
 #include "game/lanes.h"
 
 #include "game/aliens.h"

@@ -189,7 +189,7 @@ void op_show()
 
     rule(1);
     static const char title[] = "*** Hall Of Fame ***";
-    at((int16_t)(27 - (int)(sizeof title - 1) / 2), 2, C_TITLE);
+    at((int16_t)((SCREEN_COLS + 1) / 2 - (int)(sizeof title - 1) / 2), 2, C_TITLE); // centred: column 17
     vgaprn_puts(title);
     rule(3);
     for (int j = 0; j < PAGE_ROWS; j++)
