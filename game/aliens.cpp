@@ -154,3 +154,32 @@ void aliens_doaliens(game_state *G, int16_t flag)
         }
     }
 }
+
+int16_t aliens_checkaliens(game_state *G, int16_t x, int16_t y)
+{
+    int16_t r = 0;
+    if (OBJ *lane = obj_row_lane(G, y))
+        if (obj_is_river(lane->type))
+            r = 1;
+
+    for (int i = 0; i < MAX_ALIENS; i++) {
+        const OBJ &a = G->gbl_aliens[i];
+        if (!a.active)
+            continue;
+        if (a.type != OBJ_ROAD && a.type != OBJ_WALKER && !obj_is_river(a.type)) {
+            ab_cluef("aliens_checkaliens; unkn atype has nonzero flag (%u)", (unsigned)(uint16_t)a.type);
+            ab_exit(AB_GENERIC);
+        }
+        uint16_t w = (uint16_t)game_shape_width(a.shape);
+        int16_t lim = (int16_t)((w + 8u) / 2u);
+        bool close = pt_near(a.x, a.y, x, y, lim, 12);
+        if (!close && (uint16_t)a.x < w)
+            close = pt_near((int16_t)(a.x + G->gbl_width), a.y, x, y, lim, 12);
+        if (!close && (uint16_t)a.x >= (uint16_t)(G->gbl_width - w))
+            close = pt_near((int16_t)(a.x - G->gbl_width), a.y, x, y, lim, 12);
+        if (!close)
+            continue;
+        return obj_is_river(a.type) ? 0 : 1;
+    }
+    return r;
+}

@@ -21,6 +21,8 @@ struct LaneDef {
     int16_t minlevel;
 };
 enum { LANEDEF_COUNT = 18 };
+// The road lane definitions, in the order a random draw indexes them (a
+// constant table, shared with the tests that check its rules).
 extern const LaneDef lanedefs[LANEDEF_COUNT];
 
 // A lane definition's code taken apart (clamped as the game reads it).

@@ -39,3 +39,11 @@ int16_t obj_wrap16(const game_state *G, int16_t x16)
         v -= w;
     return (int16_t)v;
 }
+
+OBJ *obj_row_lane(const game_state *G, int16_t y)
+{
+    if ((y & 15) != 0 || y < 0)
+        return nullptr;
+    int16_t row = (int16_t)(y / ROW_H);
+    return row < MAX_LANES ? &G->gbl_lanes[row] : nullptr;
+}

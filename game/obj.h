@@ -109,3 +109,12 @@ OBJ *goal_new(game_state *G);
 
 // Wraps an x16 once into 0 .. gbl_width * 16 - 1.
 int16_t obj_wrap16(const game_state *G, int16_t x16);
+
+// A river lane's or river object's type.
+inline bool obj_is_river(int16_t type)
+{
+    return type == OBJ_LOG || type == OBJ_LOG2;
+}
+// The lane of the row a whole-row y stands on; null off the playfield or
+// between rows (in mid-hop).
+OBJ *obj_row_lane(const game_state *G, int16_t y);

@@ -25,20 +25,6 @@ namespace {
 const int16_t dxs[4] = {0, 1, 0, -1};
 const int16_t dys[4] = {-1, 0, 1, 0};
 
-bool is_river(int16_t type)
-{
-    return type == OBJ_LOG || type == OBJ_LOG2;
-}
-
-// The lane of the row a whole-row y stands on, or null off the playfield.
-OBJ *row_lane(const game_state *G, int16_t y)
-{
-    if ((y & 15) != 0 || y < 0)
-        return nullptr;
-    int16_t row = (int16_t)(y / 16);
-    return row < MAX_LANES ? &G->gbl_lanes[row] : nullptr;
-}
-
 // Every death of the player's own making; the cause goes to the debug log
 // (the timer's death comes from the per-second tick through player_kill).
 void die(game_state *G, const char *why, int16_t x, int16_t y)
@@ -119,9 +105,9 @@ int16_t player_doframe(game_state *G)
         }
     }
 
-    if (OBJ *lane = row_lane(G, y)) {
+    if (OBJ *lane = obj_row_lane(G, y)) {
         G->player.speed = 0;
-        if (is_river(lane->type)) {
+        if (obj_is_river(lane->type)) {
             x16 = (int16_t)(x16 + lane->speed);
             G->player.speed = lane->speed;
             x16 = (int16_t)(((uint16_t)x16 & 0xFFF0u) | ((uint16_t)lane->x16 & 15u));
@@ -157,8 +143,8 @@ int16_t player_doframe(game_state *G)
         vdr_drawshape(x, y, game_shape(shape));
 
     if (aliens_checkaliens(G, x, y)) {
-        const OBJ *lane = row_lane(G, y);
-        die(G, lane && is_river(lane->type) ? "drowned" : "run over", x, y);
+        const OBJ *lane = obj_row_lane(G, y);
+        die(G, lane && obj_is_river(lane->type) ? "drowned" : "run over", x, y);
     }
 
     G->player.x16 = x16;
@@ -166,35 +152,6 @@ int16_t player_doframe(game_state *G)
     G->player.y = y;
     G->player.shape = shape;
     return shape;
-}
-
-int16_t aliens_checkaliens(game_state *G, int16_t x, int16_t y)
-{
-    int16_t r = 0;
-    if (OBJ *lane = row_lane(G, y))
-        if (is_river(lane->type))
-            r = 1;
-
-    for (int i = 0; i < MAX_ALIENS; i++) {
-        const OBJ &a = G->gbl_aliens[i];
-        if (!a.active)
-            continue;
-        if (a.type != OBJ_ROAD && a.type != OBJ_WALKER && !is_river(a.type)) {
-            ab_cluef("aliens_checkaliens; unkn atype has nonzero flag (%u)", (unsigned)(uint16_t)a.type);
-            ab_exit(AB_GENERIC);
-        }
-        uint16_t w = (uint16_t)game_shape_width(a.shape);
-        int16_t lim = (int16_t)((w + 8u) / 2u);
-        bool close = pt_near(a.x, a.y, x, y, lim, 12);
-        if (!close && (uint16_t)a.x < w)
-            close = pt_near((int16_t)(a.x + G->gbl_width), a.y, x, y, lim, 12);
-        if (!close && (uint16_t)a.x >= (uint16_t)(G->gbl_width - w))
-            close = pt_near((int16_t)(a.x - G->gbl_width), a.y, x, y, lim, 12);
-        if (!close)
-            continue;
-        return is_river(a.type) ? 0 : 1;
-    }
-    return r;
 }
 
 void passenger_doframe(game_state *G)

@@ -46,7 +46,7 @@ enum {
     SCREEN_COLS = 53,
     PAGE_ROWS = 18,                    // entries on the screen, rows 4..21
     PAGE_STEP = 17,                    // PgUp and PgDn
-    TOP_LAST = HISC_COUNT - PAGE_ROWS, // HS.hisc_top of the last page
+    TOP_LAST = HISC_COUNT - PAGE_ROWS, // hisc_top of the last page
     FIRST_ROW = 4,
     DATE_COL = 45,
     NAME_COLS = 30,   // the name column

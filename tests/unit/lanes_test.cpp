@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "game/game.h"
+#include "game/hud.h"
 #include "game/lanes.h"
 #include "play_fixture.h"
 
@@ -316,5 +318,43 @@ TEST_F(LanesTest, BonusSecondsAtAWaveStart)
         // the wave's last goal: a new pass at once, its timer full
         G->gbl_pass = 0;
         init_initpass(G);
+    }
+}
+
+// A game that ended mid-wave, with pop-ups showing, starts again from
+// nothing: its first frame builds wave 1 and its first pass.
+TEST_F(LanesTest, NewGameFromAPlayedOne)
+{
+    struct mode_case {
+        int16_t extended;
+        int32_t first_life;
+    };
+    for (const mode_case c : {mode_case{0, 20000}, mode_case{1, 10000}}) {
+        SCOPED_TRACE(c.extended);
+        cfg_mode = (uint8_t)c.extended;
+        G->gbl_score = 123450;
+        G->gbl_lives = 0;
+        G->gbl_life_next = G->gbl_life_step = 90000;
+        G->gbl_level = 7;
+        G->gbl_gameover = 1;
+        G->gbl_wavestate = 40;
+        G->gbl_bonus_secs = -12;
+        G->gbl_timer = -1;
+        popup_new(G, 100, 100, 820);
+        game_reset(G, c.extended);
+        EXPECT_EQ(G->gbl_score, 0);
+        EXPECT_EQ(G->gbl_lives, 4);
+        EXPECT_EQ(G->gbl_life_next, c.first_life);
+        EXPECT_EQ(G->gbl_life_step, c.first_life);
+        EXPECT_EQ(G->gbl_gameover, 0);
+        for (int i = 0; i < MAX_SCORES; i++)
+            EXPECT_EQ(scores[i].active, 0) << i;
+        game_frame(G);
+        EXPECT_EQ(G->gbl_level, 1);
+        EXPECT_EQ(G->gbl_wavestate, 1);
+        EXPECT_EQ(G->gbl_pass, 1);
+        EXPECT_EQ(G->gbl_timer, 40);     // the first pass's whole time
+        EXPECT_EQ(G->gbl_bonus_secs, 0); // nothing carried over from before
+        EXPECT_EQ(G->player.y, START_Y);
     }
 }

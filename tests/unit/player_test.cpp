@@ -1,4 +1,5 @@
 // player_test.cpp - hops, riding, the ways to die, the passenger.
+#include "game/aliens.h"
 #include "game/goals.h"
 #include "game/player.h"
 #include "play_fixture.h"
