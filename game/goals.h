@@ -8,7 +8,8 @@ struct OBJ;
 
 // Every scoring event (rows, goals, the fly, the passenger, the time
 // bonus): adds points x gbl_mult; one extra life a call when the score
-// reaches gbl_life_next.
+// reaches gbl_life_next.  G->gbl_score goes to the hall of fame when the
+// game ends (game_mainloop, hisc_game_over).
 void score_add(game_state *G, int32_t points);
 // Frame step 6: the slots with their creature and fly, redrawn in place.
 void goals_doframe(game_state *G);
