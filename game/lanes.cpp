@@ -237,30 +237,34 @@ void fabricate_vehicle_lane(game_state *G, OBJ *lane, int16_t laneno)
     }
 }
 
-void lane_draw(int16_t x, int16_t y, int16_t shape)
+namespace {
+
+// Puts shape n at (x, y) with put, and again a playfield's width to the
+// side when it reaches over an edge, so that it shows on both sides of the
+// wrap.
+void lane_put(int16_t x, int16_t y, int16_t n, void (*put)(int16_t, int16_t, const SHAPE *))
 {
-    const SHAPE *s = game_shape(shape);
+    const SHAPE *s = game_shape(n);
     if (!s)
         return;
     uint16_t half = (uint16_t)(s->w / 2u);
-    vdr_drawshape(x, y, s);
+    put(x, y, s);
     if ((uint16_t)x < half)
-        vdr_drawshape((int16_t)(x + 320), y, s);
-    if ((uint16_t)x >= (uint16_t)(319 - half))
-        vdr_drawshape((int16_t)(x - 320), y, s);
+        put((int16_t)(x + PLAYFIELD_W), y, s);
+    if ((uint16_t)x >= (uint16_t)(PLAYFIELD_W - 1 - half))
+        put((int16_t)(x - PLAYFIELD_W), y, s);
+}
+
+} // namespace
+
+void lane_draw(int16_t x, int16_t y, int16_t shape)
+{
+    lane_put(x, y, shape, vdr_drawshape);
 }
 
 void lane_erase(int16_t x, int16_t y, int16_t shape)
 {
-    const SHAPE *s = game_shape(shape);
-    if (!s)
-        return;
-    uint16_t half = (uint16_t)(s->w / 2u);
-    vdr_erase_shape(x, y, s);
-    if ((uint16_t)x < half)
-        vdr_erase_shape((int16_t)(x + 320), y, s);
-    if ((uint16_t)x >= (uint16_t)(319 - half))
-        vdr_erase_shape((int16_t)(x - 320), y, s);
+    lane_put(x, y, shape, vdr_erase_shape);
 }
 
 void lanes_speedup(game_state *G)
