@@ -2,6 +2,7 @@
 #include "platform/pc.h"
 #include "services/ab.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -121,9 +122,9 @@ TEST(AbExit, ChainRunsOnlyOnANormalEnd)
 {
     // AB_CHAIN names a program that writes a marker; the unknown abcode
     // must not start it, abcode 20 must.
-    char dir[] = "/tmp/zep-chain.XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    std::string prog = std::string(dir) + "/next";
+    std::string dir = std::string(pc_home()) + "/chain";
+    ASSERT_TRUE(mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST) << dir;
+    std::string prog = dir + "/next";
     FILE *f = fopen(prog.c_str(), "w");
     ASSERT_TRUE(f);
     fprintf(f, "#!/bin/sh\necho chained >&2\nexit 3\n");
@@ -142,15 +143,17 @@ TEST(AbExit, ChainRunsOnlyOnANormalEnd)
         },
         ::testing::ExitedWithCode(7), "^\nunkn abcode = 7\n$");
     // A bare name is looked up on PATH, with .COM and .EXE tried after it.
-    std::string com = std::string(dir) + "/other.COM";
+    std::string com = dir + "/other.COM";
     rename(prog.c_str(), com.c_str());
     EXPECT_EXIT(
         {
-            setenv("PATH", dir, 1);
+            setenv("PATH", dir.c_str(), 1);
             setenv("AB_CHAIN", "other", 1);
             exit_via_stderr(0);
         },
         ::testing::ExitedWithCode(3), "chained");
+    unlink(com.c_str());
+    rmdir(dir.c_str());
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include "game/commands.h"
 #include "game/obj.h"
 #include "game/snd.h"
+#include "hermetic.h"
 #include "input/kbd.h"
 #include "platform/pc.h"
 
 class CommandsTest : public ::testing::Test {
   protected:
+    saved_settings settings;
     void SetUp() override
     {
         kbd_install();
@@ -39,7 +41,6 @@ TEST_F(CommandsTest, PressesActOnceAndAreCleared)
     EXPECT_EQ(kbd_table[SC_F5], 0);
     game_commands(); // nothing pressed: nothing changes
     EXPECT_EQ(snd_on, before ? 0 : 1);
-    snd_on = before;
 }
 
 TEST_F(CommandsTest, PauseEndsOnItsKeys)
@@ -67,8 +68,13 @@ TEST_F(CommandsTest, EscEndsTheProgram)
     kbd_table[SC_ESC] = KBD_PRESSED;
     EXPECT_EXIT(game_commands(), ::testing::ExitedWithCode(0), "");
     kbd_table[SC_ESC] = 0;
-    // Esc in the pause ends it too, also with status 0 (abcode 0)
+    // Esc in the pause ends it too, also with status 0 (abcode 0).  The
+    // key is set aside in the child that ends, not in this process.
     kbd_table[SC_P] = KBD_PRESSED;
-    kbd_setkey(27);
-    EXPECT_EXIT(game_commands(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            kbd_setkey(27);
+            game_commands();
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -3,6 +3,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +20,17 @@ void count_ctrl_c()
     ctrl_c_seen++;
 }
 
-TEST(Keyboard, HandlerKeepsDownAndPressedBits)
+// Whatever a test leaves of the handler and its table goes with it.
+class Keyboard : public ::testing::Test {
+  protected:
+    void TearDown() override
+    {
+        kbd_remove();
+        memset((void *)kbd_table, 0, sizeof kbd_table);
+    }
+};
+
+TEST_F(Keyboard, HandlerKeepsDownAndPressedBits)
 {
     kbd_install();
     pc_queue_key(0xE048, true); // grey Up: E0 prefix, then 48h
@@ -43,7 +54,7 @@ TEST(Keyboard, HandlerKeepsDownAndPressedBits)
     kbd_remove();
 }
 
-TEST(Keyboard, ScrollLockTakesTheHandlerOut)
+TEST_F(Keyboard, ScrollLockTakesTheHandlerOut)
 {
     kbd_install();
     pc_queue_key(SC_LEFT, true);
@@ -60,7 +71,7 @@ TEST(Keyboard, ScrollLockTakesTheHandlerOut)
     kbd_flush();
 }
 
-TEST(Keyboard, GetkeyReadsTheBiosBuffer)
+TEST_F(Keyboard, GetkeyReadsTheBiosBuffer)
 {
     kbd_install();
     kbd_setkey(999);

@@ -13,6 +13,7 @@
 #include "game/snd.h"
 #include "gfx/shape.h"
 #include "gfx/vdr.h"
+#include "hermetic.h"
 #include "input/kbd.h"
 #include "platform/pc.h"
 #include "services/cfg.h"
@@ -40,6 +41,8 @@ class PlayTest : public ::testing::Test {
     std::vector<SHAPE *> slots;
     artlist saved_art{};
     OBJ *saved[4] = {};
+    saved_drawing drawing;
+    saved_settings settings;
 
     // Sprite n: w x h, hot spot (hx, hy), solid colour n & 255 (1 for 0).
     void set_shape(int16_t n, uint16_t w, uint16_t h, int16_t hx, int16_t hy)
@@ -101,6 +104,13 @@ class PlayTest : public ::testing::Test {
         gbl_banner = 0;
         gbl_width = 320;
         gbl_speedup_acc = 0;
+        // The rest of the game-wide state as a fresh program has it, so
+        // that no test plays on from where another left off.
+        gbl_message[0] = 0;
+        gbl_speed_min = gbl_speed_max = 0;
+        gbl_goal_interval = gbl_goal_clock = 0;
+        gbl_fly_due = gbl_fly_secs = 0;
+        gbl_last_second = 0;
         cfg_mode = 0;
         snd_on = 1;
         snd_stop();

@@ -1,6 +1,7 @@
 // The window's own features on SDL's dummy video driver: a game controller
 // (SDL's virtual joystick) arriving as keys, F12 writing a screenshot that
 // the game never sees, and the window's size from the settings.
+#include "hermetic.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -48,13 +49,13 @@ SDL_Window *zep_window()
 
 TEST(Window, PadF12AndSettingsOnTheDummyDriver)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // No window has the focus on the dummy driver.
-    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    setenv("ZEP_SCALE", "2", 1);
-    setenv("ZEP_ASPECT", "0", 1);
-    setenv("ZEP_VOLUME", "35", 1);
+    scoped_env env{{"SDL_VIDEODRIVER", "dummy"},
+                   {"SDL_AUDIODRIVER", "dummy"},
+                   // No window has the focus on the dummy driver.
+                   {"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"},
+                   {"ZEP_SCALE", "2"},
+                   {"ZEP_ASPECT", "0"},
+                   {"ZEP_VOLUME", "35"}};
     auto d = std::make_unique<pc_display>();
     memset(d.get(), 0, sizeof *d);
     d->mode = MODE_VGA;
@@ -142,8 +143,6 @@ TEST(Window, PadF12AndSettingsOnTheDummyDriver)
     fclose(f);
     EXPECT_EQ(0, memcmp(sig, "\x89PNG\r\n\x1a\n", 8));
     unlink(shot.c_str());
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace
