@@ -29,6 +29,10 @@ down up
 wait 2500
 up up"
 
+# stop_xvfb: ends the X server a scenario started (its pid in $xvfb) and
+# waits until it has gone, lock file and socket with it.
+stop_xvfb() { kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null; }
+
 # byte N FILE: the value of byte N (0-based) of FILE.
 byte() { od -An -tu1 -j "$1" -N1 "$2" | tr -d ' '; }
 

@@ -11,7 +11,7 @@ if ! command -v Xvfb > /dev/null; then
 fi
 Xvfb -displayfd 3 -screen 0 800x600x24 3> xvfb.fd > /dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2> /dev/null; rm -rf "$ZEP_HOME"' EXIT
+trap 'stop_xvfb; rm -rf "$ZEP_HOME"' EXIT
 for i in $(seq 50); do [ -s xvfb.fd ] && break; sleep 0.1; done
 display=":$(cat xvfb.fd)"
 
