@@ -80,7 +80,8 @@ test: build web browser-deps
 # Every fuzz target for FUZZ_SECONDS each (default 600), from its committed
 # seeds (tests/fuzz/corpus/NAME) and what the test command found; run after
 # make test.  FUZZ_MERGE=1 then adds to the committed seeds the inputs that
-# reach paths they did not (libFuzzer's merge keeps the corpus small).
+# take a branch they do not (how often it is taken not counted, to keep the
+# seeds few).
 FUZZ_SECONDS ?= 600
 fuzz: test
 	@for f in build-test/tests/fuzz_*; do \
@@ -88,7 +89,7 @@ fuzz: test
 	  mkdir -p build-test/tests/corpus_$$n build-test/tests/home_$$n tests/fuzz/corpus/$$n; \
 	  ( cd build-test/tests && export ZEP_VIDEO=headless ZEP_HOME=$$PWD/home_$$n && \
 	    ./$$n -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 corpus_$$n $(CURDIR)/tests/fuzz/corpus/$$n && \
-	    if [ "$(FUZZ_MERGE)" = 1 ]; then ./$$n -merge=1 $(CURDIR)/tests/fuzz/corpus/$$n corpus_$$n; fi ) || exit 1; \
+	    if [ "$(FUZZ_MERGE)" = 1 ]; then ./$$n -merge=1 -use_counters=0 $(CURDIR)/tests/fuzz/corpus/$$n corpus_$$n; fi ) || exit 1; \
 	done
 
 # A new tests/scenario/wave1.script, when a change to the game makes the
