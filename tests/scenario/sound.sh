@@ -1,8 +1,8 @@
 # The speaker in the window.  Without a sound device the game plays on and
 # says so in one line, not in the sound driver's pages of messages; with
 # SDL's disk driver standing in for a sound card, the tones the program
-# made are in the recording at the timer's exact pitch.  (Needs Xvfb;
-# skipped where there is none.)
+# made are in the recording at the timer's exact pitch.  (Needs Xvfb, and
+# xdotool to play; skipped where there is no Xvfb.)
 
 if ! command -v Xvfb > /dev/null; then
   echo "no Xvfb: window runs skipped"
@@ -21,11 +21,22 @@ close' ZEP_VIDEO=sdl DISPLAY="$display" SDL_AUDIODRIVER=alsa AUDIODEV=zep_no_suc
 [ "$rc" = 0 ] || fail "no sound device: status $rc"
 [ "$(cat stderr)" = "zep: no sound device; playing silently" ] || fail "no sound device: stderr is: $(cat stderr)"
 
-run_zep 'wait 20
-press enter
-wait 60
-close' ZEP_VIDEO=sdl DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$ZEP_HOME/audio.raw" \
-  ZEP_SPEAKER_LOG=speaker.log
+# The wave's opening tune, recorded: Enter once the title takes keys, and
+# Esc once the speaker log shows three tones of three ticks or more ended.
+command -v xdotool > /dev/null || fail "xdotool is needed (make deps installs it)"
+tunes_ended() { awk 'f > 0 && $1 - t >= 3 {n++} {t = $1; f = $2} END {exit n < 3}' speaker.log 2> /dev/null; }
+printf 'wait 2000\nclose\n' > script.txt
+DISPLAY=$display ZEP_VIDEO=sdl SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$ZEP_HOME/audio.raw" \
+  ZEP_SPEAKER_LOG=speaker.log ZEP_SCRIPT="$ZEP_HOME/script.txt" timeout 60 "$ZEP" > stdout 2> stderr &
+pid=$!
+export DISPLAY=$display
+find_window || fail "disk sound: no window: $(cat stderr)"
+press_until b 'abc_is 1' || fail "disk sound: the title never took a key: $(cat stderr)"
+xdotool key --window "$win" Return
+until_true tunes_ended || fail "disk sound: no tune: $(cat speaker.log)"
+press_until Escape gone || fail "disk sound: Esc did not end the game"
+wait $pid
+rc=$?
 [ "$rc" = 0 ] || fail "disk sound: status $rc, $(cat stderr)"
 [ ! -s stderr ] || fail "disk sound: stderr is: $(cat stderr)"
 [ -s speaker.log ] || fail "nothing sounded"

@@ -32,25 +32,8 @@ trap 'kill $xvfb 2> /dev/null; rm -rf "$ZEP_HOME"' EXIT
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 unset ZEP_VIDEO
 
-# Waits on the game's state, never for a time: the title's A, B and C keys
-# save their choice in zep.ini at once, and only the title's loop reads them
-# (keys pressed while it fades in are dropped).
-# abc_is N: the saved choice is N.  in_play: a game has started.
-abc_is() { [ "$("$ZEPTOOL" cfg dump zep.ini 2> /dev/null | awk '$1 == "abc" {print $2}')" = "$1" ]; }
+# in_play: a game has started.
 in_play() { grep -q 'initwave(); wave 1' debug.out 2> /dev/null; }
-gone() { ! xdotool getwindowname "$win" > /dev/null 2>&1; }
-# press_until KEY CONDITION: presses KEY in the window until CONDITION
-# holds, for a minute at most.
-press_until() {
-  local key=$1 i
-  shift
-  for i in $(seq 300); do
-    eval "$*" && return 0
-    xdotool key --window "$win" "$key" 2> /dev/null # the window may have gone meanwhile
-    sleep 0.2
-  done
-  return 1
-}
 
 # click_at W H PX PY: runs the game in a W x H window, clicks over picture
 # pixel (PX, PY) once the title waits, then presses Esc; sets played to yes
@@ -59,14 +42,8 @@ click_at() {
   rm -f debug.out zep.ini # the choice starts at A
   printf 'wait 2000\nclose\n' > script.txt
   _DEBUG=5 ZEP_SCRIPT=$ZEP_HOME/script.txt timeout 60 "$ZEP" > stdout 2> stderr &
-  local pid=$! i
-  win=
-  for i in $(seq 300); do
-    win=$(xdotool search --name '^Zep' 2> /dev/null | head -1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  [ -n "$win" ] || fail "no window on $DISPLAY (server alive: $(kill -0 $xvfb && echo yes || echo no)): $(cat stderr)"
+  local pid=$!
+  find_window || fail "no window on $DISPLAY (server alive: $(kill -0 $xvfb && echo yes || echo no)): $(cat stderr)"
   xdotool windowsize --sync "$win" "$1" "$2"
   # the title has faded in and put the pointer on PLAY once it takes keys
   press_until b abc_is 1 || fail "window ${1}x$2: the title never took a key: $(cat stderr)"
