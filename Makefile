@@ -64,13 +64,14 @@ web-serve: web
 # libraries' own leaks in tests/lsan.supp.  ctest shares the cores as
 # tests/CMakeLists.txt describes (a slot a core for the tests that keep one
 # busy, the ones waiting on a window or the browser beside them), and runs
-# in a temporary directory of its own: a zep-* file or directory any test
-# leaves there fails the run.
+# in a temporary directory of its own (open to all as /tmp is: a test runs
+# the game as another user): a zep-* file or directory any test leaves there
+# fails the run.
 test: build web browser-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF -DZEP_WEB_SITE=$(CURDIR)/build-web
 	cmake --build build-test -j $(JOBS)
-	@tmp=$$(mktemp -d) && cd build-test && \
+	@tmp=$$(mktemp -d) && chmod 1777 $$tmp && cd build-test && \
 	TMPDIR=$$tmp ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $$(($(JOBS) + 2)) --resource-spec-file ctest-resources.json; \
 	status=$$?; left=$$(cd $$tmp && ls -d zep-* 2> /dev/null); \
