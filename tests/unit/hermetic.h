@@ -1,7 +1,7 @@
 // hermetic.h - putting back what a test changes of the machine's shared
 // state.  Every test of the unit binary runs in one process with the others,
-// in any order, and main_env.cpp's guard fails a test that leaves any of it
-// changed; these keep a fixture's promise to restore it.
+// in any order, and main_env.cpp's guard fails a test that leaves what it
+// watches changed; these keep a fixture's promise to restore it.
 #pragma once
 #include "game/snd.h"
 #include "gfx/vdr.h"

@@ -7,8 +7,9 @@
 // the BIOS key buffer and a key set aside for kbd_getkey, the input script,
 // the interrupt vectors (the keyboard handler among them), the mouse
 // buttons, the environment, the current directory, the drawing and printer
-// globals and the game's tables.  Whatever a test leaves different fails
-// that test, naming it, and is put back so that the next test starts clean.
+// globals, the game's settings and its tables.  Whatever a test leaves
+// different fails that test, naming it, and is put back so that the next
+// test starts clean.
 //
 // A test that ends the program (exit() inside the game's exit path, say,
 // outside a death test) would end the run with the status it gives, 0
