@@ -67,24 +67,48 @@ web-serve: web
 
 # The tests run against an ASan + UBSan build made with clang, which also
 # builds the libFuzzer targets; LeakSanitizer is on, with the host
-# libraries' own leaks in tests/lsan.supp.
+# libraries' own leaks in tests/lsan.supp.  ctest shares the cores as
+# tests/CMakeLists.txt describes (a slot a core for the tests that keep one
+# busy, the ones waiting on a window or the browser beside them), and runs
+# in a temporary directory of its own (open to all as /tmp is: a test runs
+# the game as another user): a zep-* file or directory any test leaves there
+# fails the run.
 test: build web browser-deps test-deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF -DZEP_WEB_SITE=$(CURDIR)/build-web
 	cmake --build build-test -j $(JOBS)
-	cd build-test && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --output-on-failure -j $(JOBS)
+	@tmp=$$(mktemp -d) && chmod 1777 $$tmp && cd build-test && \
+	TMPDIR=$$tmp ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --output-on-failure -j $$(($(JOBS) + 2)) --resource-spec-file ctest-resources.json; \
+	status=$$?; left=$$(cd $$tmp && ls -d zep-* 2> /dev/null); \
+	if [ -n "$$left" ]; then echo "make test: left in the temporary directory:" $$left >&2; status=1; fi; \
+	rm -rf $$tmp; exit $$status
 
-# Every fuzz target for FUZZ_SECONDS each (default 600), on the corpora the
-# test command has grown; run after make test.
+# Every fuzz target for FUZZ_SECONDS each (default 600), from its committed
+# seeds (tests/fuzz/corpus/NAME) and what the test command found; run after
+# make test.  FUZZ_MERGE=1 then adds to the committed seeds the inputs that
+# take a branch they do not (how often it is taken not counted, to keep the
+# seeds few).
 FUZZ_SECONDS ?= 600
 fuzz: test
 	@for f in build-test/tests/fuzz_*; do \
 	  n=$$(basename $$f); echo "== $$n, $(FUZZ_SECONDS) s"; \
-	  mkdir -p build-test/tests/corpus_$$n build-test/tests/home_$$n; \
-	  ( cd build-test/tests && ZEP_VIDEO=headless ZEP_HOME=$$PWD/home_$$n ./$$n -max_total_time=$(FUZZ_SECONDS) \
-	      -rss_limit_mb=2048 -timeout=10 corpus_$$n ) || exit 1; \
+	  mkdir -p build-test/tests/corpus_$$n build-test/tests/home_$$n tests/fuzz/corpus/$$n; \
+	  ( cd build-test/tests && export ZEP_VIDEO=headless ZEP_HOME=$$PWD/home_$$n && \
+	    ./$$n -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 corpus_$$n $(CURDIR)/tests/fuzz/corpus/$$n && \
+	    if [ "$(FUZZ_MERGE)" = 1 ]; then ./$$n -merge=1 -use_counters=0 $(CURDIR)/tests/fuzz/corpus/$$n corpus_$$n; fi ) || exit 1; \
 	done
+
+# A new tests/scenario/wave1.script, when a change to the game makes the
+# stored one miss the end of wave 1 (scenario.wave_complete fails and says
+# so): tests/scenario/autoplay.py grows one against the game, hop by hop,
+# with the test's clock, in a scratch home (a few minutes).  Commit it with
+# the change.
+.PHONY: wave1-script
+wave1-script: build
+	@home=$$(mktemp -d) && clock=$$(sed -n 's/^clock=//p' tests/scenario/wave_complete.sh) && \
+	ZEP_HOME=$$home ZEP_VIDEO=headless python3 tests/scenario/autoplay.py build/zep $$clock 5 tests/scenario/wave1.script; \
+	status=$$?; rm -rf $$home; exit $$status
 
 PREFIX  ?= /usr/local
 DESTDIR ?=

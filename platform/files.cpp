@@ -265,6 +265,8 @@ FILE *pc_fopen(const char *name, const char *mode)
         errno = PC_ENOTREG;
         return nullptr;
     }
+    if (!writes)
+        F.missing.clear(); // the last file looked for was found
     FILE *f = fdopen(fd, m);
     if (!f) {
         int e = errno;

@@ -278,6 +278,10 @@ void maybe_present()
 
 bool open(const pc_display *d)
 {
+    // A window opened again (the tests) starts its pacing afresh: the
+    // clock starts over with it.
+    W.pace.shown_valid = false;
+    W.pace.next_present_us = 0;
     W.pace.disp = d;
     if (!sdl_desktop_video())
         return false;

@@ -240,8 +240,5 @@ void sdl_picture_close()
         SDL_DestroyTexture(P.tex);
     if (P.ren)
         SDL_DestroyRenderer(P.ren);
-    P.tex = nullptr;
-    P.ren = nullptr;
-    P.surf = nullptr;
-    P.win = nullptr;
+    P = picture_state{}; // sizes, maps and placing with it
 }

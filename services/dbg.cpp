@@ -212,8 +212,13 @@ void dbg_putc(int ch)
         return;
     uint8_t c = (uint8_t)ch;
     if (D.b.type == 5) {
-        if (!D.fp)
+        if (!D.fp) {
             D.fp = pc_fopen(D.file, "wt");
+            // Line by line: whoever watches the file (a test waiting for a
+            // line, a developer's tail -f) sees each line as it is logged.
+            if (D.fp)
+                setvbuf(D.fp, nullptr, _IOLBF, BUFSIZ);
+        }
         if (D.fp)
             fputc(c, D.fp);
         return;

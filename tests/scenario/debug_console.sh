@@ -57,7 +57,7 @@ if command -v Xvfb > /dev/null && command -v xwininfo > /dev/null; then
   done
   wait $game
   rc=$?
-  kill $xvfb
+  stop_xvfb
   [ -n "$found" ] || fail "_DEBUG=1 opened no second window"
   [ "$rc" = 0 ] || fail "_DEBUG=1 in a window: status $rc"
 else

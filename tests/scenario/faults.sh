@@ -28,7 +28,7 @@ if command -v Xvfb > /dev/null && command -v xdotool > /dev/null; then
   env ZEP_VIDEO=sdl SDL_AUDIODRIVER=no-such-driver _DEBUG=5 \
     ZEP_SCRIPT="$ZEP_HOME/window.txt" "$ZEP" > stdout 2> stderr
   rc=$?
-  kill $xvfb
+  stop_xvfb
   [ "$rc" = 0 ] || fail "no sound device: status $rc: $(cat stderr)"
   grep -q 'initwave(); wave 1' debug.out || fail "no sound device: no game"
 fi

@@ -69,19 +69,57 @@ start_xvfb() {
   done
   [ -n "$xvfb" ] || fail "no X server could be started: $(cat "$ZEP_HOME/xvfb.log")"
   export DISPLAY=:$n
-  trap 'kill $xvfb 2> /dev/null; rm -rf "$ZEP_HOME"' EXIT
+  trap 'stop_xvfb; rm -rf "$ZEP_HOME"' EXIT
 }
 
-# zep_window: waits for the game's window on $DISPLAY and sets win to its
-# id; fails the scenario with the game's stderr when none comes.
-zep_window() {
+# stop_xvfb: ends the X server a scenario started (its pid in $xvfb) and
+# waits until it has gone, lock file and socket with it.
+stop_xvfb() { kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null; }
+
+# For the game in a window on $DISPLAY, driven with xdotool: waits on the
+# game's state, never for a time.
+# find_window: sets win to the game's window once it is there (false after
+# half a minute).
+find_window() {
   local i
   for i in $(seq 300); do
     win=$(xdotool search --name '^Zep' 2> /dev/null | head -1)
-    [ -n "$win" ] && return
+    [ -n "$win" ] && return 0
     sleep 0.1
   done
-  fail "no window on $DISPLAY (server alive: $(kill -0 $xvfb && echo yes || echo no)): $(cat "$ZEP_HOME/stderr")"
+  return 1
+}
+# until_true CONDITION: polls the shell condition for a minute at most.
+until_true() {
+  local i
+  for i in $(seq 600); do
+    eval "$*" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# press_until KEY CONDITION: presses KEY in the window until CONDITION
+# holds, for a minute at most.
+press_until() {
+  local key=$1 i
+  shift
+  for i in $(seq 300); do
+    eval "$*" && return 0
+    xdotool key --window "$win" "$key" 2> /dev/null # the window may have gone meanwhile
+    sleep 0.2
+  done
+  return 1
+}
+# The title's A, B and C keys save their choice in zep.ini at once, and
+# only the title's loop reads them (keys pressed while it fades in are
+# dropped): press_until b 'abc_is 1' waits until the title takes keys.
+abc_is() { [ "$("$ZEPTOOL" cfg dump zep.ini 2> /dev/null | awk '$1 == "abc" {print $2}')" = "$1" ]; }
+# gone: the window has gone (the game has ended).
+gone() { ! xdotool getwindowname "$win" > /dev/null 2>&1; }
+# zep_window: find_window, or the scenario fails with the game's stderr.
+zep_window() {
+  find_window ||
+    fail "no window on $DISPLAY (server alive: $(kill -0 $xvfb && echo yes || echo no)): $(cat "$ZEP_HOME/stderr")"
 }
 
 # byte N FILE: the value of byte N (0-based) of FILE.

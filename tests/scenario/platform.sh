@@ -79,7 +79,7 @@ if command -v Xvfb > /dev/null; then
   printf 'exitdump end.dump\nwait 5\n' > script.txt
   env ZEP_VIDEO=sdl SDL_AUDIODRIVER=dummy ZEP_SCRIPT="$ZEP_HOME/script.txt" bare/zep > stdout 2> stderr
   rc=$?
-  kill $xvfb
+  stop_xvfb
   [ "$rc" = 30 ] || fail "missing data in a window: status $rc, $(cat stderr)"
   [ "$(byte 68768 end.dump)" = 3 ] || fail "missing data: not in text mode"
   tail -c 4001 end.dump | head -c 4000 | tr -d '\000-\037' | grep -q 'file not found' ||

@@ -1,8 +1,8 @@
 # The speaker in the window.  Without a sound device the game plays on and
 # says so in one line, not in the sound driver's pages of messages; with
 # SDL's disk driver standing in for a sound card, the tones the program
-# made are in the recording at the timer's exact pitch.  (Needs Xvfb;
-# skipped where there is none.)
+# made are in the recording at the timer's exact pitch.  (Needs Xvfb, and
+# xdotool to play; skipped where there is no Xvfb.)
 
 if ! command -v Xvfb > /dev/null; then
   echo "no Xvfb: window runs skipped"

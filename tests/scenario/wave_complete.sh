@@ -1,36 +1,23 @@
 # A whole wave: five goal slots filled (Classic mode), the level-complete
 # message with its time bonus, then the next wave.
 #
-# wave1.script is a script that plays wave 1 to its end with this clock; it
-# was found by autoplay.py, which grows a script hop by hop against the
-# game itself.  When a change to the game (its timing, its art, the title
-# screen) makes the stored script miss, a new one is searched for here
-# (within a few minutes), and the test says how to store it:
-#   ZEP_HOME=$(mktemp -d) ZEP_VIDEO=headless \
-#     python3 tests/scenario/autoplay.py build/zep 1000000 5 tests/scenario/wave1.script
+# wave1.script plays wave 1 to its end with this clock; autoplay.py found
+# it, growing a script hop by hop against the game itself.  A change to the
+# game (its timing, its art, the title screen) can make it miss: then this
+# test fails, and `make wave1-script` searches for a new one (a few
+# minutes) and stores it, to be looked at and committed with the change.
 here=$(dirname "$scenario")
 clock=1000000
-script=$here/wave1.script
 
-play_wave() {
-  run_zep "$(cat "$1")
+run_zep "$(cat "$here/wave1.script")
 wait 20
 dump msg.bin
 wait 100
 dump after.bin
 close" _DEBUG=5 ZEP_CLOCK=$clock ZEP_SPEAKER_LOG=spk.log
-}
-
-play_wave "$script"
-if ! grep -q 'goal_reached(): wave 1 complete' debug.out; then
-  echo "the stored wave1.script no longer completes the wave; searching for a new one" >&2
-  command -v python3 > /dev/null || fail "wave1.script is stale and python3 is missing"
-  AUTOPLAY_SECONDS=200 python3 "$here/autoplay.py" "$ZEP" $clock 5 found.script \
-    || fail "no script found for wave 1; regenerate wave1.script (see the head of this test)"
-  echo "found one; store a fresh wave1.script as described at the head of $scenario" >&2
-  script=found.script
-  play_wave "$script"
-fi
+grep -q 'goal_reached(): wave 1 complete' debug.out ||
+  fail "wave1.script no longer completes wave 1 ($(grep -c '^goal_arrive(): slot at' debug.out) slots filled," \
+    "$(grep -c '^player_kill()' debug.out) deaths): run make wave1-script and commit the new script"
 
 # Five slots, each 410 points; the last one ends the wave.
 [ "$(grep -c '^goal_arrive(): slot at' debug.out)" = 5 ] || fail "not five slots"

@@ -12,17 +12,21 @@ start_xvfb 1280x1024
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 unset ZEP_VIDEO
 
+# in_play: a game has started.
+in_play() { grep -q 'initwave(); wave 1' debug.out 2> /dev/null; }
+
 # click_at W H PX PY: runs the game in a W x H window, clicks over picture
 # pixel (PX, PY) once the title waits, then presses Esc; sets played to yes
 # or no.
 click_at() {
-  rm -f debug.out
+  rm -f debug.out zep.ini # the choice starts at A
   printf 'wait 2000\nclose\n' > script.txt
   _DEBUG=5 ZEP_SCRIPT=$ZEP_HOME/script.txt timeout 60 "$ZEP" > stdout 2> stderr &
   local pid=$!
   zep_window
-  xdotool windowsize "$win" "$1" "$2"
-  sleep 2 # the title fades in and puts the pointer on PLAY; the window settles
+  xdotool windowsize --sync "$win" "$1" "$2"
+  # the title has faded in and put the pointer on PLAY once it takes keys
+  press_until b abc_is 1 || fail "window ${1}x$2: the title never took a key: $(cat stderr)"
   eval "$(xdotool getwindowgeometry --shell "$win")"
   # where the picture sits: the largest 4:3 rectangle, centred
   local dw=$WIDTH dh=$((WIDTH * 3 / 4))
@@ -30,13 +34,16 @@ click_at() {
   local x=$(( (WIDTH - dw) / 2 + ((2 * $3 + 1) * dw) / 640 ))
   local y=$(( (HEIGHT - dh) / 2 + ((2 * $4 + 1) * dh) / 400 ))
   # the pointer goes where the host's goes once that moves
-  xdotool mousemove --window "$win" $((x + 5)) $((y + 5))
-  sleep 0.2
-  xdotool mousemove --window "$win" $x $y
-  sleep 0.3
+  xdotool mousemove --sync --window "$win" $((x + 5)) $((y + 5))
+  xdotool mousemove --sync --window "$win" $x $y
   xdotool click --window "$win" 1
-  sleep 1
-  xdotool key --window "$win" Escape
+  # Two rounds of the title's loop after the click: the first may be the
+  # one that took the click, and once the second has run, a game has
+  # started or never will.  Then Esc, in play or at the title, until the
+  # game has gone (play takes one key of those typed meanwhile a frame).
+  press_until c 'abc_is 2 || in_play' || fail "window ${1}x$2: the title never took a key after the click"
+  press_until a 'abc_is 0 || in_play' || fail "window ${1}x$2: the title never took a key after the click"
+  press_until Escape gone || fail "window ${1}x$2: Esc did not end the game"
   wait $pid
   rc=$?
   [ "$rc" = 0 ] || fail "window ${1}x$2: status $rc"
@@ -78,8 +85,9 @@ cursor_shown() {
 printf 'wait 2000\nclose\n' > script.txt
 ZEP_SCRIPT=$ZEP_HOME/script.txt timeout 60 "$ZEP" > stdout 2> stderr &
 pid=$!
+rm -f zep.ini
 zep_window
-sleep 2
+press_until b 'abc_is 1' || fail "the title never took a key: $(cat stderr)"
 cursor_shown "the title" no
 xdotool key --window "$win" Return
 sleep 1

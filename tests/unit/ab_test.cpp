@@ -2,6 +2,7 @@
 #include "platform/pc.h"
 #include "services/ab.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -11,9 +12,15 @@
 namespace {
 
 // ab_exit prints on standard output; death tests read standard error.
+// After a file that could not be opened, "file not found" also says where
+// it was looked for: here the last file looked for is there.
 [[noreturn]] void exit_via_stderr(int16_t code)
 {
     dup2(2, 1);
+    if (FILE *f = pc_fopen("ab_found.txt", "wt"))
+        fclose(f);
+    if (FILE *f = pc_fopen("ab_found.txt", "rt"))
+        fclose(f);
     ab_exit(code);
 }
 
@@ -121,9 +128,9 @@ TEST(AbExit, ChainRunsOnlyOnANormalEnd)
 {
     // AB_CHAIN names a program that writes a marker; the unknown abcode
     // must not start it, abcode 20 must.
-    char dir[] = "/tmp/zep-chain.XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    std::string prog = std::string(dir) + "/next";
+    std::string dir = std::string(pc_home()) + "/chain";
+    ASSERT_TRUE(mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST) << dir;
+    std::string prog = dir + "/next";
     FILE *f = fopen(prog.c_str(), "w");
     ASSERT_TRUE(f);
     fprintf(f, "#!/bin/sh\necho chained >&2\nexit 3\n");
@@ -142,15 +149,17 @@ TEST(AbExit, ChainRunsOnlyOnANormalEnd)
         },
         ::testing::ExitedWithCode(7), "^\nunkn abcode = 7\n$");
     // A bare name is looked up on PATH, with .COM and .EXE tried after it.
-    std::string com = std::string(dir) + "/other.COM";
+    std::string com = dir + "/other.COM";
     rename(prog.c_str(), com.c_str());
     EXPECT_EXIT(
         {
-            setenv("PATH", dir, 1);
+            setenv("PATH", dir.c_str(), 1);
             setenv("AB_CHAIN", "other", 1);
             exit_via_stderr(0);
         },
         ::testing::ExitedWithCode(3), "chained");
+    unlink(com.c_str());
+    rmdir(dir.c_str());
 }
 
 } // namespace

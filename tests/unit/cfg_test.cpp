@@ -1,4 +1,5 @@
 // The settings file: defaults, accepted and refused files, round trips.
+#include "hermetic.h"
 #include "platform/pc.h"
 #include "services/cfg.h"
 
@@ -17,6 +18,12 @@ void write_file(const char *name, const std::vector<uint8_t> &bytes)
     fclose(f);
 }
 
+// Each test loads its own file into the settings, and leaves them as they were.
+class Config : public ::testing::Test {
+  protected:
+    saved_settings settings;
+};
+
 long file_size(const char *name)
 {
     FILE *f = pc_fopen(name, "rb");
@@ -28,7 +35,7 @@ long file_size(const char *name)
     return n;
 }
 
-TEST(Config, NoFileGivesDefaultsAndTheFirstSaveWritesIt)
+TEST_F(Config, NoFileGivesDefaultsAndTheFirstSaveWritesIt)
 {
     pc_remove("cfg1.ini");
     cfg_setname("cfg1.ini");
@@ -49,7 +56,7 @@ TEST(Config, NoFileGivesDefaultsAndTheFirstSaveWritesIt)
     EXPECT_EQ(0, memcmp(kcfg + 498, "FLAG", 4));
 }
 
-TEST(Config, AShortFileWithTheRightHeadIsTaken)
+TEST_F(Config, AShortFileWithTheRightHeadIsTaken)
 {
     write_file("cfg2.ini", {'K', 'C', 'F', 'G', 0xBA, 0x02, 0, 0, 0, 0});
     cfg_setname("cfg2.ini");
@@ -59,7 +66,7 @@ TEST(Config, AShortFileWithTheRightHeadIsTaken)
     EXPECT_EQ(0, kcfg[6]); // inner tags blank until the next save
 }
 
-TEST(Config, WrongTagOrLengthGivesDefaults)
+TEST_F(Config, WrongTagOrLengthGivesDefaults)
 {
     const std::vector<std::vector<uint8_t>> heads = {{'k', 'c', 'f', 'g', 0xBA, 0x02},
                                                      {'K', 'C', 'F', 'G', 0xB9, 0x02}};
@@ -74,7 +81,7 @@ TEST(Config, WrongTagOrLengthGivesDefaults)
     }
 }
 
-TEST(Config, UninterpretedBytesSurviveAndLongFilesAreCut)
+TEST_F(Config, UninterpretedBytesSurviveAndLongFilesAreCut)
 {
     std::vector<uint8_t> file(800, 0);
     cfg_setname("cfg4.ini");
@@ -92,7 +99,7 @@ TEST(Config, UninterpretedBytesSurviveAndLongFilesAreCut)
     EXPECT_EQ(0x5A, kcfg[100]);
 }
 
-TEST(Config, SaveWritesOnlyThisGamesChangesOntoTheFileAsItIsNow)
+TEST_F(Config, SaveWritesOnlyThisGamesChangesOntoTheFileAsItIsNow)
 {
     // Another game switches the mode after this one read the file; this
     // one then switches the sound: the file gets both.  Switching the mode

@@ -6,6 +6,7 @@
 #include "game/commands.h"
 #include "game/obj.h"
 #include "game/snd.h"
+#include "hermetic.h"
 #include "input/kbd.h"
 #include "platform/pc.h"
 
@@ -14,6 +15,7 @@ class CommandsTest : public ::testing::Test {
     game_state state{};
     game_state *G = &state;
 
+    saved_settings settings;
     void SetUp() override
     {
         kbd_install();
@@ -68,8 +70,13 @@ TEST_F(CommandsTest, EscEndsTheProgram)
     kbd_table[SC_ESC] = KBD_PRESSED;
     EXPECT_EXIT(game_commands(G), ::testing::ExitedWithCode(0), "");
     kbd_table[SC_ESC] = 0;
-    // Esc in the pause ends it too, also with status 0 (abcode 0)
+    // Esc in the pause ends it too, also with status 0 (abcode 0).  The
+    // key is set aside in the child that ends, not in this process.
     kbd_table[SC_P] = KBD_PRESSED;
-    kbd_setkey(27);
-    EXPECT_EXIT(game_commands(G), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            kbd_setkey(27);
+            game_commands(G);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

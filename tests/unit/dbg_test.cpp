@@ -16,6 +16,12 @@ class DebugConsole : public ::testing::Test {
         dbg_color(7);
         dbg_cls();
     }
+    // The log goes off again, or every later test's log lines would land
+    // on the monochrome screen.
+    void TearDown() override
+    {
+        dbg_device(0, 0);
+    }
     // The characters of a row, trailing blanks and the cursor block cut.
     std::string row(int r)
     {

@@ -2,6 +2,7 @@
 // what the default output writes into the text screen, and the help screen
 // that leaves the game's picture as it found it.
 #include "gfx/pal.h"
+#include "hermetic.h"
 #include "input/kbd.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
@@ -574,7 +575,7 @@ TEST(FilevueHelp, ShowsTheHelpTextInTextModeAndPutsTheGameBack)
             "dump fvhelp2.dump\npress esc\nwait 1\n",
             now + 18);
     fclose(f);
-    script_load("fvhelp.script", video_display());
+    scoped_script keys("fvhelp.script", video_display());
     filevue_help();
     EXPECT_EQ(pc_getmode(), 0x13);
     EXPECT_TRUE(std::equal(vram.begin(), vram.end(), pc_vram())) << "game picture not restored";

@@ -148,20 +148,41 @@ TEST_F(GoalsTest, CreatureFramesAndBlocking)
 
 TEST_F(GoalsTest, CreatureAndFlyInTheSlots)
 {
+    // The creature comes at the first frame past the interval at which
+    // random(20) draws 0 (from the fixture's seed), shows for 110 frames,
+    // blocks the slot from its 11th to its 98th (counts 12 to 99), and the
+    // next one waits the interval again.
     G->gbl_goal_interval = 60;
+    int first = G->gbl_goal_interval - 1;
+    while (pc_random(20) != 0)
+        first++;
+    pc_srand(12345);
     goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
-    bool saw_block = false;
-    int frames_shown = 0;
+    int start = -1, ended = -1, shows = 0;
     for (int f = 0; f < 3000; f++) {
         goals_doframe(G);
-        if (goals[0].state)
-            saw_block = true;
-        if (goals[0].count)
-            frames_shown++;
         ASSERT_FALSE(goals[0].count && goals[0].fly);
+        if (goals[0].count && start < 0) {
+            if (shows)
+                ASSERT_GE(f - ended, G->gbl_goal_interval) << "frame " << f;
+            else
+                EXPECT_EQ(f, first);
+            start = f;
+            shows++;
+        }
+        if (start < 0) {
+            EXPECT_EQ(goals[0].state, 0) << "frame " << f;
+            continue;
+        }
+        int i = f - start; // the creature's frame, from 0
+        EXPECT_EQ(goals[0].state, i >= 10 && i <= 97) << "frame " << f << ", the creature's " << i;
+        EXPECT_EQ(goals[0].count != 0, i < 110) << "frame " << f << ", the creature's " << i;
+        if (i == 110) {
+            start = -1;
+            ended = f;
+        }
     }
-    EXPECT_TRUE(saw_block);
-    EXPECT_GT(frames_shown, 0);
+    EXPECT_GE(shows, 3);
 
     // The fly comes when due and leaves after 90 frames.
     goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});

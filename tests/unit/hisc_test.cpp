@@ -4,6 +4,7 @@
 // and the default names.
 #include "gfx/pal.h"
 #include "gfx/vdr.h"
+#include "hermetic.h"
 #include "hiscore/hall.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -341,25 +342,16 @@ TEST(HiscFile, PutstrCutsOrFillsWithRandomBytes)
 
 TEST(HiscFile, UserIdTakesTheFirstVariableSet)
 {
-    const char *vars[] = {"MAIL_NAME", "USER", "USERID", "UID", "NETID"};
-    std::vector<std::string> saved;
-    for (const char *v : vars) {
-        saved.push_back(getenv(v) ? getenv(v) : std::string("\1"));
-        unsetenv(v);
-    }
+    scoped_env env{
+        {"MAIL_NAME", nullptr}, {"USER", nullptr}, {"USERID", nullptr}, {"UID", nullptr}, {"NETID", nullptr}};
     EXPECT_STREQ("<No ID>", hisc_userid());
-    setenv("NETID", "net", 1);
-    setenv("USERID", "uid", 1);
+    env.set("NETID", "net");
+    env.set("USERID", "uid");
     EXPECT_STREQ("uid", hisc_userid());
-    setenv("USER", "tester", 1);
+    env.set("USER", "tester");
     EXPECT_STREQ("tester", hisc_userid());
-    setenv("MAIL_NAME", "mail", 1);
+    env.set("MAIL_NAME", "mail");
     EXPECT_STREQ("mail", hisc_userid());
-    for (size_t i = 0; i < saved.size(); i++)
-        if (saved[i] == "\1")
-            unsetenv(vars[i]);
-        else
-            setenv(vars[i], saved[i].c_str(), 1);
 }
 
 TEST(HiscFile, TextOfAFieldIsSafeToPrint)
@@ -550,7 +542,7 @@ TEST_F(Hall, BlankScreenKeepsBrowsingUnseenUntilALeavingKey)
 
 TEST_F(Hall, IWithoutQmbLeavesLikeAnyKey)
 {
-    unsetenv("QMB");
+    scoped_env env{{"QMB", nullptr}};
     text("it");
     keys({SC_ESCAPE});
     hisc_hall(HISC_OP_SHOW);
@@ -561,8 +553,7 @@ TEST_F(Hall, IWithoutQmbLeavesLikeAnyKey)
 
 TEST_F(Hall, RankingGameTakesTheTypedNameAndWritesTheFile)
 {
-    setenv("USER", "hopper", 1);
-    unsetenv("MAIL_NAME");
+    scoped_env env{{"USER", "hopper"}, {"MAIL_NAME", nullptr}};
     uint32_t plays = hisc_file.hisc_plays;
     text("  Zed Q");
     keys({SC_ENTER});

@@ -5,6 +5,7 @@
 #include "platform/pc.h"
 #include "platform/script.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -22,7 +23,17 @@ void count_ctrl_c()
     ctrl_c_seen++;
 }
 
-TEST(Keyboard, HandlerKeepsDownAndPressedBits)
+// Whatever a test leaves of the handler and its table goes with it.
+class Keyboard : public ::testing::Test {
+  protected:
+    void TearDown() override
+    {
+        kbd_remove();
+        memset((void *)kbd_table, 0, sizeof kbd_table);
+    }
+};
+
+TEST_F(Keyboard, HandlerKeepsDownAndPressedBits)
 {
     kbd_install();
     pc_queue_key(0xE048, true); // grey Up: E0 prefix, then 48h
@@ -46,7 +57,7 @@ TEST(Keyboard, HandlerKeepsDownAndPressedBits)
     kbd_remove();
 }
 
-TEST(Keyboard, ScrollLockTakesTheHandlerOut)
+TEST_F(Keyboard, ScrollLockTakesTheHandlerOut)
 {
     kbd_install();
     pc_queue_key(SC_LEFT, true);
@@ -63,7 +74,7 @@ TEST(Keyboard, ScrollLockTakesTheHandlerOut)
     kbd_flush();
 }
 
-TEST(Keyboard, GetkeyReadsTheBiosBuffer)
+TEST_F(Keyboard, GetkeyReadsTheBiosBuffer)
 {
     kbd_install();
     kbd_setkey(999);
@@ -112,7 +123,7 @@ TEST(Keyboard, GetkeyReadsTheBiosBuffer)
 // key is down once a frame.  Each frame here is a wait for the next tick,
 // as the game's frame loop does; the keys come from a script, which the
 // machine lets in as it does the window's input.
-TEST(Keyboard, ATapWithinOneTickIsDownForOneFrame)
+TEST_F(Keyboard, ATapWithinOneTickIsDownForOneFrame)
 {
     kbd_install();
     pc_ticks();

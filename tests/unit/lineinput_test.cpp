@@ -2,6 +2,7 @@
 #include "gfx/lineinput.h"
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"
+#include "hermetic.h"
 
 #include <cstring>
 #include <deque>
@@ -36,11 +37,10 @@ int16_t key_poll()
 class LineInput : public ::testing::Test {
   protected:
     std::vector<uint8_t> screen = std::vector<uint8_t>(VDR_SIZE, 0);
-    vdr_surface saved{};
+    saved_drawing saved;
     char buf[64];
     void SetUp() override
     {
-        saved = vdr_target;
         vdr_target.pix = screen.data();
         vgaprn_font_builtin(vgaprn_font_trs80);
         vgaprn_ctrl = 1;
@@ -50,10 +50,6 @@ class LineInput : public ::testing::Test {
         keys.clear();
         polls = 0;
         memset(buf, 0, sizeof buf);
-    }
-    void TearDown() override
-    {
-        vdr_target = saved;
     }
     int16_t run(const char *text, int16_t len, uint16_t flags, std::vector<int16_t> script)
     {

@@ -9,6 +9,7 @@
 #include "art/loadat.h"
 #include "gfx/shape.h"
 #include "gfx/vdr.h"
+#include "hermetic.h"
 #include "input/kbd.h"
 #include "input/mouse.h"
 #include "platform/machine.h"
@@ -33,6 +34,7 @@ pc_regs int33(uint16_t ax, uint16_t cx = 0, uint16_t dx = 0)
 class MouseTest : public ::testing::Test {
   protected:
     std::vector<uint8_t> before;
+    saved_drawing saved;
 
     void SetUp() override
     {
@@ -218,10 +220,10 @@ TEST_F(MouseTest, KeyPollTurnsPressesIntoKeys)
     mouse_set_key_left(13);
     // a BIOS key is reported as waiting
     pc_queue_key(0x1C, true);
-    pc_queue(EV_TEXT, 13);
     pc_queue_key(0x1C, false);
     EXPECT_EQ(mouse_vga_keypoll(), 1);
     EXPECT_EQ(kbd_getkey(), 13);
+    EXPECT_FALSE(kbd_hit());
     mouse_vga_off();
 }
 

@@ -54,20 +54,27 @@ std::vector<int> run(std::initializer_list<pad_step> steps)
 
 using bytes = std::vector<int>;
 
-TEST(Pad, ButtonsAreEnterEscPAndF10)
+// Each button pressed and let go: the make and break codes of its key,
+// the d-pad's as the grey arrow keys.
+TEST(Pad, EachButtonIsItsKey)
 {
-    EXPECT_EQ((bytes{0x1C, 0x9C}), run({btn(1, PAD_A, true), btn(1, PAD_A, false)}));
-    EXPECT_EQ((bytes{0x01, 0x81}), run({btn(1, PAD_B, true), btn(1, PAD_B, false)}));
-    EXPECT_EQ((bytes{0x19, 0x99}), run({btn(1, PAD_START, true), btn(1, PAD_START, false)}));
-    EXPECT_EQ((bytes{0x44, 0xC4}), run({btn(1, PAD_BACK, true), btn(1, PAD_BACK, false)}));
-}
-
-TEST(Pad, DpadGivesTheGreyArrowKeys)
-{
-    EXPECT_EQ((bytes{0xE0, 0x48, 0xE0, 0xC8}), run({btn(1, PAD_DPAD_UP, true), btn(1, PAD_DPAD_UP, false)}));
-    EXPECT_EQ((bytes{0xE0, 0x50, 0xE0, 0xD0}), run({btn(1, PAD_DPAD_DOWN, true), btn(1, PAD_DPAD_DOWN, false)}));
-    EXPECT_EQ((bytes{0xE0, 0x4B, 0xE0, 0xCB}), run({btn(1, PAD_DPAD_LEFT, true), btn(1, PAD_DPAD_LEFT, false)}));
-    EXPECT_EQ((bytes{0xE0, 0x4D, 0xE0, 0xCD}), run({btn(1, PAD_DPAD_RIGHT, true), btn(1, PAD_DPAD_RIGHT, false)}));
+    const struct {
+        pad_control button;
+        bytes sent;
+    } cases[] = {
+        {PAD_A, {0x1C, 0x9C}},                      // Enter
+        {PAD_B, {0x01, 0x81}},                      // Esc
+        {PAD_START, {0x19, 0x99}},                  // P
+        {PAD_BACK, {0x44, 0xC4}},                   // F10
+        {PAD_DPAD_UP, {0xE0, 0x48, 0xE0, 0xC8}},    // grey Up
+        {PAD_DPAD_DOWN, {0xE0, 0x50, 0xE0, 0xD0}},  // grey Down
+        {PAD_DPAD_LEFT, {0xE0, 0x4B, 0xE0, 0xCB}},  // grey Left
+        {PAD_DPAD_RIGHT, {0xE0, 0x4D, 0xE0, 0xCD}}, // grey Right
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_EQ(c.sent, run({btn(1, c.button, true), btn(1, c.button, false)}));
+    }
 }
 
 TEST(Pad, StickDeflectionIsOneKeyWithDeadZoneAndHysteresis)

@@ -2,11 +2,15 @@
 // generator, the speaker and the text console.
 #include "platform/pc.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -39,8 +43,46 @@ std::string read_via_pc(const char *name)
     return buf;
 }
 
+// Beside the program is beside the running binary: that part is tried by a
+// second instance of this binary, linked into the test's home, running just
+// this test (ZEP_UNIT_BESIDE set), so that nothing is written beside the
+// build's own binary.
+void run_beside_the_program(const char *test)
+{
+    std::string dir = std::string(pc_home()) + "/beside", copy = dir + "/zep_tests";
+    ASSERT_TRUE(mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST) << dir;
+    std::string self = exe_dir() + "/zep_tests";
+    unlink(copy.c_str());
+    if (link(self.c_str(), copy.c_str()) != 0) { // another file system: a copy
+        std::ifstream in(self, std::ios::binary);
+        std::ofstream out(copy, std::ios::binary);
+        out << in.rdbuf();
+        out.close();
+        ASSERT_TRUE(in && out) << copy;
+        ASSERT_EQ(0, chmod(copy.c_str(), 0755));
+    }
+    fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("ZEP_UNIT_BESIDE", "1", 1);
+        std::string filter = std::string("--gtest_filter=") + test;
+        execl(copy.c_str(), copy.c_str(), filter.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run beside " << copy << ": status " << status;
+    unlink(copy.c_str());
+    rmdir(dir.c_str());
+}
+
 TEST(Files, DataComesFromTheHomeFirstThenBesideTheProgram)
 {
+    if (!getenv("ZEP_UNIT_BESIDE")) {
+        run_beside_the_program("Files.DataComesFromTheHomeFirstThenBesideTheProgram");
+        return;
+    }
     const char *name = "zep-platform-test.dat";
     std::string beside = exe_dir() + "/" + name;
     std::string home = std::string(pc_home()) + "/" + name;

@@ -14,6 +14,7 @@
 #include "game/snd.h"
 #include "gfx/shape.h"
 #include "gfx/vdr.h"
+#include "hermetic.h"
 #include "input/kbd.h"
 #include "platform/pc.h"
 #include "services/cfg.h"
@@ -42,6 +43,8 @@ class PlayTest : public ::testing::Test {
     artlist saved_art{};
     game_state state{};
     game_state *G = &state; // the game the test plays, on the tables above
+    saved_drawing drawing;
+    saved_settings settings;
 
     // Sprite n: w x h, hot spot (hx, hy), solid colour n & 255 (1 for 0).
     void set_shape(int16_t n, uint16_t w, uint16_t h, int16_t hx, int16_t hy)

@@ -2,12 +2,14 @@
 #include <cstdlib>
 
 #include "game/snd.h"
+#include "hermetic.h"
 #include "platform/pc.h"
 #include "services/cfg.h"
 #include <gtest/gtest.h>
 
 class SndTest : public ::testing::Test {
   protected:
+    saved_settings settings;
     void SetUp() override
     {
         snd_set(1);
@@ -102,15 +104,12 @@ TEST_F(SndTest, EnvironmentOverridesTheConfiguration)
     const Row rows[] = {
         {nullptr, 0, 0}, {nullptr, 1, 1}, {"0", 1, 0}, {"abc", 1, 0}, {"  7x", 0, 7}, {"-1", 0, -1}, {"65537", 0, 1},
     };
+    scoped_env env;
     for (const Row &r : rows) {
         SCOPED_TRACE(r.env ? r.env : "(unset)");
-        if (r.env)
-            setenv("QMBSOUND", r.env, 1);
-        else
-            unsetenv("QMBSOUND");
+        env.set("QMBSOUND", r.env);
         cfg_sound = r.cfg;
         snd_env();
         EXPECT_EQ(snd_is_on(), r.want);
     }
-    unsetenv("QMBSOUND");
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/title.h"
+#include "hermetic.h"
 #include "hiscore/hall.h"
 #include "platform/pc.h"
 #include "services/cfg.h"
@@ -39,6 +40,7 @@ TEST(Modes, EachSetsItsScoreFileAndDefaultsAndSaves)
         {mode_toggle, 1, "zep.dat", 5000, 1000, 100}, // from Classic
         {mode_toggle, 0, "zepc.dat", 10000, 1000, 100},
     };
+    saved_settings settings;
     pc_remove("modes.ini");
     cfg_setname("modes.ini");
     cfg_load();

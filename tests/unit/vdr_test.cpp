@@ -302,7 +302,22 @@ TEST_F(Vdr, LinePlotsBresenhamPointsAndMarksTheirTiles)
 
     SetUp();
     vdr_line(-100, 300, 400, -50, 8); // crosses the frame from outside
-    EXPECT_GT(count_nonzero(vdr_frame, VDR_SIZE), 100);
+    // What shows is the whole line's own points, nothing shifted by the
+    // clipping: x by x (the longer axis), y 350/500 of the way, halves
+    // rounded on (as the first line's x = 1.5 went to 2).
+    std::set<std::pair<int, int>> want, drawn;
+    for (int k = 0; k <= 500; k++) {
+        int x = -100 + k, y = 300 - (7 * k + 5) / 10;
+        if (x >= 0 && x < VDR_WIDTH && y >= 0 && y < VDR_HEIGHT)
+            want.insert({x, y});
+    }
+    for (int i = 0; i < VDR_SIZE; i++)
+        if (vdr_frame[i]) {
+            drawn.insert({i % VDR_WIDTH, i / VDR_WIDTH});
+            ASSERT_EQ(vdr_frame[i], 8) << i;
+        }
+    EXPECT_EQ(drawn, want);
+    EXPECT_EQ(want.size(), 276u);
     SetUp();
     vdr_line(-5, 10, -1, 20, 8);   // wholly left: nothing
     vdr_line(10, 200, 30, 250, 8); // wholly below

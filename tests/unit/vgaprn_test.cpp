@@ -3,6 +3,7 @@
 #include "gfx/shape.h"
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"
+#include "hermetic.h"
 #include "platform/pc.h"
 
 #include <cstdlib>
@@ -19,10 +20,9 @@ namespace {
 class Prn : public ::testing::Test {
   protected:
     std::vector<uint8_t> screen = std::vector<uint8_t>(VDR_SIZE, 0);
-    vdr_surface saved{};
+    saved_drawing saved;
     void SetUp() override
     {
-        saved = vdr_target;
         vdr_target.pix = screen.data();
         vgaprn_ctrl = 1;
         vgaprn_prop = 0;
@@ -31,10 +31,6 @@ class Prn : public ::testing::Test {
         // Drain any command left pending and make the last character plain.
         vgaprn_puts("   ");
         vgaprn_x = vgaprn_y = 0;
-    }
-    void TearDown() override
-    {
-        vdr_target = saved;
     }
     uint8_t at(int x, int y) const
     {
@@ -371,12 +367,11 @@ TEST_F(Prn, KtfFoundThroughTheFontPath)
     std::string dir = std::string(pc_home()) + "/morefonts";
     mkdir(dir.c_str(), 0755);
     write_file("morefonts/t2.ktf", "C48,1,1,5\n");
-    setenv("QMBFONTS", ("\"nowhere;" + dir + "\"").c_str(), 1);
+    scoped_env env{{"QMBFONTS", ("\"nowhere;" + dir + "\"").c_str()}};
     vgaprn_font f = {};
     loadktf(&f, "t2");
     EXPECT_EQ(glyph_rows(f, 48), "5");
     loadktf(&f, "t2"); // reloading frees the old glyphs first
-    unsetenv("QMBFONTS");
     vgaprn_font_free(&f);
 }
 

@@ -2,6 +2,7 @@
 // (SDL's virtual joystick) arriving as keys, F12 writing a screenshot that
 // the game never sees, the window's size from the settings, and keys the
 // player mapped to others (ZEP_KEYS).
+#include "hermetic.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -49,14 +50,14 @@ SDL_Window *zep_window()
 
 TEST(Window, PadF12AndSettingsOnTheDummyDriver)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // No window has the focus on the dummy driver.
-    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    setenv("ZEP_SCALE", "2", 1);
-    setenv("ZEP_ASPECT", "0", 1);
-    setenv("ZEP_VOLUME", "35", 1);
-    setenv("ZEP_KEYS", "w:up,x:z", 1);
+    scoped_env env{{"SDL_VIDEODRIVER", "dummy"},
+                   {"SDL_AUDIODRIVER", "dummy"},
+                   // No window has the focus on the dummy driver.
+                   {"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"},
+                   {"ZEP_SCALE", "2"},
+                   {"ZEP_ASPECT", "0"},
+                   {"ZEP_VOLUME", "35"},
+                   {"ZEP_KEYS", "w:up,x:z"}};
     auto d = std::make_unique<pc_display>();
     memset(d.get(), 0, sizeof *d);
     d->mode = MODE_VGA;
@@ -183,8 +184,6 @@ TEST(Window, PadF12AndSettingsOnTheDummyDriver)
     fclose(f);
     EXPECT_EQ(0, memcmp(sig, "\x89PNG\r\n\x1a\n", 8));
     unlink(shot.c_str());
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 // Focus lost or minimised, the host clock stands still, so the virtual PC
