@@ -14,7 +14,7 @@
 #include "platform/pc.h"
 #include "services/ab.h"
 #include "services/dbg.h"
-#include "services/shell.h"
+#include "game/shell.h"
 #include "viewer/filevue.h"
 
 void game_help()

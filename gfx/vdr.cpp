@@ -1,4 +1,5 @@
-// vdr.cpp - the off-screen frame, its dirty tiles and the clipped blits.
+// vdr.cpp - the off-screen frame, its dirty tiles, the clipped blits and
+// plain shapes on the drawing target.
 #include "gfx/vdr.h"
 
 #include "gfx/shape.h"
@@ -570,4 +571,73 @@ int16_t rect_overlap(const RECT *a, const RECT *b)
     int t = a->top > b->top ? a->top : b->top;
     int bt = a->bottom < b->bottom ? a->bottom : b->bottom;
     return l < r && t < bt;
+}
+
+enum plain_op { P_PUT, P_MASKED, P_PUNCH };
+
+namespace {
+
+// Plain shapes go straight to the target with no clip rectangle; pixels
+// past the target's edges are dropped rather than written past it.
+void plain(int x, int y, const VGASHAP *v, plain_op op)
+{
+    uint8_t *t = vdr_target.pix;
+    if (!v || !t)
+        return;
+    const int tw = vdr_target.width, th = vdr_target.height;
+    const int w = v->w, h = v->h;
+    const uint8_t *sp = vgashap_pixels(v);
+    int j0 = x < 0 ? -x : 0, j1 = x + w > tw ? tw - x : w;
+    int i0 = y < 0 ? -y : 0, i1 = y + h > th ? th - y : h;
+    for (int i = i0; i < i1; i++) {
+        const uint8_t *s = sp + i * w;
+        uint8_t *d = t + (y + i) * tw + x;
+        for (int j = j0; j < j1; j++) {
+            switch (op) {
+            case P_PUT: d[j] = s[j]; break;
+            case P_MASKED:
+                if (s[j])
+                    d[j] = s[j];
+                break;
+            case P_PUNCH:
+                if (s[j])
+                    d[j] = 0;
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void vgashap_put(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_PUT);
+}
+void vgashap_put_fast(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_PUT);
+}
+void vgashap_put_masked(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_MASKED);
+}
+void vgashap_punch(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_PUNCH);
+}
+
+void vgashap_get(int16_t x, int16_t y, int16_t w, int16_t h, VGASHAP *dst)
+{
+    dst->w = (uint16_t)w;
+    dst->h = (uint16_t)h;
+    uint8_t *dp = vgashap_pixels(dst);
+    const uint8_t *t = vdr_target.pix;
+    const int tw = vdr_target.width, th = vdr_target.height;
+    for (int i = 0; i < h; i++)
+        for (int j = 0; j < w; j++) {
+            int tx = x + j, ty = y + i;
+            bool in = t && tx >= 0 && tx < tw && ty >= 0 && ty < th;
+            dp[i * w + j] = in ? t[ty * tw + tx] : 0;
+        }
 }

@@ -10,7 +10,7 @@
 #include "hiscore/hisc.h"
 
 #include "art/vgazip.h"
-#include "gfx/lineinput.h"
+#include "input/lineinput.h"
 #include "gfx/pal.h"
 #include "gfx/vgaprn.h"
 #include "input/kbd.h"

@@ -2,6 +2,7 @@
 #include "input/kbd.h"
 
 #include "platform/pc.h"
+#include "services/ab.h"
 
 #include <cstdio>
 
@@ -24,10 +25,18 @@ void kbd_remove_at_exit()
     kbd_remove();
 }
 
+// Whenever the keyboard is taken (the handler put in, a key queued), the
+// exit path learns how to give it back and where keys come from.
+void kbd_register()
+{
+    ab_keyboard(kbd_remove_at_exit, kbd_getkey);
+}
+
 } // namespace
 
 int16_t kbd_install()
 {
+    kbd_register();
     if (!K.at_exit) {
         pc_atexit(kbd_remove_at_exit);
         K.at_exit = true;
@@ -89,6 +98,7 @@ int16_t kbd_getkey()
 
 void kbd_setkey(int16_t key)
 {
+    kbd_register();
     K.pending = key;
 }
 

@@ -1,7 +1,7 @@
 // emm.cpp - expanded memory over the LIM EMS driver.
 #include "services/emm.h"
 
-#include "input/brk.h"
+#include "services/brk.h"
 #include "platform/pc.h"
 #include "services/ab.h"
 #include "services/dbg.h"

@@ -1,5 +1,5 @@
 // The line editor and the blinking cursor, driven by scripted keys.
-#include "gfx/lineinput.h"
+#include "input/lineinput.h"
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"
 

@@ -13,7 +13,7 @@
 #include "platform/emsdrv.h"
 #include "platform/pc.h"
 #include "services/emm.h"
-#include "services/shell.h"
+#include "game/shell.h"
 
 #include <cerrno>
 #include <climits>

@@ -4,7 +4,7 @@
 // of the page frame, the same way back afterwards; the mapping of the frame
 // is saved and restored around each pass, so whoever else maps pages finds
 // the frame as it left it.
-#include "services/shell.h"
+#include "game/shell.h"
 
 #include "gfx/pal.h"
 #include "input/kbd.h"
