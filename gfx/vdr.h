@@ -11,6 +11,8 @@
 // reader, the text printer into the frame) marks them with vdr_dirty_rect or
 // vdr_dirty_all.  Unless noted, every call sets the module up on first use.
 #pragma once
+#include "platform/pc.h"
+
 #include <cstdint>
 
 struct SHAPE;
@@ -21,13 +23,11 @@ struct RECT {
     int16_t left, top, right, bottom;
 };
 
-constexpr int VDR_WIDTH = 320;
-constexpr int VDR_HEIGHT = 200;
-constexpr int VDR_SIZE = VDR_WIDTH * VDR_HEIGHT; // 64000
+constexpr int VDR_SIZE = VGA_W * VGA_H; // 64000
 constexpr int VDR_TILE_W = 16;
 constexpr int VDR_TILE_H = 8;
-constexpr int VDR_TILES_X = VDR_WIDTH / VDR_TILE_W;  // 20
-constexpr int VDR_TILES_Y = VDR_HEIGHT / VDR_TILE_H; // 25
+constexpr int VDR_TILES_X = VGA_W / VDR_TILE_W;  // 20
+constexpr int VDR_TILES_Y = VGA_H / VDR_TILE_H; // 25
 constexpr int VDR_TILES = VDR_TILES_X * VDR_TILES_Y; // 500
 
 // Where the text printer, the plain-shape routines and the mouse pointer

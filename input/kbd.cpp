@@ -69,9 +69,9 @@ void kbd_isr()
 {
     uint8_t c = pc_inp(0x60);
     if (K.xt_ack) {
-        uint8_t v = pc_inp(0x61);
-        pc_outp(0x61, v | 0x80);
-        pc_outp(0x61, v);
+        uint8_t v = pc_inp(PORT_SYSTEM);
+        pc_outp(PORT_SYSTEM, v | KBD_XT_ACK);
+        pc_outp(PORT_SYSTEM, v);
     }
     if (c & 0x80)
         kbd_table[c & 0x7F] = kbd_table[c & 0x7F] & KBD_PRESSED;

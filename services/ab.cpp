@@ -128,7 +128,7 @@ void ab_exit(int16_t abcode)
     }
     if (kb.release)
         kb.release();
-    pc_outp(0x61, pc_inp(0x61) & 0xFC);
+    pc_outp(PORT_SYSTEM, (uint8_t)(pc_inp(PORT_SYSTEM) & ~SPEAKER_GATE));
 
     int status = abcode;
     const ab_message *m = nullptr;

@@ -54,7 +54,7 @@ class MouseTest : public ::testing::Test {
     }
     uint8_t at(int x, int y)
     {
-        return pc_vram()[y * VDR_WIDTH + x];
+        return pc_vram()[y * VGA_W + x];
     }
 };
 
