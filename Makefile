@@ -1,6 +1,6 @@
 # Zep: the two commands a player or a developer types.
 #   make play   installs what is missing, builds the game, the tool and the data, and starts the game
-#   make test   the same set-up, then builds the sanitizer build and runs every test
+#   make test   the same set-up, then checks the house style, builds the sanitizer build and runs every test
 # make build is the part both share.
 #   make install     the game and the tool (stripped), the data, a menu entry, icons and manual
 #                    pages under PREFIX (default /usr/local; DESTDIR stages them elsewhere); asks
@@ -16,14 +16,15 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev \
          xvfb x11-utils xdotool file
 # What only the tests need beyond that: Python for the scripted tests, man
-# and lintian for the manual pages and the package.
-TEST_PKGS := python3 man-db lintian
+# and lintian for the manual pages and the package, clang-format for the
+# house style.
+TEST_PKGS := python3 man-db lintian clang-format
 # The page's build; its test in a real browser, driven from Python.
 WEB_PKGS     := emscripten
 BROWSER_PKGS := chromium python3
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps test-deps web-deps browser-deps build play test fuzz bench screenshots clean install uninstall package web web-serve
+.PHONY: all deps test-deps web-deps browser-deps build play test format-check fuzz bench screenshots clean install uninstall package web web-serve
 all: build
 
 deps:
@@ -68,12 +69,19 @@ web-serve: web
 # The tests run against an ASan + UBSan build made with clang, which also
 # builds the libFuzzer targets; LeakSanitizer is on, with the host
 # libraries' own leaks in tests/lsan.supp.
-test: build web browser-deps test-deps
+test: build web browser-deps test-deps format-check
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF -DZEP_WEB_SITE=$(CURDIR)/build-web
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The house style (.clang-format): every tracked C++ file must be as
+# clang-format 14 leaves it; the check names each file and line that is not.
+CLANG_FORMAT ?= clang-format-14
+format-check: test-deps
+	@files=$$(git ls-files '*.cpp' '*.h') && [ -n "$$files" ] && \
+	  $(CLANG_FORMAT) --dry-run --Werror $$files && echo "format-check: every file as $(CLANG_FORMAT) leaves it"
 
 # Every fuzz target for FUZZ_SECONDS each (default 600), on the corpora the
 # test command has grown; run after make test.

@@ -11,9 +11,9 @@
 #include "art/loadat.h"
 #include "art/lzss.h"
 #include "art/rixfile.h"
+#include "bench/corpus.h"
 #include "gfx/shape.h"
 #include "platform/pc.h"
-#include "bench/corpus.h"
 
 #include <chrono>
 #include <cstdio>

@@ -409,8 +409,7 @@ void vdr_moveshape(int16_t nx, int16_t ny, const SHAPE *ns, int16_t ox, int16_t 
 void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
 {
     vdr_init();
-    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= VGA_W && x2 >= VGA_W) ||
-        (y1 >= VGA_H && y2 >= VGA_H))
+    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= VGA_W && x2 >= VGA_W) || (y1 >= VGA_H && y2 >= VGA_H))
         return;
     {
         int ta = clampi(x1 >> 4, 0, VDR_TILES_X - 1), tb = clampi(x2 >> 4, 0, VDR_TILES_X - 1);

@@ -26,8 +26,8 @@ struct RECT {
 constexpr int VDR_SIZE = VGA_W * VGA_H; // 64000
 constexpr int VDR_TILE_W = 16;
 constexpr int VDR_TILE_H = 8;
-constexpr int VDR_TILES_X = VGA_W / VDR_TILE_W;  // 20
-constexpr int VDR_TILES_Y = VGA_H / VDR_TILE_H; // 25
+constexpr int VDR_TILES_X = VGA_W / VDR_TILE_W;      // 20
+constexpr int VDR_TILES_Y = VGA_H / VDR_TILE_H;      // 25
 constexpr int VDR_TILES = VDR_TILES_X * VDR_TILES_Y; // 500
 
 // Where the text printer, the plain-shape routines and the mouse pointer

@@ -10,10 +10,10 @@
 #include "hiscore/hisc.h"
 
 #include "art/vgazip.h"
-#include "input/lineinput.h"
 #include "gfx/pal.h"
 #include "gfx/vgaprn.h"
 #include "input/kbd.h"
+#include "input/lineinput.h"
 #include "input/mouse.h"
 #include "platform/pc.h"
 #include "services/dbg.h"

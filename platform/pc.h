@@ -101,14 +101,14 @@ void pc_vect_segbytes(uint8_t n, uint16_t off, uint8_t *out, size_t len);
 // ---------------------------------------------------------------- video BIOS
 void pc_setmode(uint8_t mode);                                          // INT 10h/00h: 13h or 03h
 uint8_t pc_getmode();                                                   // INT 10h/0Fh
-// The two modes: 80 x 25 colour text, and mode 13h's 320 x 200 pixels of
-// 256 colours, one byte each at A000h.
-constexpr uint8_t MODE_TEXT = 0x03, MODE_VGA = 0x13;
-constexpr int VGA_W = 320, VGA_H = 200;
 void pc_cursor_shape(uint16_t cx);                                      // INT 10h/01h
 void pc_dac_setblock(const uint8_t *t, uint16_t first, uint16_t count); // 1012h
 void pc_dac_getblock(uint8_t *t, uint16_t first, uint16_t count);       // 1017h
 const uint8_t *pc_dac();                                                // the 768 DAC bytes, read only
+// The two modes: 80 x 25 colour text, and mode 13h's 320 x 200 pixels of
+// 256 colours, one byte each at A000h.
+constexpr uint8_t MODE_TEXT = 0x03, MODE_VGA = 0x13;
+constexpr int VGA_W = 320, VGA_H = 200;
 
 // Console text output of the C library (conio): attribute and clear of the
 // colour text screen, and the cursor.

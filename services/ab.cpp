@@ -46,7 +46,7 @@ long env_number(const char *s)
 
 // The keyboard module's functions, once it has handed them in (ab_keyboard).
 struct ab_keyboard_hooks {
-    void (*release)();    // takes the keyboard handler out; null: none was ever in
+    void (*release)();   // takes the keyboard handler out; null: none was ever in
     int16_t (*getkey)(); // kbd_getkey; null: read the BIOS
 };
 

@@ -30,7 +30,7 @@ constexpr int FV_MAXLINES = 32767; // fv_count is a signed 16-bit number
 constexpr uint8_t FV_ATTR = 0x1E;  // yellow on blue
 constexpr int FV_COLS = 80;        // cells of a text row
 constexpr int FV_ROWS = 25;        // rows of the text screen
-constexpr int FV_TAB = 4; // blanks a tab shows as
+constexpr int FV_TAB = 4;          // blanks a tab shows as
 // The colour text segment holds eight 80 x 25 pages; the default output
 // stays inside it whatever the cursor says.
 constexpr int FV_SEG_CELLS = 32768 / 2;

@@ -1,7 +1,7 @@
 // The line editor and the blinking cursor, driven by scripted keys.
-#include "input/lineinput.h"
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"
+#include "input/lineinput.h"
 
 #include <cstring>
 #include <deque>
