@@ -9,7 +9,9 @@
 # frame is a present.  Prints the frames a second against the BIOS tick's
 # 18.2065 Hz, the drift of the last frame against the tick clock, the
 # spread of the intervals, and the CPU of every Chromium process over the
-# measured span.
+# measured span: first on a desktop's 960 x 720 with the keyboard, then on
+# a phone held sideways (844 x 390 CSS pixels at 3 device pixels each, the
+# touch controls beside the picture) with a finger on the D-pad.
 import os
 import shutil
 import sys
@@ -46,41 +48,46 @@ def tree_cpu(pid):
     return total
 
 
-def main():
-    site = sys.argv[1] if len(sys.argv) > 1 else 'build-web'
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
-    zep = sys.argv[3] if len(sys.argv) > 3 else 'build/zep'
-    scratch = tempfile.mkdtemp(prefix='zep-pacing-')
-    try:
-        title, start = native_title_and_start(zep, scratch)
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
+def play(site, seconds, title, start, phone):
+    """Plays for seconds, on a phone or a desktop: the page clock of each
+    present, and the browser's CPU seconds a second."""
     server = serve(site)
-    browser, page = launch_page(960, 720)
+    browser, page = launch_page(844, 390, phone=True, scale=3) if phone else launch_page(960, 720)
     try:
         page.goto('http://127.0.0.1:%d/index.html' % server.server_address[1])
         page.wait_for('the title', lambda: alike(frame(page), title) > 0.97)
-        page.press('Enter')
+        if phone:
+            page.tap(*page.on_screen(74, 96))  # PLAY
+        else:
+            page.press('Enter')
         page.wait_for('Zep at the start', lambda: zep_at_start(page, start), 120)
 
         t0, cpu0 = time.monotonic(), tree_cpu(browser.proc.pid)
         first = page.evaluate('zep.presents.length')
         # Hop right and left along the start row until the time is up, a
-        # hop every half second.
+        # hop every half second: the key held as long as a finger would.
+        if phone:
+            arms = {True: page.centre('#dpad', 0.85, 0.5), False: page.centre('#dpad', 0.15, 0.5)}
+            hold, let_go = lambda right: page.touch('touchStart', *arms[right]), lambda right: page.touch('touchEnd')
+        else:
+            keys = {True: 'ArrowRight', False: 'ArrowLeft'}
+            hold, let_go = lambda right: page.key_down(keys[right]), lambda right: page.key_up(keys[right])
         right = True
         while time.monotonic() < t0 + seconds:
-            key = 'ArrowRight' if right else 'ArrowLeft'
-            page.key_down(key)
+            hold(right)
             time.sleep(0.11)
-            page.key_up(key)
+            let_go(right)
             time.sleep(0.4)
             right = not right
         cpu1, t1 = tree_cpu(browser.proc.pid), time.monotonic()
-        times = page.evaluate('zep.presents.slice(%d)' % first)
+        return page.evaluate('zep.presents.slice(%d)' % first), (cpu1 - cpu0) / (t1 - t0)
     finally:
         page.close()
         browser.close()
         server.shutdown()
+
+
+def report(times, cpu, where):
 
     span = (times[-1] - times[0]) / 1000
     frames = len(times) - 1
@@ -90,12 +97,24 @@ def main():
     def pct(q):
         return '%.1f' % gaps[min(len(gaps) - 1, int(q * len(gaps)))]
 
-    print('Web page frame pacing over %.1f s of play: %.3f frames/s (the tick: %.3f), drift %.0f ms against the tick clock'
-          % (span, frames / span, TICK_HZ, drift))
+    print('%s: frame pacing over %.1f s of play: %.3f frames/s (the tick: %.3f), drift %.0f ms against the tick clock'
+          % (where, span, frames / span, TICK_HZ, drift))
     print('  intervals: median %s ms, 1%% %s ms, 99%% %s ms, longest %.1f ms (one frame: %.1f ms)'
           % (pct(0.5), pct(0.01), pct(0.99), gaps[-1], 1000 / TICK_HZ))
-    print('Browser CPU while playing (all Chromium processes, 960 x 720, software rendering): %.1f%% of one core'
-          % (100 * (cpu1 - cpu0) / (t1 - t0)))
+    print('  browser CPU while playing (all Chromium processes, software rendering): %.1f%% of one core' % (100 * cpu))
+
+
+def main():
+    site = sys.argv[1] if len(sys.argv) > 1 else 'build-web'
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
+    zep = sys.argv[3] if len(sys.argv) > 3 else 'build/zep'
+    scratch = tempfile.mkdtemp(prefix='zep-pacing-')
+    try:
+        title, start = native_title_and_start(zep, scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    report(*play(site, seconds, title, start, False), 'Desktop, 960 x 720, keyboard')
+    report(*play(site, seconds, title, start, True), 'Phone on its side, 844 x 390 at 3 device pixels, D-pad')
 
 
 if __name__ == '__main__':

@@ -5,6 +5,7 @@
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"
 #include "input/kbd.h"
+#include "platform/pc.h"
 
 #include <cctype>
 #include <cstring>
@@ -144,6 +145,7 @@ int16_t vgaprn_input(char *buf, int16_t len, uint16_t flags, vgaprn_keyfn hit, v
 
     int16_t result = 13;
     bool done = false;
+    pc_typing(1); // a phone's keyboard comes up for it
     while (!done) {
         cut();
         int n = (int)strlen(buf);
@@ -254,6 +256,7 @@ int16_t vgaprn_input(char *buf, int16_t len, uint16_t flags, vgaprn_keyfn hit, v
         }
         first = false;
     }
+    pc_typing(0);
     vgaprn_opaque = opaque;
     return result;
 }

@@ -66,3 +66,8 @@ void pc_pointer_drawn(int on)
 {
     machine_host()->pointer(on != 0);
 }
+
+void pc_typing(int on)
+{
+    machine_host()->typing(on != 0);
+}

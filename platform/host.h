@@ -41,6 +41,10 @@ struct pc_host {
     // Whether the game draws its own mouse pointer now: the host's cursor
     // then stays out of the way over the picture.
     void (*pointer)(bool drawn);
+    // Whether the program reads a line of typed text now (a name): a host
+    // without keys of its own (a page on a phone) offers its on-screen
+    // keyboard meanwhile.
+    void (*typing)(bool on);
 };
 
 // The hosts.  pc_start picks one; zeptool always runs headless.

@@ -51,9 +51,11 @@ void title(const char *) {}
 
 void pointer(bool) {}
 
+void typing(bool) {}
+
 } // namespace
 
-const pc_host host_headless = {"headless", true, open, now_us, poll, wait_until, speaker, quit, title, pointer};
+const pc_host host_headless = {"headless", true, open, now_us, poll, wait_until, speaker, quit, title, pointer, typing};
 
 void headless_keep_running()
 {

@@ -1134,6 +1134,9 @@ void pointer(bool drawn)
         update_cursor();
 }
 
+// Text input runs all the time: the keyboard is there.
+void typing(bool) {}
+
 } // namespace
 
 int host_volume()
@@ -1141,4 +1144,4 @@ int host_volume()
     return W.win ? W.settings.volume : SETTINGS_DEFAULT.volume;
 }
 
-const pc_host host_sdl = {"sdl", false, open, now_us, poll, wait_until, speaker, quit, title, pointer};
+const pc_host host_sdl = {"sdl", false, open, now_us, poll, wait_until, speaker, quit, title, pointer, typing};

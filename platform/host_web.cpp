@@ -1,16 +1,19 @@
 // host_web.cpp - the host in a web page: the picture on a canvas, the
-// keyboard and mouse from the page, the speaker through WebAudio.  Built
-// only by emscripten; the page's own script (platform/web/page.js) owns the DOM,
-// and the two talk through the few functions below.
+// keyboard, mouse, touch controls and pads from the page, the speaker
+// through WebAudio.  Built only by emscripten; the page's own script
+// (platform/web/page.js) owns the DOM, and the two talk through the few
+// functions below.
 //
 // The program's blocking waits become returns to the browser: web_sleep
 // unwinds the program's stack (ASYNCIFY) and the page calls it back when
 // the time has come or input arrived, so the game code stays as it is.
 // Input arrives from the page's event handlers while the program sleeps;
-// it waits in a queue of the host's own until the machine polls.
+// it waits in a queue of the host's own until the machine polls.  While
+// the page is hidden the machine's clock stands still.
 #include "platform/host.h"
 #include "platform/keytable.h"
 #include "platform/machine.h"
+#include "platform/pad.h"
 #include "platform/render.h"
 #include "platform/script.h"
 #include "platform/settings.h"
@@ -29,7 +32,9 @@ constexpr int WEB_KEY_CODE = 32; // bytes of web_buffer for the key's code name;
 // The host side of the machine.
 struct web_state {
     const pc_display *disp;        // what the machine shows
-    double t0;                     // the page's clock (ms) at open
+    double t0;                     // the page's clock (ms) at open, later by the time it was hidden
+    bool hidden;                   // the page is hidden: the machine's clock stands still
+    double hidden_at;              // the page's clock (ms) when it was hidden
     pc_evqueue pending;            // input from the page, until the machine polls
     uint64_t next_present_us;      // earliest time of the next present
     pc_display shown;              // what was presented last
@@ -56,11 +61,12 @@ EM_JS(void, web_present, (const uint8_t *rgba, int w, int h), { Module.zepPresen
 EM_JS(void, web_quit, (int status, const char *text), { Module.zepQuit(status, UTF8ToString(text)); });
 EM_JS(void, web_title, (const char *text), { document.title = UTF8ToString(text); });
 EM_JS(void, web_pointer, (int drawn), { Module.zepPointer(drawn); });
+EM_JS(void, web_typing, (int on), { Module.zepTyping(on); });
 // clang-format on
 
 uint64_t now_us()
 {
-    return (uint64_t)((web_clock_ms() - W.t0) * 1000.0);
+    return (uint64_t)(((W.hidden ? W.hidden_at : web_clock_ms()) - W.t0) * 1000.0);
 }
 
 bool open(const pc_display *d)
@@ -70,6 +76,7 @@ bool open(const pc_display *d)
     umask(022);
     W.disp = d;
     W.t0 = web_clock_ms();
+    W.hidden_at = W.t0; // a page hidden from the start: its clock starts when shown
     W.settings = settings_load();
     W.px.resize(RENDER_MAX_PIXELS);
     W.rgba.resize((size_t)RENDER_MAX_PIXELS * 4);
@@ -160,9 +167,23 @@ void pointer(bool drawn)
     web_pointer(drawn);
 }
 
+void typing(bool on)
+{
+    web_typing(on);
+}
+
+// A key of the table goes down or up; typed: the page sends the character
+// it typed as text after it.
+void push_key(const pc_key *k, bool down, bool typed)
+{
+    if (k->code & SC1_E0)
+        W.pending.push(EV_SCAN, 0xE0, typed);
+    W.pending.push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), typed);
+}
+
 } // namespace
 
-const pc_host host_web = {"web", false, open, now_us, poll, wait_until, speaker, quit, title, pointer};
+const pc_host host_web = {"web", false, open, now_us, poll, wait_until, speaker, quit, title, pointer, typing};
 
 // The page's side calls these from its event handlers, mostly while the
 // program sleeps.
@@ -188,14 +209,85 @@ EMSCRIPTEN_KEEPALIVE void web_key(int down)
     // player mapped to another (ZEP_KEYS) is that key to the machine, which
     // types its character itself.
     bool mapped = k != host;
-    if (k->code & SC1_E0)
-        W.pending.push(EV_SCAN, 0xE0, !mapped);
-    W.pending.push(EV_SCAN, (k->code & 0x7F) | (down ? 0 : 0x80), !mapped);
+    push_key(k, down, !mapped);
     if (down && !mapped) {
         uint8_t cp[WEB_KEY_CODE];
         int n = key_text_cp437(W.buffer + WEB_KEY_CODE, cp, (int)sizeof cp);
         for (int i = 0; i < n; i++)
             W.pending.push(EV_TEXT, cp[i]);
+    }
+}
+
+// One of the page's own controls (a touch button, a swipe) went down or
+// up: the key table's name of its key at web_buffer().  The game sees that
+// key whatever the player's keyboard would type.
+EMSCRIPTEN_KEEPALIVE void web_control(int down)
+{
+    W.buffer[sizeof W.buffer - 1] = 0;
+    if (const pc_key *k = key_by_name(W.buffer))
+        push_key(k, down != 0, false);
+}
+
+// Text typed into the page's text field (a phone's keyboard), UTF-8 at
+// web_buffer().  A character a US keyboard has a key for comes as that
+// key, with Shift as needed, the way a script types it, so a recording
+// keeps it; the Latin-1 letters of code page 437 come as text alone.
+EMSCRIPTEN_KEEPALIVE void web_text()
+{
+    W.buffer[sizeof W.buffer - 1] = 0;
+    uint8_t cp[sizeof W.buffer];
+    int n = key_text_cp437(W.buffer, cp, (int)sizeof cp);
+    const pc_key *shift_key = key_by_code(SC1_LSHIFT);
+    for (int i = 0; i < n; i++) {
+        bool shift = false;
+        const pc_key *k = cp[i] < 0x80 ? key_by_char(cp[i], &shift) : nullptr;
+        if (!k) {
+            W.pending.push(EV_TEXT, cp[i]);
+            continue;
+        }
+        if (shift)
+            push_key(shift_key, true, false);
+        push_key(k, true, false);
+        push_key(k, false, false);
+        if (shift)
+            push_key(shift_key, false, false);
+    }
+}
+
+// A pad came (attached 1) or went (0), by the page's number for it.
+EMSCRIPTEN_KEEPALIVE void web_pad_plug(int id, int attached)
+{
+    if (attached)
+        pad_attach(id);
+    else
+        pad_detach(id, &W.pending);
+}
+
+// A pad's control (a pad_control) went down or up.
+EMSCRIPTEN_KEEPALIVE void web_pad_button(int id, int control, int down)
+{
+    if (control >= 0 && control < PAD_CONTROLS)
+        pad_button(id, (pad_control)control, down != 0, &W.pending);
+}
+
+// A pad's left stick moved: axis 0 across, 1 down; value -32767..32767.
+EMSCRIPTEN_KEEPALIVE void web_pad_axis(int id, int axis, int value)
+{
+    pad_axis_moved(id, axis ? PAD_LEFT_Y : PAD_LEFT_X, value, &W.pending);
+}
+
+// The page was hidden (visible 0) or shown again.  Meanwhile the machine's
+// clock stands still, as if no time passed: the game goes on where it was
+// and sees nothing of it.
+EMSCRIPTEN_KEEPALIVE void web_visible(int visible)
+{
+    double now = web_clock_ms();
+    if (!visible && !W.hidden) {
+        W.hidden = true;
+        W.hidden_at = now;
+    } else if (visible && W.hidden) {
+        W.hidden = false;
+        W.t0 += now - W.hidden_at;
     }
 }
 

@@ -145,6 +145,10 @@ void pc_pointer_drawn(int on);
 // A word on the program's state in the window's title ("paused"), or null
 // for none.  Headless runs have no title.
 void pc_title(const char *status);
+// The program reads a line of typed text (on != 0) or no longer: a page on
+// a phone opens the phone's keyboard meanwhile.  The window and headless
+// runs have keys and do nothing.
+void pc_typing(int on);
 
 // ---------------------------------------------------------------- speaker
 void pc_sound(unsigned hz); // PIT channel 2, gate on

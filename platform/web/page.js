@@ -1,7 +1,9 @@
 // page.js - the page's side of the web host (platform/host_web.cpp): the
-// canvas, the keyboard and the mouse, WebAudio, and the game's home kept
-// in the browser's IndexedDB.  Emscripten puts this in front of its
-// loader, so it shares that scope (FS, IDBFS, ENV, HEAPU8, HEAPF32).
+// canvas, the keyboard and the mouse, the touch controls, game pads,
+// WebAudio, the game's home kept in the browser's IndexedDB, and the
+// service worker that lets the page start without a network.  Emscripten
+// puts this in front of its loader, so it shares that scope (FS, IDBFS,
+// ENV, HEAPU8, HEAPF32, stringToUTF8).
 'use strict';
 
 var ZEP_HOME = '/home/zep'; // the game's home in the page's file system
@@ -9,10 +11,13 @@ var ZEP_HOME = '/home/zep'; // the game's home in the page's file system
 // may carry (?ZEP_KEYS=w:up,a:left): the environment of the game, where
 // they win over zep.conf as in the window.
 var PAGE_SETTINGS = ['ZEP_ASPECT', 'ZEP_VOLUME', 'ZEP_KEYS'];
+var TAP_MS = 110;           // how long a tap holds its key or button: two BIOS ticks, so a frame sees it
+var BUFFER_BYTES = 64;      // the host's web_buffer
 
 // The page's state.
 var zep = {
-  canvas: document.getElementById('screen'), // the picture, as large as the page
+  canvas: document.getElementById('screen'), // the picture: the page, or what the touch controls leave of it
+  field: document.getElementById('text'),    // the text field a phone's keyboard types into
   across: 4, down: 3,         // the picture's shape (4:3, or 8:5 with square pixels)
   src: null, srcCtx: null,    // the screen as the machine renders it, 1:1
   img: null,                  //   and the pixels going into it
@@ -20,20 +25,34 @@ var zep = {
   dst: null,                  // where the picture sits, in CSS pixels of the canvas
   pointerDrawn: false,        // the game draws its own mouse pointer now
   sleeper: null,              // the sleeping program: {timer, wake}, or null
-  audio: null,                // {ctx, node} once the first key or click started it
+  audio: null,                // {ctx, node} once the first key, click or touch started it
   ready: false,               // the program's functions can be called
   saving: false, saveAgain: false, saveTimer: null, // the home's trip to IndexedDB
   saves: 0,                   // finished saves of the home (the browser test waits on it)
   presents: [],               // page clock (ms) of the last presents, for the pacing bench
   presentCount: 0,            // presents since the start
   audioPeak: 0,               // the loudest sample played so far (the browser test looks)
+  hidden: false,              // the page is hidden: the game's clock stands still
+  touch: false,               // the touch controls are shown
+  typing: false,              // the game reads a line of text: the text field is up
+  typed: '',                  //   the field's text as last seen
+  holds: {},                  // a control's key name -> how many touches or taps hold it
+  dpad: null,                 // the finger on the D-pad: {id, dir}, or null
+  gesture: null,              // the finger on the picture: {id, x, y, at, swiped}, or null
+  pads: {},                   // game pads by the browser's index: {buttons, axes} as the game has them
+  padPoll: 0,                 // the animation frame that polls the pads, 0 when none is there
 };
 window.zep = zep;
 
 Module.thisProgram = '/zep/zep'; // the data files are packed beside the program
 Module.print = function (text) { console.log(text); };
 Module.printErr = function (text) { console.warn(text); };
-Module.onRuntimeInitialized = function () { zep.ready = true; };
+Module.onRuntimeInitialized = function () {
+  zep.ready = true;
+  setHidden(document.visibilityState === 'hidden');
+  pollPads();
+  keepOffline();
+};
 
 // ---------------------------------------------------------------- home
 function inHome(path) { return path && path.indexOf(ZEP_HOME + '/') === 0; }
@@ -81,9 +100,20 @@ Module.preRun.push(function () {
   FS.rename = function (from, to) { var r = rename(from, to); homeChanged(to); return r; };
   FS.unlink = function (path) { var r = unlink(path); homeChanged(path); return r; };
 });
-document.addEventListener('visibilitychange', function () {
-  if (document.visibilityState === 'hidden' && zep.ready) saveHome();
-});
+// A hidden page stops the game's clock, as if no time passed, instead of
+// crawling along at the one timer a second browsers give it.
+function setHidden(hidden) {
+  if (!zep.ready || hidden === zep.hidden) return;
+  zep.hidden = hidden;
+  Module._web_visible(hidden ? 0 : 1);
+  if (zep.audio) {
+    if (hidden) zep.audio.ctx.suspend();
+    else zep.audio.ctx.resume();
+  }
+  if (hidden) saveHome();
+  else wakeProgram();
+}
+document.addEventListener('visibilitychange', function () { setHidden(document.visibilityState === 'hidden'); });
 
 // The printer's output, as a download.
 document.getElementById('printer').addEventListener('click', function (e) {
@@ -116,14 +146,17 @@ function wakeProgram() {
   }
 }
 
+// While the page is hidden only showing it again wakes the program.
 Module.zepSleep = function (ms, wake) {
-  zep.sleeper = { wake: wake, timer: setTimeout(wakeProgram, ms) };
+  zep.sleeper = { wake: wake, timer: zep.hidden ? 0 : setTimeout(wakeProgram, ms) };
 };
 
 // ---------------------------------------------------------------- picture
 Module.zepOpen = function (across, down) {
   zep.across = across;
   zep.down = down;
+  document.documentElement.style.setProperty('--across', across);
+  document.documentElement.style.setProperty('--down', down);
   document.getElementById('loading').remove();
 };
 
@@ -185,7 +218,7 @@ document.getElementById('again').addEventListener('click', function () { locatio
 
 // ---------------------------------------------------------------- sound
 // Browsers let a page sound only after the user did something: the first
-// key or click starts it.
+// key, click or touch starts it.
 function startAudio() {
   if (!zep.ready) return;
   if (zep.audio) {
@@ -223,9 +256,16 @@ function sendKey(e, down) {
   wakeProgram();
 }
 
+// A phone's keyboard typing into the text field names no key: the field's
+// own input events take what it typed.
+function fieldTyping(e) {
+  return e.target === zep.field && !e.code;
+}
+
 window.addEventListener('keydown', function (e) {
   startAudio();
-  if (!zep.ready || browserKey(e)) return;
+  if (!zep.ready || browserKey(e) || fieldTyping(e)) return;
+  showTouch(false);
   e.preventDefault();
   if (e.altKey && e.code === 'Enter') {
     if (!e.repeat) toggleFullscreen();
@@ -234,7 +274,7 @@ window.addEventListener('keydown', function (e) {
   sendKey(e, true);
 });
 window.addEventListener('keyup', function (e) {
-  if (!zep.ready || browserKey(e)) return;
+  if (!zep.ready || browserKey(e) || fieldTyping(e)) return;
   e.preventDefault();
   sendKey(e, false);
 });
@@ -270,3 +310,297 @@ function button(e, down) {
 zep.canvas.addEventListener('mousedown', function (e) { button(e, true); });
 zep.canvas.addEventListener('mouseup', function (e) { button(e, false); });
 zep.canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+// ---------------------------------------------------------------- touch
+// The touch controls are keys of the key table by name, down and up as if
+// pressed on the keyboard, so the game, its recordings and their replays
+// see nothing but keys.  A control held by several fingers or taps at once
+// goes up when the last lets go.
+function control(name, down) {
+  if (!zep.ready) return;
+  stringToUTF8(name, Module._web_buffer(), BUFFER_BYTES);
+  Module._web_control(down ? 1 : 0);
+  wakeProgram();
+}
+
+function hold(name) {
+  zep.holds[name] = (zep.holds[name] || 0) + 1;
+  if (zep.holds[name] === 1) control(name, true);
+}
+
+function release(name) {
+  if (!zep.holds[name]) return;
+  if (--zep.holds[name] === 0) control(name, false);
+}
+
+// A key pressed for a moment: long enough for the game's next frame to see
+// it held, as a finger on a key would.
+function tap(name) {
+  hold(name);
+  setTimeout(function () { release(name); }, TAP_MS);
+}
+
+// A left click at a pixel of the screen, held as a tap is.
+function clickAt(p) {
+  if (!zep.ready) return;
+  Module._web_mouse(p.x, p.y);
+  Module._web_button(0, 1);
+  wakeProgram();
+  setTimeout(function () {
+    Module._web_button(0, 0);
+    wakeProgram();
+  }, TAP_MS);
+}
+
+// The controls show on a touch screen, go when a keyboard or a pad is
+// used, and come back at the next touch.
+function showTouch(on) {
+  if (zep.touch === on) return;
+  zep.touch = on;
+  document.documentElement.classList.toggle('touch', on);
+  draw();
+  if (on && zep.typing) zep.field.focus({ preventScroll: true });
+}
+
+function byFinger(e) {
+  return e.pointerType === 'touch' || e.pointerType === 'pen';
+}
+
+window.addEventListener('pointerdown', function (e) {
+  if (byFinger(e)) showTouch(true);
+});
+// Browsers let sound start at the end of a touch, not at its start.
+window.addEventListener('pointerup', startAudio);
+
+// Fingers on the controls and the picture neither scroll, zoom nor click.
+function ownTouches(el) {
+  el.addEventListener('touchstart', function (e) { e.preventDefault(); }, { passive: false });
+  el.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+}
+
+// The arrow key of a move by dx, dy: the axis it went furthest along.
+function arrow(dx, dy) {
+  if (Math.abs(dx) > Math.abs(dy)) return dx < 0 ? 'left' : 'right';
+  return dy < 0 ? 'up' : 'down';
+}
+
+// The D-pad: the arm nearest the finger holds its arrow key, and sliding
+// to another arm changes the key; the middle holds none.
+var dpad = document.getElementById('dpad');
+ownTouches(dpad);
+function dpadDir(e) {
+  var r = dpad.getBoundingClientRect();
+  var dx = (e.clientX - r.left) / r.width - 0.5, dy = (e.clientY - r.top) / r.height - 0.5;
+  return Math.max(Math.abs(dx), Math.abs(dy)) < 1 / 6 ? null : arrow(dx, dy);
+}
+function dpadTo(dir) {
+  var d = zep.dpad;
+  if (d.dir === dir) return;
+  if (d.dir) {
+    release(d.dir);
+    dpad.querySelector('.' + d.dir).classList.remove('held');
+  }
+  d.dir = dir;
+  if (dir) {
+    hold(dir);
+    dpad.querySelector('.' + dir).classList.add('held');
+  }
+}
+dpad.addEventListener('pointerdown', function (e) {
+  e.preventDefault();
+  if (zep.dpad) return;
+  dpad.setPointerCapture(e.pointerId);
+  zep.dpad = { id: e.pointerId, dir: null };
+  dpadTo(dpadDir(e));
+});
+dpad.addEventListener('pointermove', function (e) {
+  if (zep.dpad && zep.dpad.id === e.pointerId) dpadTo(dpadDir(e));
+});
+function dpadUp(e) {
+  if (!zep.dpad || zep.dpad.id !== e.pointerId) return;
+  dpadTo(null);
+  zep.dpad = null;
+}
+// A finger lifted, taken by the browser, or lost as the controls go.
+dpad.addEventListener('pointerup', dpadUp);
+dpad.addEventListener('pointercancel', dpadUp);
+dpad.addEventListener('lostpointercapture', dpadUp);
+
+// The keys: each holds its key while a finger is on it.
+document.querySelectorAll('#keys [data-key]').forEach(function (el) {
+  var fingers = {};
+  ownTouches(el);
+  el.addEventListener('pointerdown', function (e) {
+    e.preventDefault();
+    el.setPointerCapture(e.pointerId);
+    fingers[e.pointerId] = true;
+    el.classList.add('held');
+    hold(el.dataset.key);
+  });
+  function up(e) {
+    if (!fingers[e.pointerId]) return;
+    delete fingers[e.pointerId];
+    if (!Object.keys(fingers).length) el.classList.remove('held');
+    release(el.dataset.key);
+  }
+  el.addEventListener('pointerup', up);
+  el.addEventListener('pointercancel', up);
+  el.addEventListener('lostpointercapture', up);
+});
+
+// The picture: a short swipe is a hop (an arrow key tapped) in its
+// direction.  A tap is a click where the game shows its mouse pointer (the
+// title's buttons, the hall of fame), brings the phone's keyboard back in
+// the name entry, and is Up everywhere else.
+ownTouches(zep.canvas);
+zep.canvas.addEventListener('pointerdown', function (e) {
+  if (!byFinger(e) || zep.gesture) return;
+  e.preventDefault();
+  zep.canvas.setPointerCapture(e.pointerId);
+  // Where the finger is on the screen before the controls, if this touch
+  // brings them, move the picture.
+  var at = toScreen(e);
+  zep.gesture = { id: e.pointerId, x: e.clientX, y: e.clientY, at: at, swiped: false };
+  if (zep.ready && zep.pointerDrawn && at.over) {
+    Module._web_mouse(at.x, at.y);
+    wakeProgram();
+  }
+});
+zep.canvas.addEventListener('pointermove', function (e) {
+  var g = zep.gesture;
+  if (!g || g.id !== e.pointerId || g.swiped) return;
+  var dx = e.clientX - g.x, dy = e.clientY - g.y, far = Math.max(12, (zep.dst ? zep.dst.w : 320) / 16);
+  if (Math.max(Math.abs(dx), Math.abs(dy)) < far) return;
+  g.swiped = true;
+  tap(arrow(dx, dy));
+});
+zep.canvas.addEventListener('pointerup', function (e) {
+  var g = zep.gesture;
+  if (!g || g.id !== e.pointerId) return;
+  zep.gesture = null;
+  if (g.swiped) return;
+  if (zep.typing) zep.field.focus({ preventScroll: true });
+  else if (zep.pointerDrawn) {
+    if (g.at.over) clickAt(g.at);
+  } else tap('up');
+});
+zep.canvas.addEventListener('pointercancel', function (e) {
+  if (zep.gesture && zep.gesture.id === e.pointerId) zep.gesture = null;
+});
+
+// ---------------------------------------------------------------- the text field
+// While the game reads a name, a field beside the picture takes the
+// phone's keyboard.  What is typed there goes to the game as it changes:
+// the characters added as typed text, the ones taken away as Backspace.
+// The field always holds at least one blank, so that Backspace has
+// something to take even when the name is empty.
+var FIELD_REST = ' ';
+
+Module.zepTyping = function (on) {
+  zep.typing = !!on;
+  document.documentElement.classList.toggle('typing', zep.typing);
+  if (zep.typing) {
+    zep.field.value = zep.typed = FIELD_REST;
+    if (zep.touch) zep.field.focus({ preventScroll: true });
+  } else zep.field.blur();
+};
+
+function typeText(s) {
+  if (!zep.ready) return;
+  var chars = Array.from(s);
+  // A few characters at a time, well inside the host's buffer.
+  for (var i = 0; i < chars.length; i += 8) {
+    stringToUTF8(chars.slice(i, i + 8).join(''), Module._web_buffer(), BUFFER_BYTES);
+    Module._web_text();
+  }
+  wakeProgram();
+}
+
+zep.field.addEventListener('input', function () {
+  var was = Array.from(zep.typed), now = Array.from(zep.field.value);
+  var same = 0, tail = 0;
+  while (same < was.length && same < now.length && was[same] === now[same]) same++;
+  while (tail < was.length - same && tail < now.length - same &&
+         was[was.length - 1 - tail] === now[now.length - 1 - tail])
+    tail++;
+  for (var i = same; i < was.length - tail; i++) {
+    control('backspace', true);
+    control('backspace', false);
+  }
+  typeText(now.slice(same, now.length - tail).join(''));
+  if (zep.field.value.indexOf(FIELD_REST) !== 0) zep.field.value = FIELD_REST;
+  zep.typed = zep.field.value;
+});
+// The phone keyboard's Enter sends the form.
+document.getElementById('typing').addEventListener('submit', function (e) {
+  e.preventDefault();
+  control('enter', true);
+  control('enter', false);
+});
+
+// ---------------------------------------------------------------- game pads
+// Pads through the browser's Gamepad API, in its standard layout, turned
+// into keys by the window's own mapping (platform/pad.cpp): the d-pad and
+// the left stick are the arrows, A Enter, B Esc, Start P, Back F10.  The
+// browser tells of a pad at its first button press; the pads are polled
+// once an animation frame while any is there.
+var PAD_BUTTONS = [ // [the standard layout's button, pad_control of platform/pad.h]
+  [0, 0], [1, 1], [9, 2], [8, 3], [12, 4], [13, 5], [14, 6], [15, 7]];
+var PAD_STEPS = 64; // the stick in steps of this many to a side: noise below one does not wake the game
+
+function pollPads() {
+  zep.padPoll = 0;
+  if (!zep.ready || !navigator.getGamepads) return;
+  var seen = {}, changed = false, used = false;
+  Array.prototype.forEach.call(navigator.getGamepads(), function (p) {
+    if (!p || !p.connected) return;
+    seen[p.index] = true;
+    var s = zep.pads[p.index];
+    if (!s) {
+      s = zep.pads[p.index] = { buttons: [], axes: [0, 0] };
+      Module._web_pad_plug(p.index, 1);
+    }
+    PAD_BUTTONS.forEach(function (m) {
+      var down = !!(p.buttons[m[0]] && p.buttons[m[0]].pressed);
+      if (down === !!s.buttons[m[1]]) return;
+      s.buttons[m[1]] = down;
+      Module._web_pad_button(p.index, m[1], down ? 1 : 0);
+      changed = used = true;
+    });
+    for (var a = 0; a < 2; a++) {
+      var v = Math.round(Math.max(-1, Math.min(1, p.axes[a] || 0)) * PAD_STEPS) * 32767 / PAD_STEPS | 0;
+      if (v === s.axes[a]) continue;
+      s.axes[a] = v;
+      Module._web_pad_axis(p.index, a, v);
+      changed = true;
+      if (Math.abs(v) > 16384) used = true;
+    }
+  });
+  Object.keys(zep.pads).forEach(function (i) {
+    if (seen[i]) return;
+    delete zep.pads[i];
+    Module._web_pad_plug(+i, 0);
+    changed = true;
+  });
+  if (changed) wakeProgram();
+  if (used) showTouch(false);
+  if (Object.keys(zep.pads).length) zep.padPoll = requestAnimationFrame(pollPads);
+}
+window.addEventListener('gamepadconnected', function () { if (!zep.padPoll) pollPads(); });
+window.addEventListener('gamepaddisconnected', function () { if (!zep.padPoll) pollPads(); });
+
+// ---------------------------------------------------------------- offline
+// The service worker (sw.js, written by the build with the hash of every
+// file) keeps this build's files, so the page starts with no network.  It
+// is asked for once the game runs, when its files are in the browser's
+// cache already.
+function keepOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  // Offline, the worker that runs already cannot look for a newer build:
+  // nothing to say then.
+  navigator.serviceWorker.register('sw.js').catch(function (err) {
+    if (!navigator.serviceWorker.controller) console.warn('zep: the page cannot be kept for offline play: ' + err);
+  });
+}
+
+showTouch(matchMedia('(pointer: coarse)').matches);

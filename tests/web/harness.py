@@ -1,9 +1,10 @@
-# harness.py - what the browser test and the page's bench share: a static
-# web server for the page's folder on a free port of 127.0.0.1, Debian's
-# Chromium started headless (ZEP_CHROMIUM names another) and driven
-# through the DevTools protocol on a pipe, and the game's picture read off
-# the page.  Python's standard library only: nothing to fetch from a
-# package registry, and any Python 3 of Debian 12 or later runs it.
+# harness.py - what the browser tests and the page's bench share: a static
+# web server for the page's folder on a free port of 127.0.0.1 (which can
+# play offline), Debian's Chromium started headless (ZEP_CHROMIUM names
+# another) and driven through the DevTools protocol on a pipe, on a
+# desktop's screen or a phone's, and the game's picture read off the page.
+# Python's standard library only: nothing to fetch from a package
+# registry, and any Python 3 of Debian 12 or later runs it.
 import base64
 import fcntl
 import functools
@@ -45,15 +46,25 @@ class _Files(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{'.wasm': 'application/wasm', '.js': 'text/javascript', '.html': 'text/html'})
 
+    def handle_one_request(self):
+        # Offline, every connection closes unanswered, as a dropped
+        # network leaves the browser.
+        if self.server.offline:
+            self.close_connection = True
+            return
+        super().handle_one_request()
+
     def log_message(self, *args):
         pass
 
 
 def serve(root):
     """Serves the folder root on a free port of 127.0.0.1 until shutdown();
-    the port is server_address[1]."""
+    the port is server_address[1].  Setting offline to True makes it answer
+    nothing until set back."""
     server = http.server.ThreadingHTTPServer(('127.0.0.1', 0),
                                              functools.partial(_Files, directory=os.path.abspath(root)))
+    server.offline = False
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -194,9 +205,11 @@ def key_def(key):
 class Page:
     """The browser's tab, width x height CSS pixels, focused as far as the
     page can tell (a headless tab otherwise is not), with the page's errors
-    collected in errors and its downloads going to a folder of their own."""
+    collected in errors and its downloads going to a folder of their own.
+    A phone's tab has a touch screen and scale device pixels to a CSS
+    pixel, and lays the page out as a phone's browser does."""
 
-    def __init__(self, browser, width, height):
+    def __init__(self, browser, width, height, phone=False, scale=1):
         self.b = browser
         pages = [t for t in browser.send('Target.getTargets')['targetInfos'] if t['type'] == 'page']
         target = pages[0]['targetId'] if pages else browser.send('Target.createTarget',
@@ -212,11 +225,18 @@ class Page:
         browser.on('Browser.downloadProgress', lambda p, s: self.downloads.__setitem__(p['guid'], p['state']))
         self.send('Page.enable')
         self.send('Runtime.enable')
-        self.send('Emulation.setDeviceMetricsOverride', {
-            'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
+        self.phone, self.scale = phone, scale
+        self.viewport(width, height)
+        if phone:
+            self.send('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
         self.send('Emulation.setFocusEmulationEnabled', {'enabled': True})
         browser.send('Browser.setDownloadBehavior', {
             'behavior': 'allowAndName', 'downloadPath': self.download_dir, 'eventsEnabled': True})
+
+    def viewport(self, width, height):
+        """The tab's size in CSS pixels: a phone turned, say."""
+        self.send('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': self.scale, 'mobile': self.phone})
 
     def _exception(self, p, session):
         if session == self.session:
@@ -294,13 +314,45 @@ class Page:
         p['buttons'] = 1 if kind == 'mousePressed' else 0
         self.send('Input.dispatchMouseEvent', p)
 
+    def rect(self, selector):
+        """The page's element's box in CSS pixels: x, y, width, height."""
+        return self.evaluate('(r => ({x: r.x, y: r.y, width: r.width, height: r.height}))'
+                             '(document.querySelector(%s).getBoundingClientRect())' % json.dumps(selector))
+
+    def centre(self, selector, fx=0.5, fy=0.5):
+        """A point of the page's element, fx and fy of its width and height
+        in from its top left: the middle by default."""
+        r = self.rect(selector)
+        return r['x'] + r['width'] * fx, r['y'] + r['height'] * fy
+
     def click_element(self, selector):
         """A real click in the middle of the page's element."""
-        r = self.evaluate('(r => ({x: r.x + r.width / 2, y: r.y + r.height / 2}))'
-                          '(document.querySelector(%s).getBoundingClientRect())' % json.dumps(selector))
-        self.mouse('mouseMoved', r['x'], r['y'])
+        x, y = self.centre(selector)
+        self.mouse('mouseMoved', x, y)
         self.mouse('mousePressed')
         self.mouse('mouseReleased')
+
+    def on_screen(self, x, y):
+        """Where pixel (x, y) of the game's 320 x 200 screen is on the page,
+        in CSS pixels: its middle."""
+        c, d = self.rect('#screen'), self.evaluate('zep.dst')
+        return c['x'] + d['x'] + (x + 0.5) * d['w'] / VGA_W, c['y'] + d['y'] + (y + 0.5) * d['h'] / VGA_H
+
+    # A finger on a phone's touch screen, at CSS pixels of the page.
+    def touch(self, kind, x=None, y=None):
+        """kind is touchStart, touchMove or touchEnd (which takes no place)."""
+        points = [] if kind == 'touchEnd' else [{'x': x, 'y': y, 'id': 1}]
+        self.send('Input.dispatchTouchEvent', {'type': kind, 'touchPoints': points})
+
+    def tap(self, x, y):
+        self.touch('touchStart', x, y)
+        self.touch('touchEnd')
+
+    def swipe(self, x0, y0, x1, y1, steps=4):
+        self.touch('touchStart', x0, y0)
+        for i in range(1, steps + 1):
+            self.touch('touchMove', x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
+        self.touch('touchEnd')
 
     def downloaded(self):
         """The bytes of a finished download, or None while there is none."""
@@ -314,10 +366,10 @@ class Page:
         shutil.rmtree(self.download_dir, ignore_errors=True)
 
 
-def launch_page(width, height, extra_args=(), log=None):
+def launch_page(width, height, extra_args=(), log=None, phone=False, scale=1):
     b = Browser(extra_args, log)
     try:
-        return b, Page(b, width, height)
+        return b, Page(b, width, height, phone, scale)
     except BaseException:
         b.close()
         raise
