@@ -111,8 +111,9 @@ package: build
 	cd build && cpack -G DEB
 
 # Every benchmark, each figure beside its bar; the window's figures need X
-# (an Xvfb of their own when there is no display) and xdotool.  LZSS_REF=
-# another LZSS program (the classic LZSS.C) adds the comparison with it.
+# (an Xvfb of their own when there is no display) and xdotool.  The LZSS
+# figures stand beside the classic program built from bench/lzss_ref.c;
+# LZSS_REF=another LZSS program takes its place.
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 	@echo "== bench/monkey.sh"; sh bench/monkey.sh build/zep

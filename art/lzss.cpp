@@ -97,10 +97,12 @@ struct fn_sink {
 };
 
 // Files go through buffers of their own, a block read or written at a
-// time, so a whole file streams through in one pass.
+// time, so a whole file streams through in one pass.  The file decoder
+// keeps the last N bytes it wrote in front of the output buffer: they are
+// its window.
 constexpr size_t FILE_BUF = 1 << 16;
-uint8_t file_inbuf[FILE_BUF];  // what file_source has read ahead
-uint8_t file_outbuf[FILE_BUF]; // what file_sink has not written yet
+uint8_t file_inbuf[FILE_BUF];      // what file_source has read ahead
+uint8_t file_outbuf[N + FILE_BUF]; // the decoder's window, then what file_sink has not written yet
 struct file_source {
     FILE *f;
     uint8_t *buf = file_inbuf;
@@ -118,7 +120,7 @@ struct file_source {
 };
 struct file_sink {
     FILE *f;
-    uint8_t *buf = file_outbuf;
+    uint8_t *buf = file_outbuf + N;
     size_t used = 0;
     void put(uint8_t c)
     {
@@ -211,8 +213,8 @@ void decode_core(Src &in, Snk &out)
 
 // One whole group of eight items from p (which holds at least 17 bytes)
 // into o (which has room for 8 * 18) through the window; returns the bytes
-// read, and adds the bytes written to *n.  The file decoder runs on it,
-// and the memory decoder while the window still holds its initial fill.
+// read, and adds the bytes written to *n.  The memory decoder runs on it
+// while the window still holds its initial fill.
 inline size_t decode_group(const uint8_t *p, uint8_t *o, size_t *n, uint8_t *w, unsigned *rp)
 {
     const uint8_t *start = p;
@@ -251,31 +253,140 @@ inline size_t decode_group(const uint8_t *p, uint8_t *o, size_t *n, uint8_t *w, 
     return (size_t)(p - start);
 }
 
-// The file decoder: whole groups straight between the file buffers while
-// the input holds a group and the output has room for one, the cursor
-// tests of decode_steps only for the stream's last bytes.
+// What decode_groups needs beyond a whole group: a run of literals is
+// copied eight bytes at a time and a reference in pieces of eight, so
+// each may read and write a few bytes past its own (later items overwrite
+// them).
+constexpr size_t GROUP_IN = 17 + 7;     // a group of 17 bytes at most, its last literal read 8 wide
+constexpr size_t GROUP_OUT = 8 * F + 6; // a group of 144 bytes at most, its last reference written 24 wide
+
+// Whole groups from *pp while the input holds GROUP_IN bytes and the output
+// has GROUP_OUT bytes of room; returns the new end of the output and
+// advances *pp and *rp.  References copy from the output itself: the N
+// bytes before o must be the window's contents, the one at window position
+// *rp the oldest.  Window position q is then the output byte
+// (r - q) mod N back, N back when q = r.
+uint8_t *decode_groups(const uint8_t **pp, const uint8_t *end, uint8_t *o, const uint8_t *o_end, unsigned *rp)
+{
+    const uint8_t *p = *pp;
+    unsigned r = *rp;
+    while ((size_t)(end - p) >= GROUP_IN && (size_t)(o_end - o) >= GROUP_OUT) {
+        unsigned flags = *p++; // the items not yet decoded, from bit 0 up
+        if (flags == 0xFF) {
+            // Eight literals, as data that does not pack comes: one copy.
+            memcpy(o, p, 8);
+            o += 8;
+            p += 8;
+            r += 8;
+            continue;
+        }
+        int left = 8;
+        for (;;) {
+            // The literals up to the next reference, in one copy.
+            int n = std::countr_one(flags);
+            memcpy(o, p, 8);
+            o += n;
+            p += n;
+            r += (unsigned)n;
+            left -= n;
+            if (left == 0)
+                break;
+            flags >>= n + 1;
+            left--;
+            unsigned pos = p[0] | ((p[1] & 0xF0u) << 4);
+            unsigned len = (p[1] & 0x0Fu) + THRESHOLD + 1;
+            p += 2;
+            unsigned d = ((r - pos - 1) & (N - 1)) + 1;
+            const uint8_t *s = o - d;
+            if (d >= 8) {
+                // Each piece reads only bytes written before it.
+                memcpy(o, s, 8);
+                memcpy(o + 8, s + 8, 8);
+                memcpy(o + 16, s + 16, 8);
+            } else if (d == 1) {
+                memset(o, o[-1], F);
+            } else {
+                // A short pattern repeated: byte by byte.
+                for (unsigned k = 0; k < len; k++)
+                    o[k] = s[k];
+            }
+            o += len;
+            r += len;
+            if (left == 0)
+                break;
+        }
+    }
+    *pp = p;
+    *rp = r & (N - 1);
+    return o;
+}
+
+// The file decoder.  Its window is the N bytes in front of the output
+// buffer, set up as the initial window would be seen from position START
+// (spaces, then the never-written zeros of 4078..4095 furthest back) and
+// carried over each time the buffer is written out.  Whole groups go
+// through decode_groups; the stream's last bytes, fewer than GROUP_IN, one
+// item at a time with every read tested.
 void decode_file_fast(file_source &in, file_sink &out)
 {
-    lzss_alloc(MODE_DECODE);
-    uint8_t *w = L.window;
-    memset(w, FILL, START);
+    uint8_t *const hist = file_outbuf, *const o0 = out.buf, *const o_end = o0 + FILE_BUF;
+    memset(hist, 0, F);
+    memset(hist + F, FILL, N - F);
     unsigned r = START;
+    uint8_t *o = o0 + out.used;
+    // Writes out what is decoded and keeps its last N bytes as the window.
+    auto flush = [&] {
+        out.used = (size_t)(o - o0);
+        out.flush();
+        memmove(hist, o - N, N);
+        o = o0;
+    };
     for (;;) {
-        if (in.have - in.at < 17 && in.f) {
+        if (in.have - in.at < GROUP_IN && in.f) {
             // Keep the unread bytes and top the buffer up behind them.
             size_t left = in.have - in.at;
             memmove(in.buf, in.buf + in.at, left);
             in.at = 0;
             in.have = left + fread(in.buf + left, 1, FILE_BUF - left, in.f);
         }
-        if (in.have - in.at < 17)
+        if ((size_t)(o_end - o) < 2 * GROUP_OUT)
+            flush();
+        if (in.have - in.at < GROUP_IN)
             break;
-        if (FILE_BUF - out.used < 8 * F)
-            out.flush();
-        in.at += decode_group(in.buf + in.at, out.buf, &out.used, w, &r);
+        const uint8_t *p = in.buf + in.at;
+        o = decode_groups(&p, in.buf + in.have, o, o_end, &r);
+        in.at = (size_t)(p - in.buf);
     }
-    decode_steps(in, out, w, r);
-    lzss_free();
+    // The tail: under GROUP_IN bytes, which unpack to fewer than the
+    // 2 * GROUP_OUT bytes of room left.
+    const uint8_t *p = in.buf + in.at, *end = in.buf + in.have;
+    unsigned flags = 0;
+    for (;;) {
+        if (((flags >>= 1) & 256) == 0) {
+            if (p == end)
+                break;
+            flags = *p++ | 0xFF00u;
+        }
+        if (flags & 1) {
+            if (p == end)
+                break;
+            *o++ = *p++;
+            r++;
+            continue;
+        }
+        if (end - p < 2)
+            break;
+        unsigned pos = p[0] | ((p[1] & 0xF0u) << 4);
+        unsigned len = (p[1] & 0x0Fu) + THRESHOLD + 1;
+        p += 2;
+        const uint8_t *from = o - (((r - pos - 1) & (N - 1)) + 1);
+        for (unsigned k = 0; k < len; k++)
+            o[k] = from[k];
+        o += len;
+        r += len;
+    }
+    in.at = in.have;
+    out.used = (size_t)(o - o0);
 }
 
 // The memory-to-memory decoder, the one the game uses for every picture row
@@ -298,44 +409,16 @@ void decode_mem_fast(mem_source &in, mem_sink &out)
         p += decode_group(p, o, &n, w, &r);
         count = (uint32_t)n;
     }
-    // From then on every window slot holds one of the last 4096 bytes of
-    // output: window position q is the output byte (r - q) mod 4096 back
-    // (4096 when q = r), so references copy straight from the output and
-    // the window is only rebuilt for the tail.
+    // From then on the last N bytes of output are the window, so
+    // references copy straight from the output, and the window is only
+    // rebuilt for the tail.
     if (count >= N && cap >= count) {
-        bool ran = false;
-        while (end - p >= 17 && cap - count >= 8 * F) {
-            ran = true;
-            unsigned flags = *p++;
-            for (int item = 0; item < 8; item++, flags >>= 1) {
-                if (flags & 1) {
-                    o[count++] = *p++;
-                    r = (r + 1) & (N - 1);
-                    continue;
-                }
-                unsigned i = p[0], j = p[1];
-                p += 2;
-                unsigned pos = i | ((j & 0xF0) << 4);
-                unsigned len = (j & 0x0F) + THRESHOLD + 1;
-                unsigned d = (r - pos) & (N - 1);
-                if (d == 0)
-                    d = N;
-                uint8_t *dst = o + count;
-                const uint8_t *src = dst - d;
-                if (d >= len) {
-                    memcpy(dst, src, len);
-                } else {
-                    // Overlapping: repeats what it is writing.
-                    for (unsigned k = 0; k < len; k++)
-                        dst[k] = src[k];
-                }
-                count += len;
-                r = (r + len) & (N - 1);
-            }
-        }
-        if (ran)
+        uint8_t *e = decode_groups(&p, end, o + count, o + cap, &r);
+        if (e != o + count) {
+            count = (uint32_t)(e - o);
             for (unsigned k = 1; k <= N; k++)
                 w[(r - k) & (N - 1)] = o[count - k];
+        }
     }
     // The tail, byte by byte with every test.
     in.p = p;
@@ -353,57 +436,49 @@ inline void insert_node(int r)
 {
     uint8_t *w = L.window;
     uint16_t *lson = L.lson, *rson = L.rson, *dad = L.dad;
-    int cmp = 1;
+    bool right = true; // the key sorts after the last node compared (or equals it)
     const uint8_t *key = &w[r];
     int p = N + 1 + key[0];
     rson[r] = lson[r] = NIL;
     int mlen = 0, mpos = L.match_position;
+    // Bytes 1..8 and 9..16 of the key, and the same in big-endian order,
+    // where comparing the numbers compares the bytes in order.
     uint64_t k1, k2;
     memcpy(&k1, key + 1, 8);
     memcpy(&k2, key + 9, 8);
+    const uint64_t k1be = __builtin_bswap64(k1), k2be = __builtin_bswap64(k2);
     const int k17 = key[17];
+    int next = rson[p];
     for (;;) {
-        if (cmp >= 0) {
-            if (rson[p] != NIL) {
-                p = rson[p];
-            } else {
-                rson[p] = (uint16_t)r;
-                dad[r] = (uint16_t)p;
-                L.match_length = mlen;
-                L.match_position = mpos;
-                return;
-            }
-        } else {
-            if (lson[p] != NIL) {
-                p = lson[p];
-            } else {
-                lson[p] = (uint16_t)r;
-                dad[r] = (uint16_t)p;
-                L.match_length = mlen;
-                L.match_position = mpos;
-                return;
-            }
+        if (next == NIL) {
+            (right ? rson : lson)[p] = (uint16_t)r;
+            dad[r] = (uint16_t)p;
+            L.match_length = mlen;
+            L.match_position = mpos;
+            return;
         }
+        p = next;
+        // Both children are read before the comparison tells which one to
+        // take, and the one taken is picked without a jump: the side
+        // follows the data, which no branch predictor can learn.
+        const int ls = lson[p], rs = rson[p];
         // Bytes 1..17 compared eight at a time; the window's mirror keeps
-        // every read inside it.  i ends at the first difference (18: none),
-        // cmp is the difference of the bytes there.
+        // every read inside it.  i ends at the first difference (18: none).
         const uint8_t *q = &w[p];
         uint64_t b;
         int i;
         memcpy(&b, q + 1, 8);
-        if (uint64_t x = k1 ^ b) {
-            int sh = std::countr_zero(x) & ~7;
-            i = 1 + sh / 8;
-            cmp = (int)((k1 >> sh) & 0xFF) - (int)((b >> sh) & 0xFF);
+        if (b != k1) {
+            right = k1be > __builtin_bswap64(b);
+            i = 1 + std::countr_zero(k1 ^ b) / 8;
         } else {
             memcpy(&b, q + 9, 8);
-            if (uint64_t y = k2 ^ b) {
-                int sh = std::countr_zero(y) & ~7;
-                i = 9 + sh / 8;
-                cmp = (int)((k2 >> sh) & 0xFF) - (int)((b >> sh) & 0xFF);
+            if (b != k2) {
+                right = k2be > __builtin_bswap64(b);
+                i = 9 + std::countr_zero(k2 ^ b) / 8;
             } else {
-                cmp = k17 - q[17];
-                i = cmp ? 17 : 18;
+                right = k17 >= q[17];
+                i = k17 == q[17] ? 18 : 17;
             }
         }
         if (i > mlen) {
@@ -411,6 +486,7 @@ inline void insert_node(int r)
             if ((mlen = i) >= F)
                 break;
         }
+        next = right ? rs : ls;
     }
     L.match_length = mlen;
     L.match_position = mpos;

@@ -11,7 +11,9 @@
 // Callers: the picture reader unpacks LCR rows with lzss_decode_mem, the
 // shape archive library packs and unpacks shapes with the block forms, and
 // zeptool packs the game's files.  Each call allocates its working storage
-// and frees it before returning; nothing is re-entrant.
+// and frees it before returning, but for the file forms, which stream
+// through static buffers (the file decoder keeps its window in them);
+// nothing is re-entrant.
 #pragma once
 #include <cstdint>
 #include <cstdio>

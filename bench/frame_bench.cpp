@@ -93,16 +93,16 @@ void fake_art()
     gbl_art.shapes = fake_slots.data();
 }
 
-void fill_road()
+void fill_road(game_state *G)
 {
     for (int16_t r = 8; r <= 11; r++) {
         for (int tries = 0; tries < 10; tries++) {
             int n = 0;
             for (int i = 0; i < MAX_ALIENS; i++)
-                n += gbl_aliens[i].active && gbl_aliens[i].lane == r;
+                n += G->gbl_aliens[i].active && G->gbl_aliens[i].lane == r;
             if (n >= 4)
                 break;
-            fabricate_vehicle_lane(&gbl_lanes[r], r);
+            fabricate_vehicle_lane(G, &G->gbl_lanes[r], r);
         }
     }
 }
@@ -120,17 +120,17 @@ void keys(long f)
         kbd_table[SC_RIGHT] = KBD_DOWN;
 }
 
-void start_wave(int16_t wave)
+void start_wave(game_state *G, int16_t wave)
 {
-    gbl_level = (int16_t)(wave - 1);
-    gbl_wavestate = 0;
-    gbl_lives = 50;
-    gbl_gameover = 0;
-    initwave();
-    fill_road();
-    gbl_banner = 1; // no banner: straight into play
-    init_initpass();
-    player.mode = 0;
+    G->gbl_level = (int16_t)(wave - 1);
+    G->gbl_wavestate = 0;
+    G->gbl_lives = 50;
+    G->gbl_gameover = 0;
+    initwave(G);
+    fill_road(G);
+    G->gbl_banner = 1; // no banner: straight into play
+    init_initpass(G);
+    G->player.mode = 0;
 }
 
 // Microseconds for one copy of the whole off-screen frame to video
@@ -149,18 +149,18 @@ double full_copy_us(long frames)
 // One frame of the benchmark's play in wave `wave`: the keys of frame f,
 // lives topped up, the wave started again when it ends, the idle seconds
 // at a pass start skipped.  Returns the lives lost.
-long play_frame(int16_t wave, long f)
+long play_frame(game_state *G, int16_t wave, long f)
 {
     keys(f);
-    if (gbl_lives < 10)
-        gbl_lives = 50;
-    if (gbl_wavestate != 1)
-        start_wave(wave); // stay in the wave measured
-    int16_t lives = gbl_lives;
-    game_frame();
-    if (player.mode == 2)
-        player.count = 3;
-    return gbl_lives < lives;
+    if (G->gbl_lives < 10)
+        G->gbl_lives = 50;
+    if (G->gbl_wavestate != 1)
+        start_wave(G, wave); // stay in the wave measured
+    int16_t lives = G->gbl_lives;
+    game_frame(G);
+    if (G->player.mode == 2)
+        G->player.count = 3;
+    return G->gbl_lives < lives;
 }
 
 // FNV-1a over 64-bit words.
@@ -186,13 +186,13 @@ constexpr long FRAMES_HASHED = 2000;
 constexpr uint64_t FRAMES_HASH_GAME = 0x66BB104235E74DCAull;    // with the game's zep archive
 constexpr uint64_t FRAMES_HASH_STANDIN = 0x7B3B7401B7F9FAF2ull; // with the stand-in sprites
 
-void hash_frames(bool game_art)
+void hash_frames(game_state *G, bool game_art)
 {
     uint64_t h = 0xCBF29CE484222325ull;
     for (int16_t wave : {1, 5}) {
-        start_wave(wave);
+        start_wave(G, wave);
         for (long f = 0; f < FRAMES_HASHED; f++) {
-            play_frame(wave, f);
+            play_frame(G, wave, f);
             h = hash_words(h, pc_vram(), VDR_SIZE);
         }
     }
@@ -204,38 +204,49 @@ void hash_frames(bool game_art)
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A figure over the batches: the median and the range.
+struct figure {
+    double med, lo, hi;
+};
+
+figure over(const std::vector<double> &v)
+{
+    return {median(v), *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
 }
 
 // The figures of one wave, for the summary.
 struct wave_figures {
-    double ratio;    // the frame's rate against the yardstick's, median of the batches
-    double best_fps; // frames a second with the tick wait, best batch
+    figure ratio; // the frame's rate against the yardstick's
+    figure fps;   // frames a second with the headless tick wait
 };
 
 // The play goes in batches of BATCH frames; each batch times the game's own
 // frames, then as many frames with the headless tick wait as the game runs
 // them, then as many whole-frame copies, so that all three see the machine
-// as busy as the others do.  The medians of the batches are the figures;
-// the best batch is what an idle machine gives.
+// as busy as the others do.  Every figure is the median of the batches,
+// with their range.
 constexpr long BATCH = 250;
 
-wave_figures run_wave(int16_t wave, long frames)
+wave_figures run_wave(game_state *G, int16_t wave, long frames)
 {
-    start_wave(wave);
+    start_wave(G, wave);
     long tiles = 0, deaths = 0, f = 0;
     long batches = frames / BATCH > 0 ? frames / BATCH : 1;
     std::vector<double> own_us, wait_fps, copy_us, ratio;
     for (long b = 0; b < batches; b++) {
         double t0 = cpu_seconds();
         for (long k = 0; k < BATCH; k++, f++) {
-            deaths += play_frame(wave, f);
+            deaths += play_frame(G, wave, f);
             tiles += vdr_shown;
         }
         double own = cpu_seconds() - t0;
         t0 = cpu_seconds();
         for (long k = 0; k < BATCH; k++, f++) {
-            deaths += play_frame(wave, f);
+            deaths += play_frame(G, wave, f);
             tick_wait();
         }
         wait_fps.push_back(BATCH / (cpu_seconds() - t0));
@@ -245,24 +256,24 @@ wave_figures run_wave(int16_t wave, long frames)
     }
     int alive = 0;
     for (int i = 0; i < MAX_ALIENS; i++)
-        alive += gbl_aliens[i].active;
+        alive += G->gbl_aliens[i].active;
 
-    double us = median(own_us), best_us = *std::min_element(own_us.begin(), own_us.end());
+    figure us = over(own_us), copy = over(copy_us);
     double per_tiles = (double)tiles / (batches * BATCH);
-    wave_figures w = {median(ratio), *std::max_element(wait_fps.begin(), wait_fps.end())};
-    printf("wave %d: %d objects, %ld frames in %ld batches, %ld lives lost\n", wave, alive, f, batches, deaths);
-    printf("  own work: %.1f us a frame (best batch %.1f), %.3f%% of the 54.9 ms budget\n", us, best_us,
-           us / 54925.0 * 100.0);
-    printf("  with the headless tick wait: %.0f frames/s (best batch %.0f; the bar: 50000 on an idle machine)\n",
-           median(wait_fps), w.best_fps);
+    wave_figures w = {over(ratio), over(wait_fps)};
+    printf("wave %d: %d objects, %ld frames in %ld batches, %ld lives lost; median [min-max] of the batches\n", wave,
+           alive, f, batches, deaths);
+    printf("  own work: %.1f [%.1f-%.1f] us a frame, %.3f%% of the 54.9 ms budget\n", us.med, us.lo, us.hi,
+           us.med / 54925.0 * 100.0);
+    printf("  with the headless tick wait: %.0f [%.0f-%.0f] frames/s (the bar: 50000 on an idle machine)\n", w.fps.med,
+           w.fps.lo, w.fps.hi);
     printf("  vdr_show: %.1f tiles, %.0f bytes a frame (%.1f%% of a 64000-byte copy)\n", per_tiles, per_tiles * 128,
            per_tiles * 128 / 640.0);
     // The yardstick, measured in the same run so that a busy machine
     // slows both: copying one whole frame to video memory a frame.
-    double c = median(copy_us);
-    printf("  yardstick: a whole 64000-byte frame to video memory takes %.2f us (%.0f a second);\n"
-           "  the game's frame runs at %.3f of that rate (the bar: at least 0.25)\n",
-           c, 1e6 / c, w.ratio);
+    printf("  yardstick: a whole 64000-byte frame to video memory takes %.2f [%.2f-%.2f] us (%.0f a second);\n"
+           "  the game's frame runs at %.3f [%.3f-%.3f] of that rate (the bar: at least 0.25)\n",
+           copy.med, copy.lo, copy.hi, 1e6 / copy.med, w.ratio.med, w.ratio.lo, w.ratio.hi);
     return w;
 }
 
@@ -285,11 +296,14 @@ int main(int argc, char **argv)
     pc_start(1, argv);
     pc_keep_running(); // no script: the run must not close at the first wait
     cfg_mode = 1;
-    snd_on = 0;
-    gbl_aliens = (OBJ *)pc_calloc(MAX_ALIENS, sizeof(OBJ));
-    gbl_goals = (OBJ *)pc_calloc(MAX_GOALS, sizeof(OBJ));
-    gbl_lanes = (OBJ *)pc_calloc(MAX_LANES, sizeof(OBJ));
-    gbl_scores = (OBJ *)pc_calloc(MAX_SCORES, sizeof(OBJ));
+    snd_set(0);
+    static OBJ aliens[MAX_ALIENS], goals[MAX_GOALS], lanes[MAX_LANES], scores[MAX_SCORES];
+    static game_state game;
+    game_state *G = &game;
+    G->gbl_aliens = aliens;
+    G->gbl_goals = goals;
+    G->gbl_lanes = lanes;
+    G->gbl_scores = scores;
     FILE *f = pc_fopen("zep.gsk", "rb");
     bool game_art = f != nullptr;
     if (f) {
@@ -306,14 +320,19 @@ int main(int argc, char **argv)
         vdr_background[i] = (uint8_t)(i / 320 / 16 + 1);
     vdr_clear(0);
     vgaprn_font_builtin(vgaprn_font_rozez);
-    gbl_life_next = gbl_life_step = 10000;
+    game_reset(G, cfg_mode);
     pc_srand(1234);
-    hash_frames(game_art);
+    hash_frames(G, game_art);
     pc_srand(1234);
-    wave_figures w1 = run_wave(1, frames);
-    wave_figures w5 = run_wave(5, frames);
-    double ratio = std::min(w1.ratio, w5.ratio), fps = std::min(w1.best_fps, w5.best_fps);
-    printf("frame against the yardstick: %.3f, bar 0.25: %s; headless frames/s %.0f, bar 50000: %s\n", ratio,
-           ratio >= 0.25 ? "met" : "NOT met", fps, fps >= 50000 ? "met" : "NOT met");
+    wave_figures w1 = run_wave(G, 1, frames);
+    wave_figures w5 = run_wave(G, 5, frames);
+    // The summary: each wave's median over its batches, and the lower of
+    // the two against the bar.
+    double ratio = std::min(w1.ratio.med, w5.ratio.med), fps = std::min(w1.fps.med, w5.fps.med);
+    printf("frame against the yardstick: wave 1 %.3f [%.3f-%.3f], wave 5 %.3f [%.3f-%.3f]; bar 0.25: %s\n",
+           w1.ratio.med, w1.ratio.lo, w1.ratio.hi, w5.ratio.med, w5.ratio.lo, w5.ratio.hi,
+           ratio >= 0.25 ? "met" : "NOT met");
+    printf("headless frames/s with the tick wait: wave 1 %.0f [%.0f-%.0f], wave 5 %.0f [%.0f-%.0f]; bar 50000: %s\n",
+           w1.fps.med, w1.fps.lo, w1.fps.hi, w5.fps.med, w5.fps.lo, w5.fps.hi, fps >= 50000 ? "met" : "NOT met");
     return 0;
 }

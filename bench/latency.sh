@@ -36,7 +36,7 @@ while [ $i -lt "$presses" ]; do
 done
 kill $zpid 2>/dev/null; zpid=
 python3 - "$home/latency.log" "$home/sent" <<'PY'
-import sys, bisect
+import sys, bisect, statistics
 log = [l.split() for l in open(sys.argv[1])]
 keys = [int(l[1]) for l in log if l[0] == "key" and l[2] in ("79", "80")]  # Right, Left
 presents = sorted(int(l[1]) for l in log if l[0] == "present")
@@ -54,6 +54,10 @@ sent = sent[-len(keys):]
 bar = 1000 / 18.2065 + 1000 / 70.086
 for name, starts in (("SDL's key time stamp", keys), ("the start of xdotool", sent)):
     lat = [(p - s) / 1000.0 for s, p in zip(starts, shown) if p is not None]
-    print("input latency from %s to the present: mean %.1f ms, worst %.1f ms over %d presses (bar %.1f ms: %s)" %
-          (name, sum(lat) / len(lat), max(lat), len(lat), bar, "met" if max(lat) <= bar else "NOT met"))
+    q = sorted(lat)
+    quart = lambda f: q[min(len(q) - 1, int(f * len(q)))]
+    print("input latency from %s to the present over %d presses: median %.1f ms (quartiles %.1f-%.1f), "
+          "mean %.1f ms, best %.1f ms, worst %.1f ms (bar %.1f ms: %s)" %
+          (name, len(lat), statistics.median(lat), quart(0.25), quart(0.75), sum(lat) / len(lat), q[0], q[-1], bar,
+           "met" if max(lat) <= bar else "NOT met"))
 PY

@@ -1,29 +1,37 @@
-// lzss_bench - throughput of the LZSS codec on a mixed corpus of several
-// megabytes (text, pictures, sprites, noise), and the time the game takes
-// to load and trim its whole art list at start-up.
+// lzss_bench - the LZSS codec's memory forms, the ones the game uses, on a
+// mixed corpus of several megabytes (text, pictures, sprites, noise),
+// against the classic LZSS program's codec (bench/lzss_ref.c, built with
+// the same flags) on the same bytes in the same process; and the time the
+// game takes to load and trim its whole art list at start-up, against
+// reading the archive's two files.
 //
 //   bench_lzss_bench [--write-corpus FILE]
 //
-// The corpus is built the same way on every run; --write-corpus saves it,
-// so another LZSS program can be timed on exactly the same bytes.  The game
-// data (zep.gsk/gso, w1.lcr, zepttl.lcr) is taken from the build directory
-// above this program when it is there, synthetic stand-ins otherwise.
+// Processor time of this thread, in rounds that run each side in turn, so
+// a machine busy with other work slows both alike; every figure is the
+// median of the rounds with their range.  The classic codec's loops take
+// their bytes from a cursor over memory here, in place of getc and putc.
+// The corpus is built the same way on every run; --write-corpus only saves
+// it, so that bench/lzss_files.sh can time whole programs on the same
+// bytes.  The game data (zep.gsk/gso, w1.lcr, zepttl.lcr) is taken from
+// the build directory above this program when it is there, synthetic
+// stand-ins otherwise.
 #include "art/loadat.h"
 #include "art/lzss.h"
 #include "art/rixfile.h"
 #include "bench/corpus.h"
+#include "bench/lzss_ref.h"
 #include "gfx/shape.h"
 #include "platform/pc.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-using clk = std::chrono::steady_clock;
 
 static std::string data_dir;
 
@@ -39,9 +47,10 @@ static void append_file(std::vector<uint8_t> *v, const char *name)
     FILE *f = fopen(p.c_str(), "rb");
     if (!f)
         return;
-    int c;
-    while ((c = getc(f)) != EOF)
-        v->push_back((uint8_t)c);
+    uint8_t b[1 << 16];
+    size_t n;
+    while ((n = fread(b, 1, sizeof b, f)) > 0)
+        v->insert(v->end(), b, b + n);
     fclose(f);
 }
 
@@ -96,18 +105,72 @@ static std::vector<uint8_t> build_corpus(std::string *what)
     return v;
 }
 
-template <class F>
-static double seconds_per_run(F f, double at_least)
+// Seconds of processor time this thread has used: the time it waits for
+// the processor on a busy machine does not count.
+static double cpu_seconds()
 {
-    int runs = 0;
-    auto t0 = clk::now();
-    double el;
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Seconds one call of f takes: calls repeated for at least `at_least`.
+template <class F>
+static double seconds_per_call(F f, double at_least)
+{
+    int calls = 0;
+    double t0 = cpu_seconds(), el;
     do {
         f();
-        runs++;
-        el = std::chrono::duration<double>(clk::now() - t0).count();
+        calls++;
+        el = cpu_seconds() - t0;
     } while (el < at_least);
-    return el / runs;
+    return el / calls;
+}
+
+static double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// "median [min-max]" of v, each multiplied by scale, with `digits` decimals.
+static std::string spread(const std::vector<double> &v, double scale, int digits)
+{
+    char b[160];
+    snprintf(b, sizeof b, "%.*f [%.*f-%.*f]", digits, median(v) * scale, digits,
+             *std::min_element(v.begin(), v.end()) * scale, digits, *std::max_element(v.begin(), v.end()) * scale);
+    return b;
+}
+
+// The classic codec on memory, from in into out (which has room).
+// Returns the bytes written.
+static size_t ref_run(void (*codec)(lzss_ref_mem *, lzss_ref_mem *), const std::vector<uint8_t> &in,
+                      std::vector<uint8_t> *out)
+{
+    lzss_ref_mem i = {const_cast<uint8_t *>(in.data()), in.size(), 0}, o = {out->data(), out->size(), 0};
+    codec(&i, &o);
+    return o.at;
+}
+
+constexpr int ROUNDS = 7;
+
+// ROUNDS rounds of ours and then theirs, each timed for at least `at_least`
+// seconds: the rates (mb megabytes a call) and the ratio of the medians.
+template <class A, class B>
+static void race(const char *what, double mb, A ours, B theirs, double at_least)
+{
+    std::vector<double> a, b, ratio;
+    for (int k = 0; k < ROUNDS; k++) {
+        double ta = seconds_per_call(ours, at_least), tb = seconds_per_call(theirs, at_least);
+        a.push_back(mb / ta);
+        b.push_back(mb / tb);
+        ratio.push_back(tb / ta);
+    }
+    printf("%s: %s MB/s; the classic codec %s MB/s: %.2f times as fast (rounds %.2f-%.2f)\n", what,
+           spread(a, 1, 1).c_str(), spread(b, 1, 1).c_str(), median(a) / median(b),
+           *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
 }
 
 int main(int argc, char **argv)
@@ -120,7 +183,7 @@ int main(int argc, char **argv)
     data_dir = dir.substr(0, dir.rfind('/')); // build/bench -> build
     setenv("ZEP_VIDEO", "headless", 1);
     setenv("ZEP_HOME", data_dir.c_str(), 1);
-    pc_start(argc, argv);
+    pc_start(1, argv); // its own arguments are not the game's
 
     std::string what;
     std::vector<uint8_t> in = build_corpus(&what);
@@ -130,34 +193,62 @@ int main(int argc, char **argv)
             perror(argv[2]);
             return 1;
         }
+        return 0;
     }
-    printf("corpus: %s\n", what.c_str());
+    printf("corpus: %s; processor time, median [min-max] of %d rounds, each side in turn\n", what.c_str(), ROUNDS);
 
-    std::vector<uint8_t> z((size_t)lzss_worst((int32_t)in.size()));
-    int32_t zn = 0;
-    double enc =
-        seconds_per_run([&] { lzss_encode_mem(in.data(), (int32_t)in.size(), z.data(), (int32_t)z.size(), &zn); }, 3.0);
-    std::vector<uint8_t> out(in.size());
-    int32_t on = 0;
-    double dec = seconds_per_run([&] { lzss_decode_mem(z.data(), zn, out.data(), (int32_t)out.size(), &on); }, 2.0);
-    if (on != (int32_t)in.size() || memcmp(out.data(), in.data(), in.size()) != 0) {
-        fprintf(stderr, "round trip failed\n");
+    // One pass of each first: the same packed bytes, exact round trips.
+    int32_t cap = lzss_worst((int32_t)in.size());
+    std::vector<uint8_t> z((size_t)cap), rz((size_t)cap), out(in.size()), rout(in.size());
+    int32_t zn = 0, on = 0;
+    lzss_encode_mem(in.data(), (int32_t)in.size(), z.data(), cap, &zn);
+    size_t rzn = ref_run(lzss_ref_encode, in, &rz);
+    bool same = rzn == (size_t)zn && !memcmp(z.data(), rz.data(), rzn);
+    z.resize((size_t)zn);
+    lzss_decode_mem(z.data(), zn, out.data(), (int32_t)out.size(), &on);
+    size_t ron = ref_run(lzss_ref_decode, z, &rout);
+    bool exact =
+        on == (int32_t)in.size() && out == in && ron == in.size() && std::equal(in.begin(), in.end(), rout.begin());
+    printf("packed: %d bytes (%.1f%%); the same bytes as the classic codec: %s; round trips: %s\n", zn,
+           100.0 * zn / in.size(), same ? "yes" : "NO", exact ? "exact" : "WRONG");
+    if (!same || !exact)
         return 1;
-    }
-    printf("packed: %d bytes (%.1f%%)\n", zn, 100.0 * zn / in.size());
-    printf("encode: %.1f MB/s of input\n", in.size() / enc / 1e6);
-    printf("decode: %.1f MB/s of output\n", in.size() / dec / 1e6);
+
+    double mb = in.size() / 1e6;
+    race(
+        "encode", mb, [&] { lzss_encode_mem(in.data(), (int32_t)in.size(), rz.data(), cap, &zn); },
+        [&] { ref_run(lzss_ref_encode, in, &rz); }, 0.3);
+    race(
+        "decode", mb, [&] { lzss_decode_mem(z.data(), zn, out.data(), (int32_t)out.size(), &on); },
+        [&] { ref_run(lzss_ref_decode, z, &rout); }, 0.1);
 
     if (have("zep.gsk") && have("zep.gso")) {
-        double load = seconds_per_run(
-            [&] {
-                art_initonce();
-                artlist_free(&gbl_art);
-                gbl_art = {};
-            },
-            1.0);
+        // The yardstick: the archive's two files read whole.
+        std::vector<uint8_t> files;
+        std::vector<double> load, read, ratio;
+        for (int k = 0; k < ROUNDS; k++) {
+            load.push_back(seconds_per_call(
+                [&] {
+                    art_initonce();
+                    artlist_free(&gbl_art);
+                    gbl_art = {};
+                },
+                0.05));
+            read.push_back(seconds_per_call(
+                [&] {
+                    files.clear();
+                    append_file(&files, "zep.gsk");
+                    append_file(&files, "zep.gso");
+                },
+                0.05));
+            ratio.push_back(load.back() / read.back());
+        }
         art_initonce();
-        printf("art list \"zep\": %u slots, load and trim %.2f ms\n", gbl_art.count, load * 1e3);
+        printf("art list \"zep\": %u slots, load and trim %s ms; reading its two files (%zu bytes) %s ms: "
+               "%.2f times that (rounds %.2f-%.2f)\n",
+               gbl_art.count, spread(load, 1e3, 3).c_str(), files.size(), spread(read, 1e3, 3).c_str(),
+               median(load) / median(read), *std::min_element(ratio.begin(), ratio.end()),
+               *std::max_element(ratio.begin(), ratio.end()));
     } else {
         printf("art list: no zep.gsk/zep.gso in %s (make build first)\n", data_dir.c_str());
     }

@@ -1,48 +1,76 @@
 #!/bin/sh
-# zeptool lzss on whole files of 6 MB and 60 MB: processor time to encode
-# and to decode, median of RUNS runs, and the round trip checked.
-#   bench/lzss_files.sh [BUILD_DIR] [RUNS]
+# zeptool lzss on whole files of 6 MB and 60 MB against the classic LZSS
+# program, both timed in the same run: processor time (user + system) to
+# encode and to decode, and the peak resident memory of each process, each
+# a median over RUNS runs with its range.  The runs alternate between the
+# two programs, so a machine busy with other work slows both alike.
+#   bench/lzss_files.sh [BUILD_DIR] [RUNS]     (RUNS: 5 by default)
 # The files are the LZSS benchmark's mixed corpus (text, the game's
-# pictures and sprites, runs, noise) repeated to length.  With LZSS_REF
-# naming another LZSS program that takes "e IN OUT" and "d IN OUT" (the
-# classic public-domain LZSS.C, say, built by whoever runs this; it is not
-# part of the game), it is timed on the same files and compared: the bar
-# is a decode at least twice as fast and an encode no slower, with the
-# same packed bytes.
+# pictures and sprites, runs, noise) repeated to length.  The yardstick is
+# BUILD_DIR/bench/lzss_ref, the classic program written out plainly in C
+# and built with the same flags; LZSS_REF=program puts another LZSS program
+# that takes "e IN OUT" and "d IN OUT" in its place.  Each process is run
+# and measured by BUILD_DIR/bench/runstat (wait4 on that process alone);
+# /bin/true measured the same way shows the floor of that measure.  The
+# bars: decode at least 3 times as fast, encode at least as fast, memory at
+# most twice the yardstick's, the same packed bytes and exact round trips.
 build=${1:-build}
-runs=${2:-3}
+runs=${2:-5}
+ref=${LZSS_REF:-$build/bench/lzss_ref}
 dir=$(mktemp -d "${TMPDIR:-/tmp}/zep-lzss.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 "$build/bench/bench_lzss_bench" --write-corpus "$dir/corpus" >/dev/null || exit 1
-python3 - "$build/zeptool" "$dir" "$runs" "${LZSS_REF:-}" <<'PY'
-import filecmp, os, resource, statistics, subprocess, sys
-zeptool, d, runs, ref = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
-corpus = open(os.path.join(d, "corpus"), "rb").read()
-def cpu(cmd):
-    ts = []
+python3 - "$build/zeptool" "$ref" "$build/bench/runstat" "$dir" "$runs" <<'PY'
+import filecmp, os, statistics, subprocess, sys
+zeptool, ref, runstat, d, runs = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
+
+def run(cmd):
+    """Processor seconds and peak KB of one run of cmd, as runstat saw it."""
+    out = subprocess.run([runstat, "-q"] + cmd, stdout=subprocess.PIPE, check=True, text=True).stdout.split()
+    f = dict(zip(out[0::2], out[1::2]))
+    if f["status"] != "0":
+        sys.exit("%s failed with status %s" % (" ".join(cmd), f["status"]))
+    return float(f["user"]) + float(f["sys"]), int(f["maxrss"])
+
+def spread(xs, fmt):
+    return (fmt + " [" + fmt + "-" + fmt + "]") % (statistics.median(xs), min(xs), max(xs))
+
+def race(ours, theirs):
+    """Runs both in turn; their times and peaks, and the ratios of each pair."""
+    a, b = [], []
     for _ in range(runs):
-        r0 = resource.getrusage(resource.RUSAGE_CHILDREN)
-        subprocess.run(cmd, stdout=subprocess.DEVNULL, check=True)
-        r1 = resource.getrusage(resource.RUSAGE_CHILDREN)
-        ts.append(r1.ru_utime - r0.ru_utime + r1.ru_stime - r0.ru_stime)
-    return statistics.median(ts)
+        a.append(run(ours))
+        b.append(run(theirs))
+    return a, b
+
+floor = [run(["/bin/true"])[1] for _ in range(runs)]
+print("yardstick: %s; %d runs of each, alternating; processor time (user + system), median [min-max]" %
+      (os.path.basename(ref), runs))
+corpus = open(os.path.join(d, "corpus"), "rb").read()
+failed = False
 for mb in (6, 60):
     f = os.path.join(d, "f%d" % mb)
     n = mb * 1000000
     open(f, "wb").write((corpus * (n // len(corpus) + 1))[:n])
-    enc = cpu([zeptool, "lzss", "encode", f, f + ".z"])
-    dec = cpu([zeptool, "lzss", "decode", f + ".z", f + ".out"])
-    ok = filecmp.cmp(f, f + ".out", shallow=False)
-    print("zeptool lzss, %d MB: encode %.3f s (%.1f MB/s), decode %.3f s (%.0f MB/s), packed to %.1f%%, round trip %s" %
-          (mb, enc, mb / enc, dec, mb / dec, 100.0 * os.path.getsize(f + ".z") / n, "exact" if ok else "WRONG"))
-    if ref:
-        renc = cpu([ref, "e", f, f + ".r"])
-        rdec = cpu([ref, "d", f + ".z", f + ".rout"])
-        same = filecmp.cmp(f + ".z", f + ".r", shallow=False)
-        print("  against %s: encode %.3f s (zeptool %.2f times as fast; bar: not slower: %s), "
-              "decode %.3f s (zeptool %.2f times as fast; bar 2: %s), same packed bytes: %s" %
-              (os.path.basename(ref), renc, renc / enc, "met" if enc <= renc else "NOT met", rdec, rdec / dec,
-               "met" if rdec >= 2 * dec else "NOT met", same))
-if not ref:
-    print("  (LZSS_REF=program compares with another LZSS program on the same files)")
+    enc, renc = race([zeptool, "lzss", "encode", f, f + ".z"], [ref, "e", f, f + ".r"])
+    dec, rdec = race([zeptool, "lzss", "decode", f + ".z", f + ".out"], [ref, "d", f + ".z", f + ".rout"])
+    same = filecmp.cmp(f + ".z", f + ".r", shallow=False)
+    ok = filecmp.cmp(f, f + ".out", shallow=False) and filecmp.cmp(f, f + ".rout", shallow=False)
+    print("%d MB, packed to %.1f%%: same packed bytes as the yardstick: %s; round trips: %s" %
+          (mb, 100.0 * os.path.getsize(f + ".z") / n, "yes" if same else "NO", "exact" if ok else "WRONG"))
+    failed |= not (same and ok)
+    for what, ours, theirs, bar in (("encode", enc, renc, 1.0), ("decode", dec, rdec, 3.0)):
+        t, rt = [x[0] for x in ours], [x[0] for x in theirs]
+        ratio = [b / a for a, b in zip(t, rt)]
+        r = statistics.median(rt) / statistics.median(t)
+        print("  %s: zeptool %s s (%.0f MB/s), yardstick %s s: %.2f times as fast (pairs %.2f-%.2f); bar %.0fx: %s" %
+              (what, spread(t, "%.4f"), mb / statistics.median(t), spread(rt, "%.4f"), r, min(ratio), max(ratio),
+               bar, "met" if r >= bar else "NOT met"))
+    m = [x[1] for x in enc + dec]
+    rm = [x[1] for x in renc + rdec]
+    r = statistics.median(m) / statistics.median(rm)
+    print("  peak memory (encode and decode runs): zeptool %s KB, yardstick %s KB: %.2f times; bar 2x: %s" %
+          (spread(m, "%d"), spread(rm, "%d"), r, "met" if r <= 2.0 else "NOT met"))
+print("the measure's floor: /bin/true peaks at %s KB measured the same way" % spread(floor, "%d"))
+sys.exit(1 if failed else 0)
 PY

@@ -8,12 +8,13 @@
 # along the start row, so the traffic moves every frame and every game
 # frame is a present.  Prints the frames a second against the BIOS tick's
 # 18.2065 Hz, the drift of the last frame against the tick clock, the
-# spread of the intervals, and the CPU of every Chromium process over the
-# measured span: first on a desktop's 960 x 720 with the keyboard, then on
+# spread of the intervals, and the CPU of every Chromium process (the median
+# over spans of 10 s with their range, and over the whole time): first on a desktop's 960 x 720 with the keyboard, then on
 # a phone held sideways (844 x 390 CSS pixels at 3 device pixels each, the
 # touch controls beside the picture) with a finger on the D-pad.
 import os
 import shutil
+import statistics
 import sys
 import tempfile
 import time
@@ -23,6 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from harness import alike, frame, launch_page, native_title_and_start, serve, zep_at_start  # noqa: E402
 
 TICK_HZ = 1193182 / 65536
+SPAN = 10  # seconds a CPU figure is taken over
 
 
 def tree_cpu(pid):
@@ -65,7 +67,8 @@ def play(site, seconds, title, start, phone):
         t0, cpu0 = time.monotonic(), tree_cpu(browser.proc.pid)
         first = page.evaluate('zep.presents.length')
         # Hop right and left along the start row until the time is up, a
-        # hop every half second: the key held as long as a finger would.
+        # hop every half second: the key held as long as a finger would; the
+        # browser's CPU taken over each span of SPAN seconds.
         if phone:
             arms = {True: page.centre('#dpad', 0.85, 0.5), False: page.centre('#dpad', 0.15, 0.5)}
             hold, let_go = lambda right: page.touch('touchStart', *arms[right]), lambda right: page.touch('touchEnd')
@@ -73,21 +76,27 @@ def play(site, seconds, title, start, phone):
             keys = {True: 'ArrowRight', False: 'ArrowLeft'}
             hold, let_go = lambda right: page.key_down(keys[right]), lambda right: page.key_up(keys[right])
         right = True
+        spans, at, cpu_at = [], t0, cpu0
         while time.monotonic() < t0 + seconds:
             hold(right)
             time.sleep(0.11)
             let_go(right)
             time.sleep(0.4)
             right = not right
+            now = time.monotonic()
+            if now >= at + SPAN:
+                cpu_now = tree_cpu(browser.proc.pid)
+                spans.append(100 * (cpu_now - cpu_at) / (now - at))
+                at, cpu_at = now, cpu_now
         cpu1, t1 = tree_cpu(browser.proc.pid), time.monotonic()
-        return page.evaluate('zep.presents.slice(%d)' % first), (cpu1 - cpu0) / (t1 - t0)
+        return page.evaluate('zep.presents.slice(%d)' % first), spans, 100 * (cpu1 - cpu0) / (t1 - t0), t1 - t0
     finally:
         page.close()
         browser.close()
         server.shutdown()
 
 
-def report(times, cpu, where):
+def report(times, spans, whole, seconds, where):
 
     span = (times[-1] - times[0]) / 1000
     frames = len(times) - 1
@@ -101,7 +110,12 @@ def report(times, cpu, where):
           % (where, span, frames / span, TICK_HZ, drift))
     print('  intervals: median %s ms, 1%% %s ms, 99%% %s ms, longest %.1f ms (one frame: %.1f ms)'
           % (pct(0.5), pct(0.01), pct(0.99), gaps[-1], 1000 / TICK_HZ))
-    print('  browser CPU while playing (all Chromium processes, software rendering): %.1f%% of one core' % (100 * cpu))
+    if spans:
+        cpu = '%.1f%% of one core, median [min-max] of %d spans of %.0f s: [%.1f-%.1f]; %.1f%% over the whole %.0f s' % (
+            statistics.median(spans), len(spans), SPAN, min(spans), max(spans), whole, seconds)
+    else:
+        cpu = '%.1f%% of one core over %.0f s' % (whole, seconds)
+    print('  browser CPU while playing (all Chromium processes, software rendering): ' + cpu)
 
 
 def main():

@@ -2,20 +2,17 @@
 #pragma once
 #include <cstdint>
 
+struct game_state;
 struct SHAPE;
 
 // Frame steps 7 (flag 1: river and walker) and 10 (flag 0: road).  Both
 // calls also run the lane speed-up and advance every lane's phase.
-void aliens_doaliens(int16_t flag);
-// Draws / erases a shape of gbl_art at (x, y), with the copies across the
-// playfield's wrap.
-void lane_draw(int16_t x, int16_t y, int16_t shape);
-void lane_erase(int16_t x, int16_t y, int16_t shape);
+void aliens_doaliens(game_state *G, int16_t flag);
+// From player_doframe: nonzero when the player at (x, y) dies there (in
+// the water on a whole river row, or touched by a vehicle or the walker).
+int16_t aliens_checkaliens(game_state *G, int16_t x, int16_t y);
 // Frame step 5: erases last frame's images.
-void game_erase();
-
-// The random lane speed-up that each aliens_doaliens call runs first.
-void lanes_speedup();
+void game_erase(game_state *G);
 
 // The game's sprite number n from gbl_art (shape 0 for a number without
 // one; null only when the art is not loaded), and its width and height

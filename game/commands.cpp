@@ -10,7 +10,7 @@
 #include "game/shell.h"
 #include "game/snd.h"
 #include "gfx/vdr.h"
-#include "hiscore/hisc.h"
+#include "hiscore/hall.h"
 #include "input/kbd.h"
 #include "platform/pc.h"
 #include "services/ab.h"
@@ -31,7 +31,7 @@ void game_shell()
     dos_shell(SHELL_PICTURE | SHELL_DAC, nullptr, nullptr);
 }
 
-void game_pause()
+void game_pause(game_state *G)
 {
     dbg_printf("game_pause(): paused\n");
     pc_title("paused"); // the picture stays as it is: the window says it
@@ -46,12 +46,12 @@ void game_pause()
         case KEY_F1: game_help(); break;
         case KEY_F2:
             vdr_to_screen();
-            hisc_hall(40);
+            hisc_hall(HISC_OP_SHOW);
             break;
         case KEY_F5: snd_toggle(); break;
         case KEY_F10:
             dbg_printf("game_pause(): F10 ends the game\n");
-            gbl_gameover = 1;
+            G->gbl_gameover = 1;
             paused = false;
             break;
         default: break;
@@ -62,7 +62,7 @@ void game_pause()
     kbd_install();
 }
 
-void game_commands()
+void game_commands(game_state *G)
 {
     if (kbd_hit()) {
         if (kbd_getkey() == KEY_ESC)
@@ -81,7 +81,7 @@ void game_commands()
         kbd_table[SC_F2] = 0;
         kbd_remove();
         vdr_to_screen();
-        hisc_hall(40);
+        hisc_hall(HISC_OP_SHOW);
         kbd_install();
     }
     if (kbd_table[SC_F5]) {
@@ -96,8 +96,8 @@ void game_commands()
     if (kbd_table[SC_F10]) {
         kbd_table[SC_F10] = 0;
         dbg_printf("game_commands(): F10 ends the game\n");
-        gbl_gameover = 1;
+        G->gbl_gameover = 1;
     }
     if (kbd_table[SC_P])
-        game_pause();
+        game_pause(G);
 }

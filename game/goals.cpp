@@ -15,28 +15,28 @@
 #include "platform/pc.h"
 #include "services/dbg.h"
 
-void score_add(int32_t points)
+void score_add(game_state *G, int32_t points)
 {
     // Points and multiplier are both small; the 32-bit wrap only matters
     // for a score no one will reach, but it must not be undefined.
-    gbl_score = (int32_t)((uint32_t)gbl_score + (uint32_t)points * (uint32_t)(int32_t)gbl_mult);
-    dbg_printf("score_add(%ld x %d): score = %ld\n", (long)points, gbl_mult, (long)gbl_score);
-    if (gbl_score >= gbl_life_next) {
-        gbl_lives++;
-        gbl_life_next = (int32_t)((uint32_t)gbl_life_next + (uint32_t)gbl_life_step);
-        gbl_life_step = (int32_t)((uint32_t)gbl_life_step + 10000u);
-        dbg_printf("score_add(): extra life, %d lives, the next at %ld\n", gbl_lives, (long)gbl_life_next);
+    G->gbl_score = (int32_t)((uint32_t)G->gbl_score + (uint32_t)points * (uint32_t)(int32_t)G->gbl_mult);
+    dbg_printf("score_add(%ld x %d): score = %ld\n", (long)points, G->gbl_mult, (long)G->gbl_score);
+    if (G->gbl_score >= G->gbl_life_next) {
+        G->gbl_lives++;
+        G->gbl_life_next = (int32_t)((uint32_t)G->gbl_life_next + (uint32_t)G->gbl_life_step);
+        G->gbl_life_step = (int32_t)((uint32_t)G->gbl_life_step + 10000u);
+        dbg_printf("score_add(): extra life, %d lives, the next at %ld\n", G->gbl_lives, (long)G->gbl_life_next);
         snd_play(SND_LIFE);
     }
 }
 
-void goals_flyclock()
+void goals_flyclock(game_state *G)
 {
-    gbl_fly_secs++;
+    G->gbl_fly_secs++;
     int16_t t = (int16_t)(pc_random(25) + 30);
-    if (gbl_fly_secs >= t) {
-        gbl_fly_secs = 0;
-        gbl_fly_due = 1;
+    if (G->gbl_fly_secs >= t) {
+        G->gbl_fly_secs = 0;
+        G->gbl_fly_due = 1;
     }
 }
 
@@ -54,31 +54,31 @@ int16_t goal_creature_frame(OBJ &g)
     return 600;
 }
 
-void goals_doframe()
+void goals_doframe(game_state *G)
 {
-    gbl_goal_clock++;
+    G->gbl_goal_clock++;
     for (int i = 0; i < MAX_GOALS; i++) {
-        OBJ &g = gbl_goals[i];
+        OBJ &g = G->gbl_goals[i];
         if (!g.active)
             continue;
         int16_t nx = (int16_t)(g.x + g.speed);
         int16_t ny = (int16_t)(g.y + g.dy);
         if (nx < 0)
-            nx = (int16_t)(nx + gbl_width);
+            nx = (int16_t)(nx + G->gbl_width);
         if (nx > 319)
-            nx = (int16_t)(nx - gbl_width);
+            nx = (int16_t)(nx - G->gbl_width);
 
         if (g.filled) {
             g.count = 0;
             g.fly = 0;
         }
-        if (!g.count && !g.filled && !g.fly && gbl_goal_clock >= gbl_goal_interval && pc_random(20) == 0) {
+        if (!g.count && !g.filled && !g.fly && G->gbl_goal_clock >= G->gbl_goal_interval && pc_random(20) == 0) {
             g.count = 1;
-            gbl_goal_clock = 0;
+            G->gbl_goal_clock = 0;
         }
-        if (!g.count && !g.filled && !g.fly && gbl_fly_due && pc_random(20) == 0) {
+        if (!g.count && !g.filled && !g.fly && G->gbl_fly_due && pc_random(20) == 0) {
             g.fly = 1;
-            gbl_fly_due = 0;
+            G->gbl_fly_due = 0;
         }
 
         vdr_drawshape(nx, ny, game_shape(300));
@@ -91,7 +91,7 @@ void goals_doframe()
             if (frame >= 603)
                 g.state = 1;
             vdr_drawshape(nx, ny, game_shape(frame));
-            gbl_goal_clock = 0;
+            G->gbl_goal_clock = 0;
             g.fly = 0;
         }
         if (g.fly) {
@@ -109,10 +109,10 @@ void goals_doframe()
     }
 }
 
-int16_t goal_arrive(int16_t x, int16_t y)
+int16_t goal_arrive(game_state *G, int16_t x, int16_t y)
 {
     for (int i = 0; i < MAX_GOALS; i++) {
-        OBJ &g = gbl_goals[i];
+        OBJ &g = G->gbl_goals[i];
         if (!g.active || g.filled || g.state)
             continue;
         int16_t d = (int16_t)(g.x - x);
@@ -123,9 +123,9 @@ int16_t goal_arrive(int16_t x, int16_t y)
         if (y > 32)
             return 2;
         if (g.fly) {
-            score_add(500);
+            score_add(G, 500);
             snd_play(SND_FLY);
-            popup_new((int16_t)(player.x - 15), player.y, 821);
+            popup_new(G, (int16_t)(G->player.x - 15), G->player.y, 821);
         }
         g.filled = 1;
         dbg_printf("goal_arrive(): slot at %d filled\n", g.x);
@@ -134,29 +134,30 @@ int16_t goal_arrive(int16_t x, int16_t y)
     return 3;
 }
 
-void goal_reached()
+void goal_reached(game_state *G)
 {
-    score_add(410);
-    gbl_pass = 0;
+    score_add(G, 410);
+    G->gbl_pass = 0;
     bool open = false;
     for (int i = 0; i < MAX_GOALS; i++)
-        if (gbl_goals[i].active && !gbl_goals[i].filled)
+        if (G->gbl_goals[i].active && !G->gbl_goals[i].filled)
             open = true;
-    gbl_bonus_secs = (int16_t)(gbl_bonus_secs + gbl_timer);
+    G->gbl_bonus_secs = (int16_t)(G->gbl_bonus_secs + G->gbl_timer);
     snd_play(SND_GOAL);
-    if (gbl_passenger.active && gbl_passenger.carrier == &player) {
-        score_add(800);
-        popup_new((int16_t)(player.x + 15), player.y, 820);
+    if (G->gbl_passenger.active && G->gbl_passenger.carrier == &G->player) {
+        score_add(G, 800);
+        popup_new(G, (int16_t)(G->player.x + 15), G->player.y, 820);
     }
     if (!open) {
-        gbl_wavestate = 2;
+        G->gbl_wavestate = 2;
         // Time-outs leave their negative timers in the sum, so in a wave of
         // many time-outs the "bonus" can be negative; it is shown signed,
         // as the number of points it really takes off, not as 65000-odd.
-        int16_t shown = (int16_t)(gbl_mult * 2 * gbl_bonus_secs);
-        snprintf(gbl_message, sizeof gbl_message, "Level Complete!!  Time Bonus: %4d", (int)shown);
-        dbg_printf("goal_reached(): wave %d complete, bonus seconds %d: %s\n", gbl_level, gbl_bonus_secs, gbl_message);
-        score_add(2 * (int32_t)gbl_bonus_secs);
+        int16_t shown = (int16_t)(G->gbl_mult * 2 * G->gbl_bonus_secs);
+        snprintf(G->gbl_message, sizeof G->gbl_message, "Level Complete!!  Time Bonus: %4d", (int)shown);
+        dbg_printf("goal_reached(): wave %d complete, bonus seconds %d: %s\n", G->gbl_level, G->gbl_bonus_secs,
+                   G->gbl_message);
+        score_add(G, 2 * (int32_t)G->gbl_bonus_secs);
         snd_play(SND_DONE);
     }
 }

@@ -18,16 +18,16 @@ namespace {
 constexpr uint32_t HUD_SCORE_MAX = 999999; // six digits
 } // namespace
 
-void popups_clear()
+void popups_clear(game_state *G)
 {
     for (int i = 0; i < MAX_SCORES; i++)
-        gbl_scores[i] = OBJ{};
+        G->gbl_scores[i] = OBJ{};
 }
 
-void popup_new(int16_t x, int16_t y, int16_t shape)
+void popup_new(game_state *G, int16_t x, int16_t y, int16_t shape)
 {
     for (int i = 0; i < MAX_SCORES; i++) {
-        OBJ &p = gbl_scores[i];
+        OBJ &p = G->gbl_scores[i];
         if (p.active)
             continue;
         int16_t row = (int16_t)((y & ~15) - 8);
@@ -44,10 +44,10 @@ void popup_new(int16_t x, int16_t y, int16_t shape)
     dbg_printf("no more scores\n");
 }
 
-void popups_doframe()
+void popups_doframe(game_state *G)
 {
     for (int i = 0; i < MAX_SCORES; i++) {
-        OBJ &p = gbl_scores[i];
+        OBJ &p = G->gbl_scores[i];
         if (!p.active)
             continue;
         if (p.count > 0)
@@ -72,11 +72,11 @@ void hud_mark(int16_t n)
     vdr_dirty_rect(vgaprn_x, vgaprn_y, (int16_t)(vgaprn_x + 8 * n), (int16_t)(vgaprn_y + 7));
 }
 
-void hud_draw()
+void hud_draw(game_state *G)
 {
     vdr_to_buffer();
 
-    int16_t t = gbl_timer < 0 ? 0 : gbl_timer;
+    int16_t t = G->gbl_timer < 0 ? 0 : G->gbl_timer;
     vgaprn_x = 50;
     vgaprn_y = 2;
     vdr_dirty_rect(50, 2, 81, 9);
@@ -86,9 +86,9 @@ void hud_draw()
         vgaprn_fg = 0;
     } else {
         vgaprn_bg = 12;
-        vgaprn_fg = (gbl_frame & 4) ? 14 : 0;
+        vgaprn_fg = (G->gbl_frame & 4) ? 14 : 0;
     }
-    if (player.mode == 2)
+    if (G->player.mode == 2)
         vgaprn_printf("    ");
     else
         vgaprn_printf("T:%02u", (unsigned)t);
@@ -97,7 +97,7 @@ void hud_draw()
     // six, zeros included, as a mechanical counter that has gone round
     // does: 1,000,005 reads 000005, never 5 or the misleading first six.
     char digits[16];
-    uint32_t score = (uint32_t)gbl_score;
+    uint32_t score = (uint32_t)G->gbl_score;
     if (score > HUD_SCORE_MAX)
         snprintf(digits, sizeof digits, "%06lu", (unsigned long)(score % (HUD_SCORE_MAX + 1)));
     else
@@ -107,7 +107,7 @@ void hud_draw()
             vdr_drawshape((int16_t)(112 + 16 * i), 6, game_shape((int16_t)(20 + digits[i] - '0')));
     }
 
-    int16_t n = (int16_t)(gbl_level - 1);
+    int16_t n = (int16_t)(G->gbl_level - 1);
     int16_t x = 10;
     while (n > 0) {
         if (n >= 10) {
@@ -127,7 +127,7 @@ void hud_draw()
 
     for (int16_t i = 0; i < 6; i++) {
         int16_t lx = (int16_t)(315 - 10 * i);
-        if (i < gbl_lives - 1)
+        if (i < G->gbl_lives - 1)
             vdr_drawshape(lx, 6, game_shape(285));
         else
             vdr_erase_shape(lx, 6, game_shape(285));

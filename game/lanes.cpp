@@ -1,14 +1,16 @@
-// lanes.cpp - waves and passes.
+// lanes.cpp - waves and lanes.
 //
 // A wave builds the playfield from nothing: goal slots, the logs of the
 // four river rows, the walker on the median and the road vehicles, whose
-// lanes are drawn from the lane definitions below.  A pass only puts the
-// player back on the start row, hides the passenger on a log and turns a
-// few lanes round, so that no two passes look the same.
+// lanes are drawn from the lane definitions below.  (A pass, which only
+// turns a few lanes round, is init_initpass in init.cpp.)  Everything in a
+// lane is drawn with its copy across the playfield's wrap, and now and then
+// a lane speeds up.
 #include "game/lanes.h"
 
 #include "game/aliens.h"
 #include "game/snd.h"
+#include "gfx/shape.h"
 #include "gfx/vdr.h"
 #include "platform/pc.h"
 #include "services/cfg.h"
@@ -27,12 +29,6 @@ const int16_t road_speed[5] = {15, 20, 25, 30, 35};
 int16_t sign16(int16_t v)
 {
     return v < 0 ? -1 : v > 0 ? 1 : 0;
-}
-
-int16_t pass_seconds(int16_t level)
-{
-    int16_t t = (int16_t)(45 - 5 * level);
-    return t < 20 ? 20 : t;
 }
 
 } // namespace
@@ -69,13 +65,13 @@ lanedef_code lanedef_decode(const char *code)
     return c;
 }
 
-int16_t lanedef_distance(const lanedef_code &c, int16_t w)
+int16_t lanedef_distance(game_state *G, const lanedef_code &c, int16_t w)
 {
     switch (c.spacing) {
     case 'C': return (int16_t)(2 * w);
     case 'F': return (int16_t)(3 * w);
     case 'T': return (int16_t)(w + 5);
-    default: return (int16_t)(gbl_width / c.count);
+    default: return (int16_t)(G->gbl_width / c.count);
     }
 }
 
@@ -85,40 +81,40 @@ int16_t road_lane_speed(int16_t dirspeed, int16_t digit)
     return (int16_t)(sign16(dirspeed) * base);
 }
 
-void wave_params(int16_t level)
+void wave_params(game_state *G, int16_t level)
 {
     int16_t m = (int16_t)((level + 1) / 2);
-    gbl_mult = m > 4 ? 4 : m;
-    gbl_speed_min = (int16_t)(level / 4 + 1);
+    G->gbl_mult = m > 4 ? 4 : m;
+    G->gbl_speed_min = (int16_t)(level / 4 + 1);
     int16_t mx = (int16_t)(level + 2);
-    gbl_speed_max = mx > 7 ? 7 : mx;
+    G->gbl_speed_max = mx > 7 ? 7 : mx;
     int16_t gi = (int16_t)(280 - 20 * level);
-    gbl_goal_interval = gi < 60 ? 60 : gi;
-    gbl_goal_clock = 0;
-    gbl_fly_secs = 0;
-    gbl_fly_due = 0;
+    G->gbl_goal_interval = gi < 60 ? 60 : gi;
+    G->gbl_goal_clock = 0;
+    G->gbl_fly_secs = 0;
+    G->gbl_fly_due = 0;
 }
 
-void initwave()
+void initwave(game_state *G)
 {
-    gbl_width = 320;
-    if (gbl_wavestate != 0)
+    G->gbl_width = PLAYFIELD_W;
+    if (G->gbl_wavestate != 0)
         return;
 
-    gbl_wavestate = 1;
-    gbl_bonus_secs = 0;
-    gbl_pass = 0;
-    gbl_level++;
-    wave_params(gbl_level);
+    G->gbl_wavestate = 1;
+    G->gbl_bonus_secs = 0;
+    G->gbl_pass = 0;
+    G->gbl_level++;
+    wave_params(G, G->gbl_level);
     dbg_printf("*******************************************************************\n"
                "initwave(); wave %u starting, points multiplier = %u\n",
-               (unsigned)(uint16_t)gbl_level, (unsigned)(uint16_t)gbl_mult);
+               (unsigned)(uint16_t)G->gbl_level, (unsigned)(uint16_t)G->gbl_mult);
 
     for (int i = 0; i < MAX_GOALS; i++)
-        gbl_goals[i] = OBJ{};
+        G->gbl_goals[i] = OBJ{};
     int16_t slots = cfg_mode ? 7 : 5;
     for (int16_t i = 0; i < slots; i++) {
-        OBJ *g = goal_new();
+        OBJ *g = goal_new(G);
         if (!g)
             break;
         g->active = 1;
@@ -129,23 +125,23 @@ void initwave()
     }
 
     for (int i = 0; i < MAX_ALIENS; i++)
-        gbl_aliens[i] = OBJ{};
+        G->gbl_aliens[i] = OBJ{};
     for (int i = 0; i < MAX_LANES; i++)
-        gbl_lanes[i] = OBJ{};
+        G->gbl_lanes[i] = OBJ{};
 
     int16_t d = (int16_t)(pc_random(2) * 2 - 1);
-    const int16_t span = (int16_t)(gbl_width * 16);
+    const int16_t span = (int16_t)(G->gbl_width * 16);
     for (int16_t i = 0; i < MAX_LANES; i++) {
-        OBJ *lane = &gbl_lanes[i];
-        lane->y = (int16_t)(16 * i);
-        int16_t r = pc_random((int16_t)((gbl_speed_max - gbl_speed_min) * 16 + 1));
-        lane->speed = (int16_t)((r + gbl_speed_min * 16) * d);
+        OBJ *lane = &G->gbl_lanes[i];
+        lane->y = (int16_t)(ROW_H * i);
+        int16_t r = pc_random((int16_t)((G->gbl_speed_max - G->gbl_speed_min) * 16 + 1));
+        lane->speed = (int16_t)((r + G->gbl_speed_min * 16) * d);
         lane->type = OBJ_PLAIN;
         int32_t p = pc_random(span);
 
-        if (i == 3 || i == 5 || i == 4 || i == 6) {
+        if (i >= ROW_RIVER_FIRST && i <= ROW_RIVER_LAST) {
             int16_t type, variant, n;
-            if (i == 3 || i == 5) {
+            if ((i - ROW_RIVER_FIRST) % 2 == 0) { // rows 3 and 5
                 type = OBJ_LOG;
                 variant = pc_random(4);
                 n = (int16_t)(4 - variant);
@@ -156,7 +152,7 @@ void initwave()
             }
             lane->type = type;
             for (int16_t k = 0; k < n; k++) {
-                OBJ *a = alien_new();
+                OBJ *a = alien_new(G);
                 if (a) {
                     a->active = 1;
                     a->type = type;
@@ -167,13 +163,13 @@ void initwave()
                     a->dy = 0;
                     a->lane = i;
                 }
-                p = (p + 5120 / n) % span;
+                p = (p + PLAYFIELD_W16 / n) % span;
             }
-        } else if (i == 7) {
-            if (gbl_level >= 2) {
-                OBJ *a = alien_new();
+        } else if (i == ROW_MEDIAN) {
+            if (G->gbl_level >= 2) {
+                OBJ *a = alien_new(G);
                 if (a) {
-                    int16_t pace = (int16_t)(gbl_level - 1);
+                    int16_t pace = (int16_t)(G->gbl_level - 1);
                     a->active = 1;
                     a->type = OBJ_WALKER;
                     a->variant = 0;
@@ -181,23 +177,23 @@ void initwave()
                     a->y = lane->y;
                     a->speed = (int16_t)(8 * (pace > 4 ? 4 : pace));
                     a->dy = 0;
-                    a->lane = 7;
+                    a->lane = ROW_MEDIAN;
                 }
             }
-        } else if (i >= 8 && i <= 11) {
+        } else if (i >= ROW_ROAD_FIRST && i <= ROW_ROAD_LAST) {
             lane->type = OBJ_ROAD;
-            fabricate_vehicle_lane(lane, i);
+            fabricate_vehicle_lane(G, lane, i);
         }
         if (pc_random(4) != 0)
             d = (int16_t)-d;
     }
 
     vdr_clear(0);
-    gbl_banner = 50;
+    G->gbl_banner = 50;
     snd_play(SND_WAVE);
 }
 
-void fabricate_vehicle_lane(OBJ *lane, int16_t laneno)
+void fabricate_vehicle_lane(game_state *G, OBJ *lane, int16_t laneno)
 {
     int16_t idx = 0;
     int16_t tries = 100;
@@ -207,7 +203,7 @@ void fabricate_vehicle_lane(OBJ *lane, int16_t laneno)
             dbg_printf("fabricate_vehicle_lane(): retries expired.  No big deal.\n");
             break;
         }
-        if (lanedefs[idx].minlevel <= gbl_level)
+        if (lanedefs[idx].minlevel <= G->gbl_level)
             break;
     }
     const lanedef &def = lanedefs[idx];
@@ -216,15 +212,15 @@ void fabricate_vehicle_lane(OBJ *lane, int16_t laneno)
     lanedef_code c = lanedef_decode(def.code);
     int16_t kind = (int16_t)(c.first + pc_random(c.kinds));
     int16_t w = game_shape_width((int16_t)(200 + 2 * kind));
-    int16_t dist = lanedef_distance(c, w);
+    int16_t dist = lanedef_distance(G, c, w);
 
     lane->speed = road_lane_speed(lane->speed, c.speed);
     lane->speed = (int16_t)(lane->speed + pc_random(16) - 8);
 
-    const int32_t span = gbl_width * 16;
-    int32_t p = pc_random(gbl_width);
+    const int32_t span = G->gbl_width * 16;
+    int32_t p = pc_random(G->gbl_width);
     for (int16_t k = 0; k < c.count; k++) {
-        OBJ *a = alien_new();
+        OBJ *a = alien_new(G);
         if (a) {
             a->active = 1;
             a->type = OBJ_ROAD;
@@ -241,74 +237,47 @@ void fabricate_vehicle_lane(OBJ *lane, int16_t laneno)
     }
 }
 
-void init_initpass()
+namespace {
+
+// Puts shape n at (x, y) with put, and again a playfield's width to the
+// side when it reaches over an edge, so that it shows on both sides of the
+// wrap.
+void lane_put(int16_t x, int16_t y, int16_t n, void (*put)(int16_t, int16_t, const SHAPE *))
 {
-    if (gbl_pass != 0)
+    const SHAPE *s = game_shape(n);
+    if (!s)
         return;
-    gbl_pass = 1;
+    uint16_t half = (uint16_t)(s->w / 2u);
+    put(x, y, s);
+    if ((uint16_t)x < half)
+        put((int16_t)(x + PLAYFIELD_W), y, s);
+    if ((uint16_t)x >= (uint16_t)(PLAYFIELD_W - 1 - half))
+        put((int16_t)(x - PLAYFIELD_W), y, s);
+}
 
-    player.active = 1;
-    player.state = 0;
-    player.count = 0;
-    player.mode = 2;
-    if (cfg_mode)
-        player.x16 = (int16_t)((pc_random(16) * 16 + 32) * 16);
-    else
-        player.x16 = 2560;
-    player.y = 192;
-    player.speed = 0;
-    player.dy = 0;
-    player.dir = 0;
-    gbl_best_y = 192;
+} // namespace
 
-    gbl_bonus_secs = (int16_t)(gbl_bonus_secs + gbl_timer);
-    gbl_timer = pass_seconds(gbl_level);
+void lane_draw(int16_t x, int16_t y, int16_t shape)
+{
+    lane_put(x, y, shape, vdr_drawshape);
+}
 
-    gbl_lanes[3].speed = (int16_t)-gbl_lanes[3].speed;
-    if (pc_random(2) == 0) {
-        int16_t r = (int16_t)(4 + pc_random(3));
-        gbl_lanes[r].speed = (int16_t)-gbl_lanes[r].speed;
-    } else {
-        int16_t r = (int16_t)(8 + pc_random(4));
-        gbl_lanes[r].speed = (int16_t)-gbl_lanes[r].speed;
-    }
+void lane_erase(int16_t x, int16_t y, int16_t shape)
+{
+    lane_put(x, y, shape, vdr_erase_shape);
+}
 
-    auto one_way = [](int first) {
-        int neg = 0;
-        for (int i = first; i < first + 4; i++)
-            if (gbl_lanes[i].speed < 0)
-                neg++;
-        return neg == 0 || neg == 4;
-    };
-    if (one_way(3)) {
-        dbg_printf("Ooops: all logs moving in one dir...\n");
-        int16_t r = (int16_t)(3 + pc_random(4));
-        gbl_lanes[r].speed = (int16_t)-gbl_lanes[r].speed;
-    }
-    if (one_way(8)) {
-        dbg_printf("Ooops: all cars moving in one dir...\n");
-        int16_t r = (int16_t)(8 + pc_random(4));
-        gbl_lanes[r].speed = (int16_t)-gbl_lanes[r].speed;
-    }
-
-    if (gbl_passenger.active)
-        lane_erase(gbl_passenger.x, gbl_passenger.y, gbl_passenger.shape);
-    int16_t row = (int16_t)(pc_random(4) + 3);
-    gbl_passenger = OBJ{};
-    for (int i = 0; i < MAX_ALIENS; i++) {
-        OBJ *a = &gbl_aliens[i];
-        if (!a->active || (a->type != OBJ_LOG && a->type != OBJ_LOG2) || a->lane != row)
-            continue;
-        gbl_passenger.active = 1;
-        gbl_passenger.carrier = a;
-        gbl_passenger.x16 = a->x16;
-        gbl_passenger.x = (int16_t)(a->x16 >> 4);
-        gbl_passenger.y = a->y;
-        gbl_passenger.mode = 1;
-        gbl_passenger.ox = 0;
-        gbl_passenger.oy = 0;
-        gbl_passenger.pdir = pc_random(4);
-    }
-
-    dbg_printf("init_initpass(): coreleft = %lu\n", (unsigned long)pc_coreleft());
+void lanes_speedup(game_state *G)
+{
+    G->gbl_speedup_acc = (int16_t)(G->gbl_speedup_acc + G->gbl_level);
+    if (G->gbl_speedup_acc < 250)
+        return;
+    G->gbl_speedup_acc = 0;
+    // A river row or a road row, each as likely.
+    int16_t r = (int16_t)(pc_random(2) * (ROW_ROAD_FIRST - ROW_RIVER_FIRST));
+    r = (int16_t)(r + pc_random(ROW_RIVER_COUNT) + ROW_RIVER_FIRST);
+    OBJ &lane = G->gbl_lanes[r];
+    int16_t mag = lane.speed < 0 ? (int16_t)-lane.speed : lane.speed;
+    if (mag < 112)
+        lane.speed = (int16_t)(lane.speed + pc_random(3) * sign16(lane.speed));
 }

@@ -25,73 +25,59 @@ namespace {
 const int16_t dxs[4] = {0, 1, 0, -1};
 const int16_t dys[4] = {-1, 0, 1, 0};
 
-bool is_river(int16_t type)
-{
-    return type == OBJ_LOG || type == OBJ_LOG2;
-}
-
-// The lane of the row a whole-row y stands on, or null off the playfield.
-OBJ *row_lane(int16_t y)
-{
-    if ((y & 15) != 0 || y < 0)
-        return nullptr;
-    int16_t row = (int16_t)(y / 16);
-    return row < MAX_LANES ? &gbl_lanes[row] : nullptr;
-}
-
 // Every death of the player's own making; the cause goes to the debug log
 // (the timer's death comes from the per-second tick through player_kill).
-void die(const char *why, int16_t x, int16_t y)
+void die(game_state *G, const char *why, int16_t x, int16_t y)
 {
-    if (player.state == 0)
+    if (G->player.state == 0)
         dbg_printf("player_doframe(): %s at %d,%d\n", why, x, y);
     snd_play(SND_DEATH);
-    player_kill();
+    player_kill(G);
 }
 
 } // namespace
 
-void player_kill()
+void player_kill(game_state *G)
 {
-    if (player.state != 0)
+    if (G->player.state != 0)
         return;
-    player.state = 1;
-    dbg_printf("player_kill(): dying, timer %d\n", gbl_timer);
+    G->player.state = 1;
+    dbg_printf("player_kill(): dying, timer %d\n", G->gbl_timer);
 }
 
-int16_t player_doframe()
+int16_t player_doframe(game_state *G)
 {
-    if (gbl_wavestate != 1 || gbl_pass != 1)
-        return player.shape;
-    int16_t x16 = player.x16, x = player.x, y = player.y;
+    if (G->gbl_wavestate != 1 || G->gbl_pass != 1)
+        return G->player.shape;
+    int16_t x16 = G->player.x16, x = G->player.x, y = G->player.y;
 
-    if (player.state != 0) {
-        player.state++;
-        if (player.state >= 40) {
-            player.state = 0;
-            gbl_lives--;
-            if (gbl_lives > 0)
-                gbl_pass = 0;
+    if (G->player.state != 0) {
+        G->player.state++;
+        if (G->player.state >= 40) {
+            G->player.state = 0;
+            G->gbl_lives--;
+            if (G->gbl_lives > 0)
+                G->gbl_pass = 0;
             else
-                gbl_gameover = 1;
-            dbg_printf("player_doframe(): life lost, %d left%s\n", gbl_lives, gbl_gameover ? ", game over" : "");
+                G->gbl_gameover = 1;
+            dbg_printf("player_doframe(): life lost, %d left%s\n", G->gbl_lives, G->gbl_gameover ? ", game over" : "");
             vdr_erase_shape(x, y, game_shape(290));
         } else {
-            vdr_drawshape(x, y, game_shape((int16_t)(290 + player.state / 4)));
+            vdr_drawshape(x, y, game_shape((int16_t)(290 + G->player.state / 4)));
         }
-        return player.shape;
+        return G->player.shape;
     }
 
-    if (player.mode == 2 && player.count > 2) {
-        player.count = 0;
-        player.mode = 0;
+    if (G->player.mode == 2 && G->player.count > 2) {
+        G->player.count = 0;
+        G->player.mode = 0;
     }
 
-    if (player.mode == 0) {
-        if (y < gbl_best_y) {
-            gbl_best_y = y;
+    if (G->player.mode == 0) {
+        if (y < G->gbl_best_y) {
+            G->gbl_best_y = y;
             dbg_printf("player_doframe(): new row at %d,%d\n", x, y);
-            score_add(10);
+            score_add(G, 10);
         }
         static const struct {
             uint8_t sc;
@@ -99,31 +85,31 @@ int16_t player_doframe()
         } arrows[4] = {{SC_UP, 0}, {SC_RIGHT, 1}, {SC_DOWN, 2}, {SC_LEFT, 3}};
         for (const auto &k : arrows) {
             if (kbd_table[k.sc] & KBD_DOWN) {
-                player.mode = 1;
-                player.count = 0;
-                player.dir = k.dir;
+                G->player.mode = 1;
+                G->player.count = 0;
+                G->player.dir = k.dir;
             }
         }
     }
 
-    if (player.mode == 1) {
-        if (player.count == 0)
+    if (G->player.mode == 1) {
+        if (G->player.count == 0)
             snd_play(SND_HOP);
-        int16_t d = (int16_t)(player.dir & 3);
+        int16_t d = (int16_t)(G->player.dir & 3);
         x16 = (int16_t)(x16 + dxs[d] * 64);
         y = (int16_t)(y + dys[d] * 4);
-        player.count = (int16_t)(player.count + 4);
-        if (player.count >= 16) {
-            player.count = 0;
-            player.mode = 0;
+        G->player.count = (int16_t)(G->player.count + 4);
+        if (G->player.count >= 16) {
+            G->player.count = 0;
+            G->player.mode = 0;
         }
     }
 
-    if (OBJ *lane = row_lane(y)) {
-        player.speed = 0;
-        if (is_river(lane->type)) {
+    if (OBJ *lane = obj_row_lane(G, y)) {
+        G->player.speed = 0;
+        if (obj_is_river(lane->type)) {
             x16 = (int16_t)(x16 + lane->speed);
-            player.speed = lane->speed;
+            G->player.speed = lane->speed;
             x16 = (int16_t)(((uint16_t)x16 & 0xFFF0u) | ((uint16_t)lane->x16 & 15u));
         }
     }
@@ -135,86 +121,57 @@ int16_t player_doframe()
             x16 = 4976;
     }
     if (x16 <= 64 || x16 >= 5040)
-        die("carried off the edge", (int16_t)(x16 >> 4), y);
+        die(G, "carried off the edge", (int16_t)(x16 >> 4), y);
 
     x = (int16_t)(x16 >> 4);
 
     if (y <= 40) {
-        int16_t r = goal_arrive(x, y);
+        int16_t r = goal_arrive(G, x, y);
         if (r == 1)
-            goal_reached();
+            goal_reached(G);
         else if (r == 3)
-            die("no free goal", x, y);
+            die(G, "no free goal", x, y);
     }
 
     if (y > 192)
-        y = player.y;
+        y = G->player.y;
 
-    int16_t shape = (int16_t)(120 + (player.count & 15) + 20 * (player.dir & 3));
-    if (player.mode == 2)
+    int16_t shape = (int16_t)(120 + (G->player.count & 15) + 20 * (G->player.dir & 3));
+    if (G->player.mode == 2)
         shape = 120;
     else
         vdr_drawshape(x, y, game_shape(shape));
 
-    if (aliens_checkaliens(x, y)) {
-        const OBJ *lane = row_lane(y);
-        die(lane && is_river(lane->type) ? "drowned" : "run over", x, y);
+    if (aliens_checkaliens(G, x, y)) {
+        const OBJ *lane = obj_row_lane(G, y);
+        die(G, lane && obj_is_river(lane->type) ? "drowned" : "run over", x, y);
     }
 
-    player.x16 = x16;
-    player.x = x;
-    player.y = y;
-    player.shape = shape;
+    G->player.x16 = x16;
+    G->player.x = x;
+    G->player.y = y;
+    G->player.shape = shape;
     return shape;
 }
 
-int16_t aliens_checkaliens(int16_t x, int16_t y)
+void passenger_doframe(game_state *G)
 {
-    int16_t r = 0;
-    if (OBJ *lane = row_lane(y))
-        if (is_river(lane->type))
-            r = 1;
-
-    for (int i = 0; i < MAX_ALIENS; i++) {
-        const OBJ &a = gbl_aliens[i];
-        if (!a.active)
-            continue;
-        if (a.type != OBJ_ROAD && a.type != OBJ_WALKER && !is_river(a.type)) {
-            ab_cluef("aliens_checkaliens; unkn atype has nonzero flag (%u)", (unsigned)(uint16_t)a.type);
-            ab_exit(AB_GENERIC);
-        }
-        uint16_t w = (uint16_t)game_shape_width(a.shape);
-        int16_t lim = (int16_t)((w + 8u) / 2u);
-        bool close = pt_near(a.x, a.y, x, y, lim, 12);
-        if (!close && (uint16_t)a.x < w)
-            close = pt_near((int16_t)(a.x + gbl_width), a.y, x, y, lim, 12);
-        if (!close && (uint16_t)a.x >= (uint16_t)(gbl_width - w))
-            close = pt_near((int16_t)(a.x - gbl_width), a.y, x, y, lim, 12);
-        if (!close)
-            continue;
-        return is_river(a.type) ? 0 : 1;
-    }
-    return r;
-}
-
-void passenger_doframe()
-{
-    OBJ &p = gbl_passenger;
+    OBJ &p = G->gbl_passenger;
     if (!p.active || !p.carrier)
         return;
     OBJ *carrier = p.carrier;
-    bool was_on_player = carrier == &player;
+    bool was_on_player = carrier == &G->player;
     int16_t x16, y, shape;
 
     if (was_on_player) {
-        if (player.state != 0) {
+        if (G->player.state != 0) {
             p.active = 0;
             return;
         }
         p.mode = 0;
-        x16 = player.x16;
-        y = player.y;
-        shape = (int16_t)(800 + (player.dir & 3));
+        x16 = G->player.x16;
+        y = G->player.y;
+        shape = (int16_t)(800 + (G->player.dir & 3));
     } else {
         if (!carrier->active) {
             p.active = 0;
@@ -240,21 +197,21 @@ void passenger_doframe()
         shape = (int16_t)(800 + p.pdir);
         p.ox = nx;
         p.oy = ny;
-        if (p.mode != 1 && player.state == 0 && pt_near(p.x, p.y, player.x, player.y, 12, 12)) {
-            p.carrier = &player;
+        if (p.mode != 1 && G->player.state == 0 && pt_near(p.x, p.y, G->player.x, G->player.y, 12, 12)) {
+            p.carrier = &G->player;
             snd_play(SND_PICKUP);
-            score_add(150);
-            popup_new(p.x, p.y, 822);
+            score_add(G, 150);
+            popup_new(G, p.x, p.y, 822);
         }
     }
 
-    x16 = obj_wrap16(x16);
+    x16 = obj_wrap16(G, x16);
     int16_t x = (int16_t)(x16 >> 4);
     if (!was_on_player) {
         int16_t moved = (int16_t)(x - p.x);
         if (moved < 0)
             moved = (int16_t)-moved;
-        if (moved > gbl_width / 2)
+        if (moved > G->gbl_width / 2)
             p.mode = p.mode ? 0 : 1;
     }
     if (p.active && p.mode != 1)

@@ -12,8 +12,6 @@
 #include "platform/pc.h"
 #include "services/cfg.h"
 
-int16_t snd_on;
-
 namespace {
 
 // Tone lists: >0 a frequency for one frame, 0 a silent frame, -1 the end.
@@ -51,13 +49,14 @@ const snd_effect effects[SND_COUNT] = {
 };
 
 struct snd_sequencer {
+    int16_t snd_on;      // the sound switch, nonzero = on
     const int16_t *list; // the effect playing, null when none
     int16_t index;       // its next tone
     int16_t prio;        // its priority
     int16_t was_on;      // snd_on at the previous step, to hush on a switch-off
     int16_t playing;     // its effect number, -1 when none
 };
-snd_sequencer seq = {nullptr, 0, 0, 0, -1};
+snd_sequencer seq = {0, nullptr, 0, 0, 0, -1};
 
 void seq_clear()
 {
@@ -88,7 +87,7 @@ void snd_play(int16_t n)
 
 void snd_doframe()
 {
-    if (snd_on == 0) {
+    if (seq.snd_on == 0) {
         if (seq.was_on != 0)
             pc_nosound();
         seq_clear();
@@ -105,7 +104,7 @@ void snd_doframe()
             seq.index++;
         }
     }
-    seq.was_on = snd_on;
+    seq.was_on = seq.snd_on;
 }
 
 void snd_stop()
@@ -116,8 +115,8 @@ void snd_stop()
 
 void snd_toggle()
 {
-    snd_on = snd_on == 0 ? 1 : 0;
-    if (snd_on == 1) {
+    seq.snd_on = seq.snd_on == 0 ? 1 : 0;
+    if (seq.snd_on == 1) {
         tick_wait();
         pc_sound(5000);
         tick_wait();
@@ -127,23 +126,33 @@ void snd_toggle()
         tick_wait();
     }
     pc_nosound();
-    cfg_sound = snd_on;
+    cfg_sound = seq.snd_on;
     cfg_save();
 }
 
 void snd_env()
 {
-    snd_on = 1;
+    seq.snd_on = 1;
     const char *s = pc_getenv("QMBSOUND");
     if (s)
         // strtol rather than atol: the same reading, but a number too long
         // for a long saturates instead of being undefined.
-        snd_on = (int16_t)(uint16_t)(unsigned long)strtol(s, nullptr, 10);
+        seq.snd_on = (int16_t)(uint16_t)(unsigned long)strtol(s, nullptr, 10);
     else
-        snd_on = (int16_t)cfg_sound;
+        seq.snd_on = (int16_t)cfg_sound;
 }
 
 int16_t snd_playing()
 {
     return seq.playing;
+}
+
+void snd_set(int16_t on)
+{
+    seq.snd_on = on;
+}
+
+int16_t snd_is_on()
+{
+    return seq.snd_on;
 }

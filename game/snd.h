@@ -16,13 +16,13 @@ enum {
     SND_COUNT = 9,
 };
 
-extern int16_t snd_on; // the sound switch, nonzero = on
-
 void snd_play(int16_t n); // starts effect n, subject to priority
 void snd_doframe();       // frame step 14: one step of the sequencer
 void snd_stop();          // silence and clear the sequencer
 void snd_toggle();        // F5: switch and save the setting
 void snd_env();           // start-up (after the configuration): QMBSOUND or the configuration
+void snd_set(int16_t on); // the sound switch (snd_on): nonzero on, 0 off
+int16_t snd_is_on();      // and what it is
 
 // The effect the sequencer plays, -1 when none (for tests and the debug log).
 int16_t snd_playing();

@@ -14,7 +14,7 @@
 #include "gfx/pal.h"
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"
-#include "hiscore/hisc.h"
+#include "hiscore/hall.h"
 #include "input/kbd.h"
 #include "input/mouse.h"
 #include "platform/pc.h"
@@ -59,7 +59,8 @@ struct title_state {
 
 title_state T;
 
-void build_screen()
+// last_score: the game just played, shown when it scored.
+void build_screen(int32_t last_score)
 {
     T.redo = false;
     vdr_to_buffer();
@@ -75,13 +76,13 @@ void build_screen()
     for (int i = 0; i < TITLE_BUTTONS; i++)
         vdr_drawshape(button_x(i), button_y(i), game_shape((int16_t)(BUTTON_SHAPE + i)));
 
-    if (gbl_score != 0) {
+    if (last_score != 0) {
         vgaprn_locate(2, 23);
         vgaprn_opaque = 0;
         vgaprn_fg = 15;
         vgaprn_printf("Last Game: ");
         vgaprn_fg = 14;
-        vgaprn_printf("%lu", (unsigned long)(uint32_t)gbl_score);
+        vgaprn_printf("%lu", (unsigned long)(uint32_t)last_score);
     }
 
     RECT mode = button_rect(BTN_MODE);
@@ -119,7 +120,7 @@ void hall_of_fame()
 {
     int16_t x = mouse_x, y = mouse_y;
     mouse_title_hide();
-    hisc_hall(40);
+    hisc_hall(HISC_OP_SHOW);
     mouse_setpos(x, y);
     mouse_title_show();
     mouse_title_track();
@@ -188,12 +189,12 @@ void key(int16_t k)
 
 } // namespace
 
-void init_greet()
+void init_greet(game_state *G)
 {
     dbg_printf("memory at init_greet():  %lu\n", (unsigned long)pc_coreleft());
     snd_stop();
     do {
-        build_screen();
+        build_screen(G->gbl_score);
         while (!T.leave) {
             tick_wait();
             mouse_title_track();
@@ -223,11 +224,11 @@ const game_mode mode_table[2] = {{0, 10000, 1000, 100, "zepc.dat"}, {1, 5000, 10
 void mode_set(const game_mode &m)
 {
     cfg_mode = m.flag;
-    hisc_dflt_top = m.top;
-    hisc_dflt_step = m.step;
-    hisc_dflt_min = m.min;
-    snprintf(hisc_path, sizeof hisc_path, "%s", m.file);
-    dbg_printf("mode_set(): %s mode, score file %s\n", m.flag ? "Extended" : "Classic", hisc_path);
+    hisc_file.hisc_dflt_top = m.top;
+    hisc_file.hisc_dflt_step = m.step;
+    hisc_file.hisc_dflt_min = m.min;
+    snprintf(hisc_file.hisc_path, sizeof hisc_file.hisc_path, "%s", m.file);
+    dbg_printf("mode_set(): %s mode, score file %s\n", m.flag ? "Extended" : "Classic", hisc_file.hisc_path);
     hisc_open();
     cfg_save();
 }

@@ -7,7 +7,7 @@
 // buttons stand in for Enter and Esc).  One routine takes an operation
 // code and calls itself for the steps: the outermost call saves the screen
 // and re-reads the file, the nested ones only draw.
-#include "hiscore/hisc.h"
+#include "hiscore/hall.h"
 
 #include "art/vgazip.h"
 #include "gfx/pal.h"
@@ -22,14 +22,7 @@
 #include <cstring>
 #include <strings.h>
 
-int32_t hisc_lastscore;
-uint16_t hisc_lastwave;
-uint16_t hisc_rank;
-int16_t hisc_top;
-uint8_t hisc_showwave;
-uint8_t hisc_showtime;
-uint8_t hisc_showid;
-uint16_t hisc_depth;
+hall_state hisc_hall_state;
 
 // Names for players who give none: made-up people and firms.
 const char *const hisc_default_names[37] = {
@@ -47,15 +40,7 @@ const char *const hisc_default_names[37] = {
 
 namespace {
 
-enum {
-    OP_SHOW = 40,
-    OP_GAME = 50,
-    OP_ENTER = 60,
-    OP_BROWSE = 70,
-    OP_PRINT = 80,
-    OP_PRINT_EXTRA = 81,
-    OP_BLANK = 90,
-};
+hall_state &HS = hisc_hall_state;
 
 enum {
     SCREEN_COLS = 53,
@@ -92,29 +77,11 @@ enum {
     C_TEXT = 15
 };
 
-// Keys of the browse loop.
-enum {
-    K_CTRL_E = 5,
-    K_CTRL_L = 12,
-    K_CTRL_R = 18,
-    K_CTRL_T = 20,
-    K_CTRL_W = 23,
-    K_ENTER = 13,
-    K_ESC = 27,
-    K_HOME = 327,
-    K_UP = 328,
-    K_PGUP = 329,
-    K_END = 335,
-    K_DOWN = 336,
-    K_PGDN = 337,
-};
-
-struct hall_state {
-    uint8_t *screen; // the outermost call's snapshot of the screen
-    bool qmb_read;   // "QMB" has been looked at
-    long qmb;        // its decimal value, 0 when missing
-};
-hall_state L;
+// The code kbd_getkey gives for Ctrl and a letter.
+constexpr int16_t key_ctrl(char letter)
+{
+    return (int16_t)(letter & 0x1F);
+}
 
 void speaker_off()
 {
@@ -149,8 +116,8 @@ void pointer_start()
 {
     mouse_vga_on(0, 0);
     mouse_vga_moveto(MOUSE_HOME_X, MOUSE_HOME_Y);
-    mouse_set_key_left(K_ENTER);
-    mouse_set_key_right(K_ESC);
+    mouse_set_key_left(KEY_ENTER);
+    mouse_set_key_right(KEY_ESC);
     kbd_flush();
 }
 
@@ -162,18 +129,18 @@ int16_t wait_key()
 
 long qmb_value()
 {
-    if (!L.qmb_read) {
-        L.qmb_read = true;
+    if (!HS.qmb_read) {
+        HS.qmb_read = true;
         const char *s = pc_getenv("QMB");
-        L.qmb = s ? strtol(s, nullptr, 10) : 0;
+        HS.qmb = s ? strtol(s, nullptr, 10) : 0;
     }
-    return L.qmb;
+    return HS.qmb;
 }
 
 void show_line(int e)
 {
     const uint8_t *r = hisc_entry(e);
-    int16_t row = (int16_t)(FIRST_ROW + e - hisc_top);
+    int16_t row = (int16_t)(FIRST_ROW + e - HS.hisc_top);
     char place[8];
     snprintf(place, sizeof place, "%2u.", (unsigned)(e + 1));
     place[3] = 0; // place 100 shows without its point
@@ -184,11 +151,11 @@ void show_line(int e)
 
     char name[HISC_NAME_SIZE], col[64];
     hisc_text(r + HISC_NAME, HISC_NAME_SIZE, name);
-    if (hisc_showwave)
+    if (HS.hisc_showwave)
         snprintf(col, sizeof col, "%-*.*s/%4u", NAME_SHORT, NAME_SHORT, name, (unsigned)hisc_get16(r + HISC_WAVE));
     else
         snprintf(col, sizeof col, "%-*.*s", NAME_COLS, NAME_COLS, name);
-    if (hisc_showid) {
+    if (HS.hisc_showid) {
         char id[HISC_USERID_SIZE];
         hisc_text(r + HISC_USERID, HISC_USERID_SIZE, id);
         size_t n = strnlen(id, NAME_SHORT);
@@ -200,7 +167,7 @@ void show_line(int e)
 
     struct tm t = pc_localtime((time_t)hisc_get32(r + HISC_TIME));
     at(DATE_COL, row, C_SCORE);
-    if (hisc_showtime)
+    if (HS.hisc_showtime)
         vgaprn_printf("%02u:%02u:%02u", (unsigned)t.tm_hour, (unsigned)t.tm_min, (unsigned)t.tm_sec);
     else
         vgaprn_printf("%02u/%02u/%02u", (unsigned)(t.tm_mon + 1), (unsigned)t.tm_mday, (unsigned)(t.tm_year % 100));
@@ -212,7 +179,7 @@ void op_show()
 {
     kbd_remove();
     vgaprn_push();
-    if (hisc_depth == 1)
+    if (HS.hisc_depth == 1)
         vgaprn_cls(C_BLACK);
     vgaprn_font_builtin(vgaprn_font_trs80);
     vgaprn_bg = C_BLACK;
@@ -220,18 +187,18 @@ void op_show()
 
     rule(1);
     static const char title[] = "*** Hall Of Fame ***";
-    at((int16_t)(27 - (int)(sizeof title - 1) / 2), 2, C_TITLE);
+    at((int16_t)((SCREEN_COLS + 1) / 2 - (int)(sizeof title - 1) / 2), 2, C_TITLE); // centred: column 17
     vgaprn_puts(title);
     rule(3);
     for (int j = 0; j < PAGE_ROWS; j++)
-        show_line(hisc_top + j);
+        show_line(HS.hisc_top + j);
     rule(22);
-    if (hisc_lastscore > 0) {
+    if (HS.hisc_lastscore > 0) {
         at(1, 23, C_LAST);
-        vgaprn_printf("Last Game Score: %8lu", (unsigned long)hisc_lastscore);
+        vgaprn_printf("Last Game Score: %8lu", (unsigned long)HS.hisc_lastscore);
         // From the bottom: a new entry lands below older equal scores.
         for (int i = HISC_COUNT - 1; i >= 0; i--)
-            if (hisc_score(i) == hisc_lastscore) {
+            if (hisc_score(i) == HS.hisc_lastscore) {
                 vgaprn_printf(" [Ranked #%u]", (unsigned)(i + 1));
                 break;
             }
@@ -240,8 +207,8 @@ void op_show()
     at(1, 25, C_TITLE);
     vgaprn_puts("Press any key to continue...");
 
-    if (hisc_depth == 1) {
-        hisc_hall(OP_BROWSE);
+    if (HS.hisc_depth == 1) {
+        hisc_hall(HISC_OP_BROWSE);
         vgaprn_cls(C_BLACK);
     }
     vgaprn_pop();
@@ -251,7 +218,7 @@ void op_show()
 void redraw()
 {
     mouse_vga_off();
-    hisc_hall(OP_SHOW);
+    hisc_hall(HISC_OP_SHOW);
     mouse_vga();
 }
 
@@ -268,48 +235,50 @@ void op_browse()
     pointer_start();
     for (;;) {
         int16_t k = wait_key();
-        int16_t top = hisc_top;
+        int16_t top = HS.hisc_top;
         switch (k) {
-        case K_CTRL_E: without_pointer(OP_PRINT_EXTRA); continue;
-        case K_CTRL_L: without_pointer(OP_PRINT); continue;
-        case K_CTRL_R: hisc_read(); break;
-        case K_CTRL_T: without_pointer(OP_BLANK); continue;
-        case K_CTRL_W: hisc_write(); break;
+        case key_ctrl('E'): without_pointer(HISC_OP_PRINT_EXTRA); continue;
+        case key_ctrl('L'): without_pointer(HISC_OP_PRINT); continue;
+        case key_ctrl('R'): hisc_read(); break;
+        case key_ctrl('T'): without_pointer(HISC_OP_BLANK); continue;
+        case key_ctrl('W'): hisc_write(); break;
         case 'I':
         case 'i':
             if (qmb_value() == 0)
                 break;
-            hisc_showid = !hisc_showid;
+            HS.hisc_showid = !HS.hisc_showid;
             redraw();
             continue;
         case 'T':
         case 't':
-            hisc_showtime = !hisc_showtime;
+            HS.hisc_showtime = !HS.hisc_showtime;
             redraw();
             continue;
         case 'W':
         case 'w':
-            hisc_showwave = !hisc_showwave;
+            HS.hisc_showwave = !HS.hisc_showwave;
             redraw();
             continue;
-        case K_HOME: hisc_top = 0; break;
-        case K_UP:
-            if (hisc_top != 0)
-                hisc_top--;
+        case KEY_HOME: HS.hisc_top = 0; break;
+        case KEY_UP:
+            if (HS.hisc_top != 0)
+                HS.hisc_top--;
             break;
-        case K_PGUP: hisc_top = (int16_t)(hisc_top > PAGE_STEP ? hisc_top - PAGE_STEP : 0); break;
-        case K_END: hisc_top = TOP_LAST; break;
-        case K_DOWN:
-            if (hisc_top + PAGE_ROWS <= HISC_COUNT - 1)
-                hisc_top++;
+        case KEY_PGUP: HS.hisc_top = (int16_t)(HS.hisc_top > PAGE_STEP ? HS.hisc_top - PAGE_STEP : 0); break;
+        case KEY_END: HS.hisc_top = TOP_LAST; break;
+        case KEY_DOWN:
+            if (HS.hisc_top + PAGE_ROWS <= HISC_COUNT - 1)
+                HS.hisc_top++;
             break;
-        case K_PGDN: hisc_top = (int16_t)(hisc_top + PAGE_STEP < TOP_LAST ? hisc_top + PAGE_STEP : TOP_LAST); break;
+        case KEY_PGDN:
+            HS.hisc_top = (int16_t)(HS.hisc_top + PAGE_STEP < TOP_LAST ? HS.hisc_top + PAGE_STEP : TOP_LAST);
+            break;
         default: break;
         }
-        bool scroll = k == K_HOME || k == K_UP || k == K_PGUP || k == K_END || k == K_DOWN || k == K_PGDN;
+        bool scroll = k == KEY_HOME || k == KEY_UP || k == KEY_PGUP || k == KEY_END || k == KEY_DOWN || k == KEY_PGDN;
         if (!scroll)
             break; // any other key leaves
-        if (hisc_top != top)
+        if (HS.hisc_top != top)
             redraw();
     }
     mouse_vga_off();
@@ -324,7 +293,7 @@ void money_message()
     at(10, 8, C_TITLE);
     vgaprn_puts("*** HEY!!!  Guess what??? ***");
     at(10, 12, C_TEXT);
-    vgaprn_printf("You have now saved $%lu.00 in", (unsigned long)(hisc_plays / QUARTER));
+    vgaprn_printf("You have now saved $%lu.00 in", (unsigned long)(hisc_file.hisc_plays / QUARTER));
     at(10, 13, C_TEXT);
     vgaprn_puts("quarters by playing this game!");
     at(10, 20, C_NAME);
@@ -337,23 +306,24 @@ void money_message()
     vgazip_restore(saved);
 }
 
-void op_game()
+// Operation 50 with the last game's score and wave.
+void op_game(int32_t score)
 {
     kbd_remove();
-    hisc_plays++;
-    dbg_printf("hisc_hall(50): game %lu, score %ld\n", (unsigned long)hisc_plays, (long)hisc_lastscore);
-    if (hisc_plays % MONEY_EVERY == 0)
+    hisc_file.hisc_plays++;
+    dbg_printf("hisc_hall(50): game %lu, score %ld\n", (unsigned long)hisc_file.hisc_plays, (long)score);
+    if (hisc_file.hisc_plays % MONEY_EVERY == 0)
         money_message();
-    hisc_top = 0;
+    HS.hisc_top = 0;
     // Closing the window while the name is typed must not cost the game:
     // the close waits until the entry is saved.
     pc_close_hold(1);
-    if (hisc_lastscore > hisc_score(HISC_COUNT - 1)) {
+    if (score > hisc_score(HISC_COUNT - 1)) {
         int i = 0;
-        while (hisc_score(i) >= hisc_lastscore)
+        while (hisc_score(i) >= score)
             i++;
-        hisc_rank = (uint16_t)(i + 1);
-        hisc_hall(OP_ENTER);
+        HS.hisc_rank = (uint16_t)(i + 1);
+        hisc_hall(HISC_OP_ENTER);
     }
     hisc_write();
     pc_close_hold(0); // a close asked for meanwhile ends the program now
@@ -363,7 +333,7 @@ void op_game()
 // what is typed so far.
 int16_t name_poll()
 {
-    return pc_close_pending() ? (int16_t)K_ENTER : kbd_hit();
+    return pc_close_pending() ? (int16_t)KEY_ENTER : kbd_hit();
 }
 
 // A name that does not show on the first page, if one comes up in time.
@@ -381,7 +351,8 @@ const char *default_name()
     return pick;
 }
 
-void op_enter()
+// Operation 60 for a score that ranks: its name, then the new entry.
+void op_enter(int32_t score, uint16_t wave, uint16_t rank)
 {
     kbd_remove();
     vgaprn_push();
@@ -395,9 +366,9 @@ void op_enter()
     vgaprn_puts("!!!");
     rule(3);
     at(4, 5, C_NAME);
-    vgaprn_printf("Your score of %lu ranks #%u among the top %u!\n\n\n", (unsigned long)hisc_lastscore,
-                  (unsigned)hisc_rank, (unsigned)HISC_COUNT);
-    if (hisc_rank == 1) {
+    vgaprn_printf("Your score of %lu ranks #%u among the top %u!\n\n\n", (unsigned long)score, (unsigned)rank,
+                  (unsigned)HISC_COUNT);
+    if (rank == 1) {
         at(4, 7, C_PLACE);
         switch (pc_random(6)) {
         case 0: vgaprn_puts("Can you beat that score again?"); break;
@@ -413,11 +384,11 @@ void op_enter()
         }
     }
     rule(9);
-    if (hisc_plays % QUARTER == 0) {
+    if (hisc_file.hisc_plays % QUARTER == 0) {
         rule(23);
         at(1, 24, C_SCORE);
-        vgaprn_printf("Total of %lu games played which equals $%lu.00 saved.", (unsigned long)hisc_plays,
-                      (unsigned long)(hisc_plays / QUARTER));
+        vgaprn_printf("Total of %lu games played which equals $%lu.00 saved.", (unsigned long)hisc_file.hisc_plays,
+                      (unsigned long)(hisc_file.hisc_plays / QUARTER));
     }
     at(8, 12, C_PLACE);
     vgaprn_puts("Please enter your name:");
@@ -426,22 +397,13 @@ void op_enter()
     vgaprn_locate(8, 14);
     kbd_flush();
     char name[NAME_LEN + 8] = "";
-    if (vgaprn_input(name, NAME_LEN, INPUT_ALL, kbd_hit, kbd_getkey, name_poll) == K_ESC)
+    if (vgaprn_input(name, NAME_LEN, INPUT_ALL, kbd_hit, kbd_getkey, name_poll) == KEY_ESC)
         name[0] = 0;
     const char *given = name + strspn(name, " ");
     if (!*given)
         given = default_name();
-    dbg_printf("hisc_hall(60): rank %u, name '%s'\n", (unsigned)hisc_rank, given);
-
-    uint8_t *e = hisc_entry(HISC_COUNT - 1);
-    hisc_putstr(e + HISC_NAME, given, HISC_NAME_SIZE);
-    hisc_putstr(e + HISC_EXTRA, "", HISC_EXTRA_SIZE);
-    hisc_put32(e + HISC_SCORE, (uint32_t)hisc_lastscore);
-    hisc_put16(e + HISC_WAVE, hisc_lastwave);
-    hisc_putstr(e + HISC_USERID, hisc_userid(), HISC_USERID_SIZE);
-    hisc_putstr(e + HISC_RESERVED, "", HISC_RESERVED_SIZE);
-    hisc_put32(e + HISC_TIME, (uint32_t)pc_time());
-    hisc_new_entry = 1;
+    dbg_printf("hisc_hall(60): rank %u, name '%s'\n", (unsigned)rank, given);
+    hisc_enter(given, score, wave);
     vgaprn_cls(C_BLACK);
     vgaprn_pop();
 }
@@ -456,7 +418,7 @@ void op_print(bool extra)
         return;
     if (extra)
         fputs("[Extra] ", p);
-    fprintf(p, "High score listing from file:  %s\n\n", hisc_path);
+    fprintf(p, "High score listing from file:  %s\n\n", hisc_file.hisc_path);
     struct tm now = pc_localtime(pc_time());
     fprintf(p, "Printout dated:  %02u/%02u/%02u\n", (unsigned)(now.tm_mon + 1), (unsigned)now.tm_mday,
             (unsigned)(now.tm_year % 100));
@@ -491,7 +453,7 @@ void op_blank()
     pc_setmode(0x03);
     pc_textattr(0);
     pc_clrscr();
-    hisc_hall(OP_BROWSE);
+    hisc_hall(HISC_OP_BROWSE);
     pc_setmode(0x13);
     vgazip_restore(saved);
     vgaprn_pop();
@@ -502,31 +464,38 @@ void op_blank()
 void hisc_hall(int16_t op)
 {
     speaker_off();
-    if (hisc_depth == 0)
-        L.screen = vgazip_fast(0, 0, 320, 200);
-    hisc_depth++;
-    if (hisc_lastscore > LAST_SCORE_MAX)
-        hisc_lastscore = LAST_SCORE_MAX;
-    if (!hiscs)
+    if (HS.hisc_depth == 0)
+        HS.screen = vgazip_fast(0, 0, 320, 200);
+    HS.hisc_depth++;
+    if (HS.hisc_lastscore > LAST_SCORE_MAX)
+        HS.hisc_lastscore = LAST_SCORE_MAX;
+    if (!hisc_file.hiscs)
         hisc_open();
-    if (hisc_depth == 1)
+    if (HS.hisc_depth == 1)
         hisc_read();
 
     switch (op) {
-    case OP_SHOW: op_show(); break;
-    case OP_GAME: op_game(); break;
-    case OP_ENTER: op_enter(); break;
-    case OP_BROWSE: op_browse(); break;
-    case OP_PRINT: op_print(false); break;
-    case OP_PRINT_EXTRA: op_print(true); break;
-    case OP_BLANK: op_blank(); break;
+    case HISC_OP_SHOW: op_show(); break;
+    case HISC_OP_GAME: op_game(HS.hisc_lastscore); break;
+    case HISC_OP_ENTER: op_enter(HS.hisc_lastscore, HS.hisc_lastwave, HS.hisc_rank); break;
+    case HISC_OP_BROWSE: op_browse(); break;
+    case HISC_OP_PRINT: op_print(false); break;
+    case HISC_OP_PRINT_EXTRA: op_print(true); break;
+    case HISC_OP_BLANK: op_blank(); break;
     default: break;
     }
 
-    hisc_depth--;
-    if (hisc_depth == 0) {
-        uint8_t *s = L.screen;
-        L.screen = nullptr;
+    HS.hisc_depth--;
+    if (HS.hisc_depth == 0) {
+        uint8_t *s = HS.screen;
+        HS.screen = nullptr;
         vgazip_restore(s);
     }
+}
+
+void hisc_game_over(int32_t score, uint16_t wave)
+{
+    HS.hisc_lastscore = score;
+    HS.hisc_lastwave = wave;
+    hisc_hall(HISC_OP_GAME);
 }

@@ -10,6 +10,8 @@
 // (its games and its new entry) go into the file as it is now.
 #include "hiscore/hisc.h"
 
+#include "hiscore/hall.h"
+
 #include "platform/pc.h"
 #include "services/ab.h"
 #include "services/dbg.h"
@@ -17,11 +19,7 @@
 #include <cerrno>
 #include <cstring>
 
-uint8_t *hiscs;
-char hisc_path[81];
-uint32_t hisc_plays;
-uint8_t hisc_new_entry;
-int32_t hisc_dflt_top, hisc_dflt_step, hisc_dflt_min;
+score_file hisc_file;
 
 namespace {
 
@@ -39,24 +37,24 @@ constexpr uint16_t SCRAMBLE_STEPS[7] = {0x1F2B, 0x0D31, 0x3A97, 0x2C05, 0x7163, 
 enum { TOLD_MAX = 4 }; // score files whose trouble is said once each
 
 struct hisc_state {
-    bool write_failed_told;                // the one stderr message about a lost save went out
-    char told[TOLD_MAX][sizeof hisc_path]; // files said to be unreadable
-    int told_count;                        //   and how many
-    uint8_t base[HISC_FILE_SIZE];          // the file's bytes that the table was read from or written as
-    size_t base_len;                       //   and how many
-    bool from_file;                        // the table came from base (else it was made up)
-    uint32_t base_plays;                   // the games counter of base: the games since are this game's
-    uint8_t disk[HISC_FILE_SIZE];          // the file as a save finds it
-    uint8_t entry[HISC_SIZE];              // this game's new entry while a save merges
+    bool write_failed_told;                          // the one stderr message about a lost save went out
+    char told[TOLD_MAX][sizeof hisc_file.hisc_path]; // files said to be unreadable
+    int told_count;                                  //   and how many
+    uint8_t base[HISC_FILE_SIZE];                    // the file's bytes that the table was read from or written as
+    size_t base_len;                                 //   and how many
+    bool from_file;                                  // the table came from base (else it was made up)
+    uint32_t base_plays;                             // the games counter of base: the games since are this game's
+    uint8_t disk[HISC_FILE_SIZE];                    // the file as a save finds it
+    uint8_t entry[HISC_SIZE];                        // this game's new entry while a save merges
 };
 hisc_state H;
 
 void alloc_table()
 {
-    if (hiscs)
+    if (hisc_file.hiscs)
         return;
-    hiscs = (uint8_t *)pc_calloc(HISC_COUNT, HISC_SIZE);
-    if (!hiscs) {
+    hisc_file.hiscs = (uint8_t *)pc_calloc(HISC_COUNT, HISC_SIZE);
+    if (!hisc_file.hiscs) {
         ab_clue("hiscs");
         ab_exit(AB_NOMEM);
     }
@@ -89,25 +87,25 @@ void sort_table()
 
 void tell_write_failed(int err)
 {
-    dbg_printf("hisc_write(): %s not written: %s\n", hisc_path, pc_strerror(err));
+    dbg_printf("hisc_write(): %s not written: %s\n", hisc_file.hisc_path, pc_strerror(err));
     if (!H.write_failed_told)
-        pc_tell_unsaved("high scores", hisc_path, err);
+        pc_tell_unsaved("high scores", hisc_file.hisc_path, err);
     H.write_failed_told = true;
 }
 
 // A file that is there but cannot be read: said once for each file.
 void tell_unreadable(int err)
 {
-    dbg_printf("hisc_read(): %s not read: %s\n", hisc_path, pc_strerror(err));
+    dbg_printf("hisc_read(): %s not read: %s\n", hisc_file.hisc_path, pc_strerror(err));
     for (int i = 0; i < H.told_count; i++)
-        if (!strcmp(H.told[i], hisc_path))
+        if (!strcmp(H.told[i], hisc_file.hisc_path))
             return;
     if (H.told_count < TOLD_MAX)
-        snprintf(H.told[H.told_count++], sizeof hisc_path, "%s", hisc_path);
+        snprintf(H.told[H.told_count++], sizeof hisc_file.hisc_path, "%s", hisc_file.hisc_path);
     char path[512];
     fprintf(stderr,
             "zep: cannot read the high scores in %s (%s): playing with the default table, the file is left as it is\n",
-            pc_path(hisc_path, 0, path, sizeof path), pc_strerror(err));
+            pc_path(hisc_file.hisc_path, 0, path, sizeof path), pc_strerror(err));
 }
 
 // The table and the games counter from the bytes of a file, whatever its
@@ -125,7 +123,7 @@ int16_t parse(const uint8_t *buf, size_t len, uint32_t now, int16_t *slots)
         at = HISC_SIG_SIZE;
     const size_t rec = fmt == HISC_FMT_SCRAMBLED ? HISC_SIZE : HISC_OLD_SIZE;
 
-    memset(hiscs, 0, HISC_COUNT * HISC_SIZE);
+    memset(hisc_file.hiscs, 0, HISC_COUNT * HISC_SIZE);
     int n = 0;
     for (; n < HISC_COUNT; n++) {
         uint8_t *e = hisc_entry(n);
@@ -139,10 +137,10 @@ int16_t parse(const uint8_t *buf, size_t len, uint32_t now, int16_t *slots)
         if (got < rec)
             break;
     }
-    hisc_plays = 0;
+    hisc_file.hisc_plays = 0;
     if (len - at >= 8) {
         uint32_t a = hisc_get32(buf + at), b = hisc_get32(buf + at + 4);
-        hisc_plays = a == b ? a : 0;
+        hisc_file.hisc_plays = a == b ? a : 0;
     }
     for (int i = n; i < HISC_COUNT; i++)
         blank_entry(i, now);
@@ -161,8 +159,8 @@ void to_file_image(uint8_t *out)
         memcpy(rec, hisc_entry(i), HISC_SIZE);
         hisc_scramble(rec, HISC_SIZE);
     }
-    hisc_put32(rec, hisc_plays);
-    hisc_put32(rec + 4, hisc_plays);
+    hisc_put32(rec, hisc_file.hisc_plays);
+    hisc_put32(rec + 4, hisc_file.hisc_plays);
 }
 
 // The default table when there is no file to read.  The bytes it does not
@@ -170,7 +168,7 @@ void to_file_image(uint8_t *out)
 // texts over.
 void default_table(uint32_t now)
 {
-    int32_t score = hisc_dflt_top;
+    int32_t score = hisc_file.hisc_dflt_top;
     for (int i = 0; i < HISC_COUNT; i++) {
         uint8_t *e = hisc_entry(i);
         e[HISC_NAME] = 0;
@@ -178,8 +176,8 @@ void default_table(uint32_t now)
         hisc_put32(e + HISC_SCORE, (uint32_t)score);
         hisc_put16(e + HISC_WAVE, 1);
         // In 64 bits, so that no step can wrap below the minimum.
-        int64_t next = (int64_t)score - hisc_dflt_step;
-        score = next < hisc_dflt_min ? hisc_dflt_min : (int32_t)next;
+        int64_t next = (int64_t)score - hisc_file.hisc_dflt_step;
+        score = next < hisc_file.hisc_dflt_min ? hisc_file.hisc_dflt_min : (int32_t)next;
     }
 }
 
@@ -192,7 +190,7 @@ void write_whole()
     // whole: a full disk or a crash half-way must not cost every score.
     static uint8_t image[HISC_FILE_SIZE];
     to_file_image(image);
-    FILE *f = pc_save_open(hisc_path);
+    FILE *f = pc_save_open(hisc_file.hisc_path);
     if (!f) {
         tell_write_failed(errno);
         return;
@@ -207,7 +205,7 @@ void write_whole()
     memcpy(H.base, image, sizeof image);
     H.base_len = sizeof image;
     H.from_file = true;
-    H.base_plays = hisc_plays;
+    H.base_plays = hisc_file.hisc_plays;
 }
 
 // A save, under the file's lock.  When the file is no longer what this
@@ -218,34 +216,34 @@ void write_whole()
 // that has turned up is taken as it is.
 void save(bool only_create)
 {
-    int lock = pc_lock(hisc_path);
+    int lock = pc_lock(hisc_file.hisc_path);
     size_t len;
-    int err = pc_read_file(hisc_path, H.disk, sizeof H.disk, &len);
+    int err = pc_read_file(hisc_file.hisc_path, H.disk, sizeof H.disk, &len);
     if (err != 0 && err != ENOENT) {
         tell_unreadable(err); // the file stays as it is
         pc_unlock(lock);
         return;
     }
-    bool entered = hisc_new_entry;
-    hisc_new_entry = 0;
+    bool entered = hisc_file.hisc_new_entry;
+    hisc_file.hisc_new_entry = 0;
     bool same = err == ENOENT || (H.from_file && len == H.base_len && !memcmp(H.disk, H.base, len));
     if (!same) {
-        uint32_t games = hisc_plays - H.base_plays; // wraps as the counter does
+        uint32_t games = hisc_file.hisc_plays - H.base_plays; // wraps as the counter does
         if (entered)
             memcpy(H.entry, hisc_entry(HISC_COUNT - 1), HISC_SIZE);
         parse(H.disk, len, (uint32_t)pc_time(), nullptr);
         memcpy(H.base, H.disk, len);
         H.base_len = len;
         H.from_file = true;
-        H.base_plays = hisc_plays;
+        H.base_plays = hisc_file.hisc_plays;
         if (only_create) {
-            dbg_printf("hisc_read(): %s was made meanwhile\n", hisc_path);
+            dbg_printf("hisc_read(): %s was made meanwhile\n", hisc_file.hisc_path);
             pc_unlock(lock);
             return;
         }
-        dbg_printf("hisc_write(): %s changed meanwhile: %lu games and %s added to it\n", hisc_path,
+        dbg_printf("hisc_write(): %s changed meanwhile: %lu games and %s added to it\n", hisc_file.hisc_path,
                    (unsigned long)games, entered ? "the new entry" : "no entry");
-        hisc_plays += games;
+        hisc_file.hisc_plays += games;
         if (entered && (int32_t)hisc_get32(H.entry + HISC_SCORE) > hisc_score(HISC_COUNT - 1))
             memcpy(hisc_entry(HISC_COUNT - 1), H.entry, HISC_SIZE);
     }
@@ -309,34 +307,47 @@ int16_t hisc_read_file(FILE *f, uint32_t now, int16_t *slots)
 void hisc_read()
 {
     const uint32_t now = (uint32_t)pc_time();
-    if (hisc_dflt_top == 0) {
-        hisc_dflt_top = FALLBACK_TOP;
-        hisc_dflt_step = FALLBACK_STEP;
-        hisc_dflt_min = FALLBACK_MIN;
+    if (hisc_file.hisc_dflt_top == 0) {
+        hisc_file.hisc_dflt_top = FALLBACK_TOP;
+        hisc_file.hisc_dflt_step = FALLBACK_STEP;
+        hisc_file.hisc_dflt_min = FALLBACK_MIN;
     }
     alloc_table();
-    hisc_new_entry = 0;
+    hisc_file.hisc_new_entry = 0;
     size_t len;
-    int err = pc_read_file(hisc_path, H.base, sizeof H.base, &len);
+    int err = pc_read_file(hisc_file.hisc_path, H.base, sizeof H.base, &len);
     if (err == 0) {
         int16_t slots;
         int16_t fmt = parse(H.base, len, now, &slots);
         H.base_len = len;
         H.from_file = true;
-        H.base_plays = hisc_plays;
+        H.base_plays = hisc_file.hisc_plays;
         if (fmt != HISC_FMT_SCRAMBLED || slots < HISC_COUNT)
-            dbg_printf("hisc_read(): %s: layout %d, %d records\n", hisc_path, fmt, slots);
+            dbg_printf("hisc_read(): %s: layout %d, %d records\n", hisc_file.hisc_path, fmt, slots);
         return;
     }
     default_table(now);
     H.from_file = false;
-    H.base_plays = hisc_plays;
+    H.base_plays = hisc_file.hisc_plays;
     // Only a file that is not there is made: one that cannot be read is
     // still the player's.
     if (err == ENOENT)
         save(true);
     else
         tell_unreadable(err);
+}
+
+void hisc_enter(const char *name, int32_t score, uint16_t wave)
+{
+    uint8_t *e = hisc_entry(HISC_COUNT - 1);
+    hisc_putstr(e + HISC_NAME, name, HISC_NAME_SIZE);
+    hisc_putstr(e + HISC_EXTRA, "", HISC_EXTRA_SIZE);
+    hisc_put32(e + HISC_SCORE, (uint32_t)score);
+    hisc_put16(e + HISC_WAVE, wave);
+    hisc_putstr(e + HISC_USERID, hisc_userid(), HISC_USERID_SIZE);
+    hisc_putstr(e + HISC_RESERVED, "", HISC_RESERVED_SIZE);
+    hisc_put32(e + HISC_TIME, (uint32_t)pc_time());
+    hisc_file.hisc_new_entry = 1;
 }
 
 void hisc_write()
@@ -347,8 +358,8 @@ void hisc_write()
 void hisc_open()
 {
     alloc_table();
-    if (!hisc_path[0])
-        snprintf(hisc_path, sizeof hisc_path, "%s", "zep.dat");
+    if (!hisc_file.hisc_path[0])
+        snprintf(hisc_file.hisc_path, sizeof hisc_file.hisc_path, "%s", "zep.dat");
     hisc_read();
-    hisc_showwave = 1;
+    hisc_hall_state.hisc_showwave = 1; // the hall shows the waves of a file newly opened
 }

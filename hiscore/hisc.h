@@ -1,7 +1,6 @@
-// hisc.h - the high scores: the score file of each game mode ("zep.dat"
-// Extended, "zepc.dat" Classic) with its table of the 100 best, and the hall
-// of fame that counts each game, takes a ranking player's name, shows and
-// scrolls the table and prints it.
+// hisc.h - the score file of each game mode ("zep.dat" Extended,
+// "zepc.dat" Classic) with its table of the 100 best.  The hall of fame,
+// which shows it, is hall.h.
 //
 // The table is 100 records of 200 bytes, best first, laid out in memory
 // exactly as in the file (numbers little-endian, texts zero-terminated
@@ -40,23 +39,21 @@ enum {
     HISC_FMT_PLAIN = 3,     // no signature: 92-byte plain records from byte 0
 };
 
-// The score file (owned by hisc.cpp).
-extern uint8_t *hiscs;         // HISC_COUNT records, null until hisc_open
-extern char hisc_path[81];     // the current score file; "zep.dat" when empty
-extern uint32_t hisc_plays;    // games played, kept in the file's trailer
-extern uint8_t hisc_new_entry; // the last slot holds this game's new entry (operation 60), not yet saved
-extern int32_t hisc_dflt_top, hisc_dflt_step, hisc_dflt_min; // default table: best, step, lowest
-
-// The hall of fame (owned by hall.cpp).
-extern int32_t hisc_lastscore;                   // the last game's score, set by the main loop before operation 50
-extern uint16_t hisc_lastwave;                   // and the wave it reached
-extern uint16_t hisc_rank;                       // 1..100, the place the last game earned (operation 50)
-extern int16_t hisc_top;                         // first entry on the screen, 0..82
-extern uint8_t hisc_showwave;                    // wave in the name column; every hisc_open turns it on
-extern uint8_t hisc_showtime;                    // time of day instead of the date
-extern uint8_t hisc_showid;                      // user ID over the name
-extern uint16_t hisc_depth;                      // nesting of hisc_hall calls
-extern const char *const hisc_default_names[37]; // drawn for a player who gives no name
+// The score file of the game mode in play, and its table.
+struct score_file {
+    uint8_t *hiscs = nullptr;   // HISC_COUNT records, null until hisc_open
+    char hisc_path[81] = {};    // the current score file; "zep.dat" when empty
+    uint32_t hisc_plays = 0;    // games played, kept in the file's trailer
+    uint8_t hisc_new_entry = 0; // the last slot holds this game's new entry (hisc_enter), not yet saved
+    int32_t hisc_dflt_top = 0;  // default table for a missing file: the best score,
+    int32_t hisc_dflt_step = 0; //   the step down from one entry to the next,
+    int32_t hisc_dflt_min = 0;  //   and the lowest score
+};
+// The one score file of the program, set by the game mode (mode_set) and
+// read by the hall of fame, the tests and zeptool: one of the few pieces
+// of state not handed down as an argument, since every screen of the hall
+// works on it.
+extern score_file hisc_file;
 
 // Little-endian fields of a record.
 inline uint32_t hisc_get32(const uint8_t *p)
@@ -82,7 +79,7 @@ inline void hisc_put16(uint8_t *p, uint16_t v)
 // Record i of the table.
 inline uint8_t *hisc_entry(int i)
 {
-    return hiscs + i * HISC_SIZE;
+    return hisc_file.hiscs + i * HISC_SIZE;
 }
 inline int32_t hisc_score(int i)
 {
@@ -108,6 +105,10 @@ void hisc_read();
 // is left as it is; a file that cannot be written leaves the old one whole;
 // the first failure of a run is said on stderr.
 void hisc_write();
+// The hall's name entry (operation 60): puts a new entry, name, score and
+// wave, the user ID and the time now, into the last slot of the table,
+// where the next hisc_write sorts it into place and saves it.
+void hisc_enter(const char *name, int32_t score, uint16_t wave);
 // hisc_read and zeptool: the table and the games counter from an open
 // file, whatever its layout; slots the file does not fill become blank
 // entries dated now.  Returns the HISC_FMT_ found; *slots (when not null)
@@ -127,11 +128,3 @@ const char *hisc_userid();
 // (size bytes, a missing zero allowed) into out (size bytes), control
 // characters shown as "?".
 void hisc_text(const uint8_t *field, int size, char *out);
-
-// The hall of fame, by operation: 40 show (and browse at the outermost
-// level), 50 count the last game and take its name when it ranks, 60 the
-// congratulations screen and name entry, 70 the browse loop, 80 and 81 the
-// printed listing and the extended one, 90 the blank screen.  The main loop
-// calls 50 then 40 after each game; the title screen and the command keys
-// call 40.  Callers make VGA memory the drawing target first.
-void hisc_hall(int16_t op);

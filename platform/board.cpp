@@ -2,6 +2,7 @@
 // the order they lean on one another, then the host's window.
 #include "platform/devices.h"
 #include "platform/emsdrv.h"
+#include "platform/envtable.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/script.h"
@@ -26,15 +27,15 @@ void board_boot(const pc_host *host, const char *argv0, bool tool)
     }
     static const pc_input_source script_source = {script_next_us, script_run};
     machine_plug_source(&script_source);
-    const char *script = getenv("ZEP_SCRIPT");
-    if (!tool && script && *script) {
+    const char *script = envtable_text("ZEP_SCRIPT");
+    if (!tool && script) {
         script_load(script, video_display());
         time_t t;
         if (script_clock(&t))
             dos_set_clock_base(t);
     }
-    const char *record = getenv("ZEP_RECORD");
-    if (!tool && record && *record && !script_record(record, dos_clock_base())) {
+    const char *record = envtable_text("ZEP_RECORD");
+    if (!tool && record && !script_record(record, dos_clock_base())) {
         fprintf(stderr, "zep: cannot write the recording %s (%s)\n", record, strerror(errno));
         exit(2);
     }

@@ -29,10 +29,20 @@ void speaker_boot();
 // mousedrv.cpp: the mouse's position and buttons.
 void mouse_boot();
 
-// dos.cpp: files, heap, environment, exit list, console, the command
-// interpreter.
+// dos.cpp: files, heap, environment, exit list, console.
 // tool: a tool's run, which takes file names as given and has no home.
 void dos_boot(const char *argv0, bool tool);
+// files.cpp: the home and the game's files.  Called by dos_boot.
+void dos_files_boot(const char *argv0, bool tool);
+// The directory of path p ("." for a bare name).
+std::string dos_dir_of(const std::string &p);
+// saves.cpp: whole saves under a lock, temporary files.  Called by
+// dos_files_boot once the home is known.
+void dos_saves_boot(bool tool);
+// The command interpreter has the terminal (on) or gave it back: a close
+// of the window meanwhile waits until it has.
+void dos_shell_running(bool on);
+// command.cpp: the command interpreter.
 // The forms a DOS prompt (the codes $_, $p, $g, ... of PROMPT) is given in
 // for pc_shell: the text DOS would print (for the window), or a PS1 that a
 // POSIX sh or bash shows the same way, the current directory kept up to

@@ -1,27 +1,19 @@
-// dos.cpp - what DOS and the C library give a program: files in the
-// game's home, the far heap, the environment, the calendar clock, rand,
-// the exit list, exec, the command interpreter, and the console that
-// standard output writes to.
+// dos.cpp - what DOS and the C library give a program: the far heap, the
+// environment, the calendar clock, rand, the exit list, exec and the
+// console that standard output writes to.  The files in the game's home
+// are files.cpp's, the command interpreter command.cpp's.
 #include "platform/devices.h"
+#include "platform/envtable.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <spawn.h>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,44 +28,10 @@ constexpr size_t MEM_HDR = 16;            // size kept in front of each block
 constexpr size_t CONSOLE_KEEP = 1024;     // console text kept for a failure's message box
 constexpr uint8_t VEC_CTRL_C = 0x23;
 constexpr time_t HEADLESS_EPOCH = 946684800; // 2000-01-01 00:00 UTC: the same in every run
-constexpr uint64_t SHELL_POLL_US = 50000;    // how often the window looks whether the shell has ended
-constexpr char DEFAULT_SHELL[] = "/bin/sh";
-constexpr time_t STALE_SECS = 60;    // a save or snapshot file older than this is a dead game's
-constexpr char TMP_PREFIX[] = "zep"; // pc_tmpfile's names: the prefix and six characters
-constexpr size_t TMP_RANDOM = 6;     // what mkstemp puts in place of XXXXXX
-constexpr int LOCK_TRIES = 1000;     // a save holds its lock for moments: ten seconds is a stuck game's
-constexpr useconds_t LOCK_POLL_US = 10000;
 
 // A lock pc_lock holds: its descriptor and its file.
-struct held_lock {
-    int fd;
-    std::string path;
-};
-
-// A device's output file (dos_output): its descriptor and what to call it
-// when a write fails.
-struct output_file {
-    int fd = -1; // -1 while the slot is free
-    std::string what, path;
-    bool told; // the failure has been said
-};
-constexpr int OUTPUT_SLOTS = 4; // the printer, the speaker log, and room
-
-// A read fault a test asks for: reads of the file name fail with err.
-struct read_fault {
-    std::string name;
-    int err;
-};
-
 // DOS and the C library.
 struct dos_state {
-    bool tool;                              // names as given, no home
-    std::string home;                       // the game's directory, absolute
-    bool home_usable;                       // it is a directory the game may write in
-    std::string exedir;                     // where the program lies
-    std::string datadir;                    // where an install puts the data: ../share/zep from exedir
-    std::string argv0;                      // the program's name as started
-    std::string missing;                    // where the last file a read could not open was looked for
     time_t clock_base;                      // calendar seconds at machine time 0
     size_t mem_used;                        // heap in use
     size_t mem_budget = HEAP_BUDGET;        // the far heap's size
@@ -88,73 +46,12 @@ struct dos_state {
     void (*on_close)();                     // what closing the window does
     std::string console;                    // the last text written to standard output
     bool line_open;                         // standard output's last character was not a line end
-    FILE *save_file;                        // the save pc_save_open started, null none
-    std::string save_tmp;                   // its fresh file,
-    std::string save_name;                  //   and the file it will replace
-    long long disk_free = -1;               // bytes left for saves (tests), -1 no limit
     bool shell_running;                     // the command interpreter has the terminal
     bool close_held;                        // a close waits until the game lets it (pc_close_hold)
     bool close_pending;                     // the window was closed meanwhile
-    std::vector<read_fault> read_faults;    // ZEP_READ_FAULT, for tests
-    std::vector<held_lock> locks;           // pc_lock's, until pc_unlock
-    output_file outputs[OUTPUT_SLOTS];      // the devices' output files
 };
 
 dos_state D;
-
-std::string dir_of(const std::string &p)
-{
-    size_t s = p.rfind('/');
-    return s == std::string::npos ? std::string(".") : p.substr(0, s);
-}
-
-bool mkdirs(const std::string &p)
-{
-    for (size_t i = 1; i <= p.size(); i++)
-        if (i == p.size() || p[i] == '/')
-            if (mkdir(p.substr(0, i).c_str(), 0755) != 0 && errno != EEXIST)
-                return false;
-    return true;
-}
-
-// The home: where the game keeps its files, as the DOS program had its
-// own directory.  One that cannot be used is said once; the game goes on
-// and only what it saves is lost.
-void find_home()
-{
-    const char *h = getenv("ZEP_HOME");
-    const char *xdg = getenv("XDG_DATA_HOME");
-    const char *hm = getenv("HOME");
-    if (h && *h)
-        D.home = h;
-    else if (xdg && *xdg)
-        D.home = std::string(xdg) + "/zep";
-    else if (hm && *hm)
-        D.home = std::string(hm) + "/.local/share/zep";
-    else if (const struct passwd *pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
-        D.home = std::string(pw->pw_dir) + "/.local/share/zep"; // no HOME: the user's own all the same
-    else
-        D.home = ".";
-    // Absolute, so that a name the game builds from pc_home() is not put
-    // under the home a second time when it is opened.
-    if (D.home[0] != '/') {
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd))
-            D.home = D.home == "." ? std::string(cwd) : std::string(cwd) + "/" + D.home;
-    }
-    struct stat st;
-    const char *why = nullptr;
-    if (!mkdirs(D.home))
-        why = strerror(errno);
-    else if (stat(D.home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        why = "not a directory";
-    else if (access(D.home.c_str(), W_OK | X_OK) != 0)
-        why = "not writable";
-    D.home_usable = !why;
-    if (why)
-        fprintf(stderr, "zep: cannot keep files in %s (%s): scores and settings will not be saved\n", D.home.c_str(),
-                why);
-}
 
 bool mem_may(size_t n)
 {
@@ -204,145 +101,17 @@ int on_close_event(const pc_event &)
     return -1;
 }
 
-// True when name is mkstemp's making from the template prefix + XXXXXX.
-bool is_temp_of(const char *name, const std::string &prefix)
-{
-    if (strncmp(name, prefix.c_str(), prefix.size()) != 0 || strlen(name) != prefix.size() + TMP_RANDOM)
-        return false;
-    for (const char *p = name + prefix.size(); *p; p++)
-        if (!isalnum((unsigned char)*p))
-            return false;
-    return true;
-}
-
-// Removes the home's regular files that mkstemp made from prefix + XXXXXX
-// and nobody has touched for a minute.
-void remove_stale(const std::string &prefix)
-{
-    DIR *d = opendir(D.home.c_str());
-    if (!d)
-        return;
-    time_t now = time(nullptr);
-    while (struct dirent *e = readdir(d)) {
-        if (!is_temp_of(e->d_name, prefix))
-            continue;
-        std::string path = D.home + "/" + e->d_name;
-        struct stat st;
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > STALE_SECS) {
-            unlink(path.c_str());
-        }
-    }
-    closedir(d);
-}
-
-// ZEP_READ_FAULT: NAME=EIO or NAME=EACCES, comma-separated.
-void parse_read_faults(const char *spec)
-{
-    static const struct {
-        const char *name;
-        int err;
-    } errs[] = {{"EIO", EIO}, {"EACCES", EACCES}};
-    std::string all = spec;
-    for (size_t at = 0; at <= all.size();) {
-        size_t end = all.find(',', at);
-        if (end == std::string::npos)
-            end = all.size();
-        std::string item = all.substr(at, end - at);
-        size_t eq = item.find('=');
-        int err = 0;
-        for (const auto &e : errs)
-            if (eq != std::string::npos && item.substr(eq + 1) == e.name)
-                err = e.err;
-        if (!err || eq == 0) {
-            fprintf(stderr, "zep: ZEP_READ_FAULT must be NAME=EIO or NAME=EACCES, comma-separated, not '%s'\n", spec);
-            exit(2);
-        }
-        D.read_faults.push_back({item.substr(0, eq), err});
-        at = end + 1;
-    }
-}
-
-int read_fault_of(const char *name)
-{
-    for (const read_fault &f : D.read_faults)
-        if (f.name == name)
-            return f.err;
-    return 0;
-}
-
-// open() that never waits for the other end of a pipe; the descriptor
-// blocks again afterwards.  -1 with errno.
-int open_at_once(const char *path, int flags)
-{
-    int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd >= 0)
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 } // namespace
 
 void dos_boot(const char *argv0, bool tool)
 {
-    D.tool = tool;
-    D.argv0 = argv0 && *argv0 ? argv0 : "zep";
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        exe[n] = 0;
-        D.exedir = dir_of(exe);
-    } else {
-        D.exedir = dir_of(D.argv0);
-    }
-    D.datadir = dir_of(D.exedir) + "/share/zep";
-    if (tool) {
-        D.home = ".";
-        D.home_usable = true; // the tool writes where it is told
-    } else {
-        find_home();
-    }
-
-    const char *clk = getenv("ZEP_CLOCK");
-    if (clk && *clk) {
-        char *end;
-        errno = 0;
-        long long v = strtoll(clk, &end, 10);
-        if (*end || errno || v < 0 || v > (long long)INT32_MAX * 2) {
-            fprintf(stderr, "zep: ZEP_CLOCK must be seconds since 1970, not '%s'\n", clk);
-            exit(2);
-        }
-        D.clock_base = (time_t)v;
-    } else {
-        D.clock_base = machine_host()->headless ? HEADLESS_EPOCH : time(nullptr);
-    }
+    D.clock_base = (time_t)envtable_number("ZEP_CLOCK", machine_host()->headless ? HEADLESS_EPOCH : time(nullptr));
     // For tests: the allocation after this many fails, as on a full heap.
-    const char *fail = getenv("ZEP_FAIL_ALLOC");
-    if (fail && *fail) {
-        char *end;
-        long v = strtol(fail, &end, 10);
-        if (*end || v < 0) {
-            fprintf(stderr, "zep: ZEP_FAIL_ALLOC must be a count of allocations, not '%s'\n", fail);
-            exit(2);
-        }
-        D.mem_fail_after = v;
+    if (long long fail = envtable_number("ZEP_FAIL_ALLOC", -1); fail >= 0) {
+        D.mem_fail_after = fail > LONG_MAX ? LONG_MAX : (long)fail;
         D.fail_unreached = true;
     }
-    const char *full = getenv("ZEP_DISK_FULL");
-    if (full && *full) {
-        char *end;
-        errno = 0;
-        long long v = strtoll(full, &end, 10);
-        if (*end || errno || v < 0) {
-            fprintf(stderr, "zep: ZEP_DISK_FULL must be the bytes left on the disk, not '%s'\n", full);
-            exit(2);
-        }
-        D.disk_free = v;
-    }
-    const char *faults = getenv("ZEP_READ_FAULT");
-    if (faults && *faults)
-        parse_read_faults(faults);
-    if (!tool)
-        remove_stale(TMP_PREFIX); // snapshots of a killed game
+    dos_files_boot(argv0, tool);
     pc_setvect(VEC_CTRL_C, close_program);
     machine_plug_input(EV_CLOSE, on_close_event);
 }
@@ -421,7 +190,7 @@ void pc_mem_fail_after(long n)
 // ============================================================ C library
 const char *pc_getenv(const char *name)
 {
-    return getenv(name);
+    return envtable_get(name);
 }
 
 void pc_srand(uint32_t seed)
@@ -459,275 +228,6 @@ struct tm pc_localtime(time_t t)
     return r;
 }
 
-// ============================================================ files
-namespace {
-
-// Where a file the game reads is looked for, in order: the home, then
-// beside the program (a build), then the data directory of an install
-// (PREFIX/bin/zep reads PREFIX/share/zep).  None for a name taken as given.
-std::vector<const std::string *> search_dirs(const char *name)
-{
-    if (name[0] == '/' || D.tool)
-        return {};
-    return {&D.home, &D.exedir, &D.datadir};
-}
-
-// A read of name (at path) failed with err: what pc_tell_missing says.
-void note_missing(const char *name, const char *path, int err)
-{
-    if (err != ENOENT) {
-        D.missing = std::string(path) + " cannot be read (" + strerror(err) + ")";
-        return;
-    }
-    D.missing = std::string(name) + " was looked for in ";
-    std::vector<const std::string *> dirs = search_dirs(name);
-    if (dirs.empty()) {
-        D.missing += dir_of(path);
-        return;
-    }
-    std::vector<std::string> said;
-    for (const std::string *d : dirs) {
-        std::string dir = dir_of(*d + "/" + name);
-        if (std::find(said.begin(), said.end(), dir) == said.end()) {
-            D.missing += (said.empty() ? "" : ", then ") + dir;
-            said.push_back(dir);
-        }
-    }
-}
-
-} // namespace
-
-const char *pc_path(const char *name, int for_write, char *buf, size_t n)
-{
-    std::vector<const std::string *> dirs = search_dirs(name);
-    if (dirs.empty()) {
-        snprintf(buf, n, "%s", name);
-        return buf;
-    }
-    snprintf(buf, n, "%s/%s", dirs[0]->c_str(), name);
-    if (for_write || access(buf, F_OK) == 0)
-        return buf;
-    char alt[PATH_MAX];
-    for (size_t i = 1; i < dirs.size(); i++) {
-        snprintf(alt, sizeof alt, "%s/%s", dirs[i]->c_str(), name);
-        if (access(alt, F_OK) == 0) {
-            snprintf(buf, n, "%s", alt);
-            break;
-        }
-    }
-    return buf;
-}
-
-FILE *pc_fopen(const char *name, const char *mode)
-{
-    if (!name || !*name)
-        return nullptr;
-    char path[PATH_MAX];
-    bool writes = strpbrk(mode, "wa+") != nullptr;
-    // The C library on Linux knows no text mode: drop the t.
-    char m[8];
-    size_t j = 0;
-    for (size_t i = 0; mode[i] && j < sizeof m - 1; i++)
-        if (mode[i] != 't')
-            m[j++] = mode[i];
-    m[j] = 0;
-    pc_path(name, writes, path, sizeof path);
-    int rw = strchr(m, '+') ? O_RDWR : m[0] == 'r' ? O_RDONLY : O_WRONLY;
-    int create = m[0] == 'w' ? O_CREAT | O_TRUNC : m[0] == 'a' ? O_CREAT | O_APPEND : 0;
-    int fd = open_at_once(path, rw | create);
-    if (fd < 0) {
-        int e = errno;
-        if (!writes)
-            note_missing(name, path, e);
-        errno = e;
-        return nullptr;
-    }
-    // Data read from a pipe or a device could block the game or never end.
-    struct stat st;
-    if (!writes && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        close(fd);
-        fprintf(stderr, "zep: %s is not a regular file: not read\n", path);
-        D.missing.clear(); // said already, and no folder is to blame
-        errno = PC_ENOTREG;
-        return nullptr;
-    }
-    FILE *f = fdopen(fd, m);
-    if (!f) {
-        int e = errno;
-        close(fd);
-        errno = e;
-    }
-    return f;
-}
-
-const char *pc_strerror(int err)
-{
-    return err == PC_ENOTREG ? "not a regular file" : strerror(err);
-}
-
-int pc_read_file(const char *name, uint8_t *buf, size_t cap, size_t *len)
-{
-    *len = 0;
-    if (!name || !*name)
-        return ENOENT;
-    char path[PATH_MAX];
-    int fd = open_at_once(pc_path(name, 0, path, sizeof path), O_RDONLY);
-    if (fd < 0)
-        return errno == ENOTDIR ? ENOENT : errno; // under a file: there is no such file
-    struct stat st;
-    int err = 0;
-    if (fstat(fd, &st) != 0)
-        err = errno;
-    else if (!S_ISREG(st.st_mode))
-        err = PC_ENOTREG;
-    else
-        err = read_fault_of(name);
-    while (!err && *len < cap) {
-        ssize_t n = read(fd, buf + *len, cap - *len);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            err = errno;
-        if (n <= 0)
-            break;
-        *len += (size_t)n;
-    }
-    close(fd);
-    return err;
-}
-
-int pc_lock(const char *name)
-{
-    char path[PATH_MAX];
-    std::string lock = std::string(pc_path(name, 1, path, sizeof path)) + ".lock";
-    // The lock file goes away with the lock, so another game may find the
-    // one it waited on gone: it then takes the new one.  A game stopped
-    // while it holds the lock must not hang every other one: the wait is
-    // bounded, and the save then goes on without.
-    for (int tries = 0; tries < LOCK_TRIES;) {
-        int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return -1;
-        int r;
-        while ((r = flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
-               ++tries < LOCK_TRIES)
-            usleep(LOCK_POLL_US);
-        struct stat held, now;
-        if (r != 0 || fstat(fd, &held) != 0) {
-            close(fd);
-            return -1;
-        }
-        if (stat(lock.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
-            D.locks.push_back({fd, lock});
-            return fd;
-        }
-        close(fd);
-    }
-    return -1;
-}
-
-void pc_unlock(int handle)
-{
-    for (size_t i = 0; i < D.locks.size(); i++)
-        if (D.locks[i].fd == handle) {
-            unlink(D.locks[i].path.c_str()); // while still held: see pc_lock
-            close(handle);
-            D.locks.erase(D.locks.begin() + (long)i);
-            return;
-        }
-}
-
-void pc_remove_stale_saves(const char *name)
-{
-    if (name && *name && !strchr(name, '/'))
-        remove_stale(std::string(name) + ".");
-}
-
-void pc_tell_missing()
-{
-    if (!D.missing.empty())
-        fprintf(stderr, "zep: %s\n", D.missing.c_str());
-}
-
-char *pc_fgets(char *buf, int n, FILE *f)
-{
-    // As DOS's text mode reads: a CR LF is one LF before the line's limit
-    // counts it, so a line that fits with its LF fits with CR LF as well.
-    if (n < 1)
-        return nullptr;
-    int len = 0;
-    while (len < n - 1) {
-        int c = getc(f);
-        if (c == EOF)
-            break;
-        if (c == '\r') {
-            int next = getc(f);
-            if (next == '\n')
-                c = '\n';
-            else if (next != EOF)
-                ungetc(next, f);
-        }
-        buf[len++] = (char)c;
-        if (c == '\n')
-            break;
-    }
-    buf[len] = 0;
-    return len > 0 || n == 1 ? buf : nullptr;
-}
-
-int pc_remove(const char *name)
-{
-    char path[PATH_MAX];
-    return remove(pc_path(name, 1, path, sizeof path));
-}
-
-const char *pc_home()
-{
-    return D.home.c_str();
-}
-
-int pc_home_usable()
-{
-    return D.home_usable;
-}
-
-void pc_tell_unsaved(const char *what, const char *name, int err)
-{
-    if (!D.home_usable)
-        return; // said as the game started
-    char path[PATH_MAX];
-    pc_path(name, 1, path, sizeof path);
-    struct stat st;
-    fprintf(stderr, "zep: cannot save the %s in %s (%s)%s\n", what, path, pc_strerror(err),
-            stat(path, &st) == 0 ? "; the old file is kept" : "");
-}
-
-const char *pc_argv0()
-{
-    return D.argv0.c_str();
-}
-
-int pc_chdir(const char *dir)
-{
-    return chdir(dir) == 0 ? 0 : -1;
-}
-
-int pc_getdisk()
-{
-    return PC_DRIVE_C;
-}
-
-void pc_setdisk(int) {}
-
-char *pc_getcwd(char *buf, size_t n)
-{
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd))
-        return nullptr;
-    int len = snprintf(buf, n, "%c:%s", 'A' + PC_DRIVE_C, cwd);
-    return len >= 0 && (size_t)len < n ? buf : nullptr;
-}
-
 int pc_putenv(const char *entry)
 {
     const char *eq = strchr(entry, '=');
@@ -735,180 +235,6 @@ int pc_putenv(const char *entry)
         return -1;
     std::string name(entry, (size_t)(eq - entry));
     return setenv(name.c_str(), eq + 1, 1) == 0 ? 0 : -1;
-}
-
-FILE *pc_tmpfile(char *buf, size_t n)
-{
-    // mkstemp picks and creates the name in one step, so no other process
-    // can take it in between.
-    std::string tmpl = D.home + "/" + TMP_PREFIX + "XXXXXX";
-    if (tmpl.size() + 1 > n)
-        return nullptr;
-    memcpy(buf, tmpl.c_str(), tmpl.size() + 1);
-    int fd = mkstemp(buf);
-    if (fd < 0)
-        return nullptr;
-    FILE *f = fdopen(fd, "w+b");
-    if (!f)
-        close(fd);
-    return f;
-}
-
-FILE *pc_save_open(const char *name)
-{
-    if (!name || !*name || D.save_file) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    char path[PATH_MAX];
-    D.save_name = pc_path(name, 1, path, sizeof path);
-    // A file the player made read-only, or something else than a file,
-    // stays as it is.
-    struct stat old;
-    if (stat(D.save_name.c_str(), &old) == 0) {
-        if (!S_ISREG(old.st_mode)) {
-            errno = PC_ENOTREG;
-            return nullptr;
-        }
-        if ((old.st_mode & 0222) == 0 || access(D.save_name.c_str(), W_OK) != 0) {
-            errno = EACCES;
-            return nullptr;
-        }
-    }
-    std::string tmpl = D.save_name + ".XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    int fd = mkstemp(buf.data());
-    if (fd < 0)
-        return nullptr;
-    // mkstemp makes the file private; give it what the old file had, or
-    // what a plain create would have given.
-    struct stat st;
-    mode_t mode;
-    if (stat(D.save_name.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
-    D.save_file = fdopen(fd, "wb");
-    if (!D.save_file) {
-        int e = errno;
-        close(fd);
-        unlink(buf.data());
-        errno = e;
-        return nullptr;
-    }
-    D.save_tmp = buf.data();
-    return D.save_file;
-}
-
-int pc_save_commit(FILE *f)
-{
-    if (!f || f != D.save_file) {
-        errno = EINVAL;
-        return -1;
-    }
-    D.save_file = nullptr;
-    int err = 0;
-    if (fflush(f) != 0 || ferror(f))
-        err = errno ? errno : EIO;
-    long size = ftell(f);
-    if (!err && D.disk_free >= 0) {
-        if (size > D.disk_free) {
-            // What a full disk leaves: the file cut where the space ran out.
-            err = ftruncate(fileno(f), (off_t)D.disk_free) == 0 ? ENOSPC : errno;
-        } else {
-            D.disk_free -= size;
-        }
-    }
-    if (!err && fsync(fileno(f)) != 0)
-        err = errno;
-    if (fclose(f) != 0 && !err)
-        err = errno;
-    if (!err && rename(D.save_tmp.c_str(), D.save_name.c_str()) != 0)
-        err = errno;
-    if (err) {
-        unlink(D.save_tmp.c_str());
-        errno = err;
-        return -1;
-    }
-    // The rename itself is on the disk only once the directory is.
-    int dir = open(dir_of(D.save_name).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return 0;
-}
-
-void pc_disk_free(long long bytes)
-{
-    D.disk_free = bytes < 0 ? -1 : bytes;
-}
-
-// ============================================================ output files of the devices
-namespace {
-
-ssize_t output_write(void *cookie, const char *buf, size_t n)
-{
-    output_file *o = (output_file *)cookie;
-    for (size_t done = 0; done < n;) {
-        ssize_t w = write(o->fd, buf + done, n - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            if (!o->told)
-                fprintf(stderr, "zep: cannot write %s %s (%s): its output is lost\n", o->what.c_str(), o->path.c_str(),
-                        strerror(w < 0 ? errno : ENOSPC));
-            o->told = true;
-            return -1;
-        }
-        done += (size_t)w;
-    }
-    return (ssize_t)n;
-}
-
-int output_close(void *cookie)
-{
-    output_file *o = (output_file *)cookie;
-    int r = close(o->fd);
-    o->fd = -1;
-    return r;
-}
-
-} // namespace
-
-FILE *dos_output(const char *path, const char *what)
-{
-    output_file *o = nullptr;
-    for (output_file &slot : D.outputs)
-        if (slot.fd < 0 && !o)
-            o = &slot;
-    if (!o) {
-        errno = EMFILE;
-        return nullptr;
-    }
-    int fd = open_at_once(path, O_WRONLY | O_CREAT | O_APPEND);
-    if (fd < 0)
-        return nullptr;
-    *o = {fd, what, path, false};
-    cookie_io_functions_t io = {nullptr, output_write, nullptr, output_close};
-    FILE *f = fopencookie(o, "a", io);
-    if (!f) {
-        int e = errno;
-        close(fd);
-        o->fd = -1;
-        errno = e;
-    }
-    return f;
-}
-
-const char *dos_open_error(int err)
-{
-    return err == ENXIO ? "a pipe that no program reads" : pc_strerror(err);
 }
 
 // ============================================================ console
@@ -966,7 +292,7 @@ void pc_exec_chain(const char *prog)
         dirs.push_back("");
     } else {
         dirs.push_back("./");
-        const char *path = getenv("PATH");
+        const char *path = envtable_get("PATH");
         std::string p = path ? path : "";
         size_t s = 0;
         while (s <= p.size()) {
@@ -1020,211 +346,11 @@ int pc_close_pending()
     return D.close_pending;
 }
 
-// ============================================================ the command interpreter
-namespace {
-
-bool is_executable(const char *path)
+void dos_shell_running(bool on)
 {
-    struct stat st;
-    return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0;
-}
-
-// COMSPEC names DOS's interpreter; on the host it must name a program
-// that can run, or the user's own shell takes its place.
-const char *pick_interpreter()
-{
-    for (const char *v : {getenv("COMSPEC"), getenv("SHELL")})
-        if (is_executable(v))
-            return v;
-    return is_executable(DEFAULT_SHELL) ? DEFAULT_SHELL : nullptr;
-}
-
-// A character of the prompt's own text, as the form shows it unchanged.
-// Both shells expand PS1 as a double-quoted word; bash first takes a
-// backslash pair for one backslash and "\$" for its user mark.
-void put_literal(std::string &out, char c, dos_prompt_form form)
-{
-    if (form != PROMPT_TEXT && (c == '\\' || c == '$' || c == '`'))
-        out += form == PROMPT_BASH && c != '\\' ? "\\\\" : "\\";
-    out += c;
-}
-
-void put_literal(std::string &out, const char *s, dos_prompt_form form)
-{
-    for (; *s; s++)
-        put_literal(out, *s, form);
-}
-
-// The terminal's foreground belongs to this program's process group.
-bool own_terminal()
-{
-    return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
-}
-
-// An interpreter that ended without handing the terminal back (killed, for
-// one) would leave the program unable to open another.
-void take_terminal_back()
-{
-    if (tcgetpgrp(STDIN_FILENO) == getpgrp())
-        return;
-    struct sigaction ign, was;
-    memset(&ign, 0, sizeof ign);
-    ign.sa_handler = SIG_IGN;
-    sigaction(SIGTTOU, &ign, &was);
-    tcsetpgrp(STDIN_FILENO, getpgrp());
-    sigaction(SIGTTOU, &was, nullptr);
-}
-
-} // namespace
-
-std::string dos_prompt_for(const char *prompt, dos_prompt_form form, const char *cwd, const struct tm &now)
-{
-    std::string out;
-    char stamp[32];
-    for (const char *p = prompt; *p; p++) {
-        if (*p != '$') {
-            put_literal(out, *p, form);
-            continue;
-        }
-        if (!*++p)
-            break; // a lone $ at the end shows nothing
-        switch (tolower((unsigned char)*p)) {
-        case '_': out += '\n'; break;
-        case 'p':
-            if (form == PROMPT_TEXT)
-                out += cwd;
-            else
-                out += "${PWD}";
-            break;
-        case 'g': put_literal(out, '>', form); break;
-        case 'l': put_literal(out, '<', form); break;
-        case 'b': put_literal(out, '|', form); break;
-        case 'q': put_literal(out, '=', form); break;
-        case '$': put_literal(out, '$', form); break;
-        case 'n': put_literal(out, (char)('A' + pc_getdisk()), form); break;
-        case 't':
-            if (form == PROMPT_BASH) {
-                out += "\\t";
-            } else {
-                strftime(stamp, sizeof stamp, "%H:%M:%S", &now);
-                put_literal(out, stamp, form);
-            }
-            break;
-        case 'd':
-            if (form == PROMPT_BASH) {
-                out += "\\D{%a %m-%d-%Y}";
-            } else {
-                strftime(stamp, sizeof stamp, "%a %m-%d-%Y", &now);
-                put_literal(out, stamp, form);
-            }
-            break;
-        case 'e': out += '\x1b'; break;
-        case 'h': out += "\b \b"; break; // DOS rubs out the character before
-        default: break;                  // a code DOS does not know shows nothing
-        }
-    }
-    return out;
-}
-
-int pc_shell(const char *dos_prompt)
-{
-    // Started from a desktop menu there is no terminal to type in; in the
-    // background of one, the interpreter would be stopped at its first read.
-    if (!own_terminal())
-        return -1;
-    const char *path = pick_interpreter();
-    if (!path)
-        return -1;
-    const char *base = strrchr(path, '/');
-    base = base ? base + 1 : path;
-    bool bash = strcmp(base, "bash") == 0;
-
-    char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd))
-        cwd[0] = 0;
-    struct tm now = pc_localtime(pc_time());
-    std::string ps1 = dos_prompt_for(dos_prompt, bash ? PROMPT_BASH : PROMPT_SH, cwd, now);
-    std::string shown = dos_prompt_for(dos_prompt, PROMPT_TEXT, cwd, now);
-
-    // The environment is built here, before the child exists: between fork
-    // and exec nothing but async-signal-safe calls may run.
-    std::vector<std::string> env;
-    for (char **e = environ; *e; e++)
-        if (strncmp(*e, "PROMPT=", 7) != 0 && strncmp(*e, "PS1=", 4) != 0)
-            env.push_back(*e);
-    env.push_back(std::string("PROMPT=") + dos_prompt);
-    env.push_back("PS1=" + ps1);
-    std::vector<char *> envp;
-    for (std::string &e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    // A secondary DOS interpreter did not run the start-up batch file
-    // either; bash's would set its own prompt over the one that says how
-    // to come back.
-    char norc[] = "--norc";
-    std::vector<char *> argv = {const_cast<char *>(path)};
-    if (bash)
-        argv.push_back(norc);
-    argv.push_back(nullptr);
-
-    // Ctrl-C and Ctrl-Backslash in the terminal are the interpreter's; the
-    // child starts with their default actions and nothing blocked.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t dflt, none;
-    sigemptyset(&dflt);
-    sigaddset(&dflt, SIGINT);
-    sigaddset(&dflt, SIGQUIT);
-    sigaddset(&dflt, SIGPIPE);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &dflt);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    // The terminal is the one the program reads from, even when its output
-    // goes elsewhere (bash writes its prompt to standard error).
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&files, STDIN_FILENO, STDERR_FILENO);
-    machine_hold_terminal_breaks(true);
-    fflush(nullptr);
-    pid_t pid;
-    int err = posix_spawn(&pid, path, &files, &attr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attr);
-    if (err != 0) {
-        machine_hold_terminal_breaks(false);
-        return -1;
-    }
-
-    // The window shows what DOS would have printed, and stays live until
-    // the interpreter ends; the keys typed into it meanwhile are not the
-    // game's.  Headless there is nothing to show.  Either way the virtual
-    // clock stands still meanwhile, so a replay runs the same game.
-    if (pc_getmode() == MODE_TEXT)
-        video_tty_write(shown.data(), shown.size());
-    D.shell_running = true;
-    int status = 0;
-    bool headless = machine_host()->headless;
-    for (;;) {
-        pid_t r = waitpid(pid, &status, headless ? 0 : WNOHANG);
-        if (r == pid)
-            break;
-        if (r < 0 && errno != EINTR) {
-            status = 0; // reaped elsewhere: it has ended all the same
-            break;
-        }
-        if (r == 0)
-            machine_wait_away(SHELL_POLL_US);
-    }
-    D.shell_running = false;
-    take_terminal_back();
-    machine_hold_terminal_breaks(false);
-    if (D.close_pending && !D.close_held) {
+    D.shell_running = on;
+    if (!on && D.close_pending && !D.close_held) {
         D.close_pending = false;
         close_program();
     }
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
 }

@@ -11,6 +11,7 @@
 // of the time used: 40h to 4Eh, 51h and 54h/02h.  A 3.2 driver does not
 // know the 4.0 ones.  Status codes are LIM's.
 #include "platform/emsdrv.h"
+#include "platform/envtable.h"
 #include "platform/machine.h"
 
 #include <cstdio>
@@ -196,12 +197,6 @@ void reset_board()
     E.handles[0].open = true;
 }
 
-[[noreturn]] void bad_setting(const char *name, const char *value, const char *want)
-{
-    fprintf(stderr, "zep: %s must be %s, not '%s'\n", name, want, value);
-    exit(2);
-}
-
 // Function 51h: the handle's pages grow or shrink, keeping their contents.
 uint8_t reallocate(uint16_t handle, uint16_t pages)
 {
@@ -316,24 +311,17 @@ const pc_driver driver = {entry, int67, code_byte, segbytes};
 void emsdrv_start()
 {
     uint8_t version = 0x40;
-    uint16_t pages = EMS_DEFAULT_PAGES;
-    const char *v = getenv("ZEP_EMS");
-    if (v && *v) {
+    const char *v = envtable_text("ZEP_EMS");
+    if (v) {
         if (!strcmp(v, "0"))
             version = 0;
         else if (!strcmp(v, "32"))
             version = 0x32;
         else if (strcmp(v, "40") != 0)
-            bad_setting("ZEP_EMS", v, "0, 32 or 40");
+            envtable_refuse("ZEP_EMS", v);
     }
-    const char *p = getenv("ZEP_EMS_PAGES");
-    if (p && *p) {
-        char *end;
-        long n = strtol(p, &end, 10);
-        if (*end || n < 0 || n > EMS_MAX_PAGES)
-            bad_setting("ZEP_EMS_PAGES", p, "a number of pages from 0 to 2048");
-        pages = (uint16_t)n;
-    }
+    static_assert(EMS_MAX_PAGES == 2048, "the environment's table names the range");
+    uint16_t pages = (uint16_t)envtable_number("ZEP_EMS_PAGES", EMS_DEFAULT_PAGES);
     emsdrv_setup(version, pages);
 }
 

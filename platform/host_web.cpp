@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/keytable.h"
 #include "platform/machine.h"
+#include "platform/pacing.h"
 #include "platform/pad.h"
 #include "platform/render.h"
 #include "platform/script.h"
@@ -31,15 +32,11 @@ constexpr int WEB_KEY_CODE = 32; // bytes of web_buffer for the key's code name;
 
 // The host side of the machine.
 struct web_state {
-    const pc_display *disp;        // what the machine shows
+    pacing pace;                   // what the machine shows, what was shown and when
     double t0;                     // the page's clock (ms) at open, later by the time it was hidden
     bool hidden;                   // the page is hidden: the machine's clock stands still
     double hidden_at;              // the page's clock (ms) when it was hidden
     pc_evqueue pending;            // input from the page, until the machine polls
-    uint64_t next_present_us;      // earliest time of the next present
-    pc_display shown;              // what was presented last
-    bool shown_valid;              // shown holds a presented display
-    bool blink_on;                 // text-mode blink phase shown last
     std::vector<uint32_t> px;      // rendered pixels, 0xAARRGGBB
     std::vector<uint8_t> rgba;     // the same as the canvas takes them, R G B A bytes
     host_settings settings;        // ZEP_ASPECT, ZEP_VOLUME, ZEP_KEYS (the page fills the window whatever the scale)
@@ -74,7 +71,7 @@ bool open(const pc_display *d)
     // The page's C library starts with a umask of 777, under which every
     // file the game makes could not be read back after a reload.
     umask(022);
-    W.disp = d;
+    W.pace.disp = d;
     W.t0 = web_clock_ms();
     W.hidden_at = W.t0; // a page hidden from the start: its clock starts when shown
     W.settings = settings_load();
@@ -86,12 +83,9 @@ bool open(const pc_display *d)
 
 void present(uint64_t now)
 {
-    W.shown = *W.disp;
-    W.shown_valid = true;
-    W.blink_on = render_blink_phase(now);
-    W.next_present_us = now + PC_RETRACE_US;
+    bool blink = pacing_presented(&W.pace, now);
     int w, h;
-    render_display(*W.disp, W.px.data(), &w, &h, W.blink_on);
+    render_display(*W.pace.disp, W.px.data(), &w, &h, blink);
     uint8_t *o = W.rgba.data();
     for (int i = 0; i < w * h; i++, o += 4) {
         uint32_t p = W.px[i];
@@ -105,13 +99,13 @@ void present(uint64_t now)
 
 bool changed(uint64_t now)
 {
-    return !W.shown_valid || render_changed(W.shown, W.blink_on, *W.disp, render_blink_phase(now));
+    return pacing_changed(&W.pace, now);
 }
 
 void maybe_present()
 {
     uint64_t now = now_us();
-    if (now >= W.next_present_us && changed(now))
+    if (now >= W.pace.next_present_us && changed(now))
         present(now);
 }
 
@@ -124,21 +118,18 @@ void poll(pc_evqueue *q)
     maybe_present();
 }
 
+// The page's events come while the program sleeps; they wait in the
+// host's queue for the next poll.
+bool page_sleep(int ms, pc_evqueue *)
+{
+    web_sleep(ms);
+    return true;
+}
+
 void wait_until(uint64_t t, pc_evqueue *q)
 {
-    for (;;) {
-        poll(q);
-        uint64_t now = now_us();
-        if (now >= t)
-            return;
-        uint64_t until = t;
-        // A changed screen that could not be shown yet wakes us at the
-        // next retrace; input waits for the machine's next tick all the
-        // same.
-        if (W.next_present_us > now && W.next_present_us < until && changed(now))
-            until = W.next_present_us;
-        web_sleep((int)((until - now + 999) / 1000));
-    }
+    static const pacing_hooks hooks = {poll, now_us, changed, page_sleep};
+    pacing_wait(&W.pace, hooks, t, q);
 }
 
 void speaker(uint64_t at, uint16_t divisor)

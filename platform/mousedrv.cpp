@@ -11,6 +11,7 @@
 // and a read of the position first lets the machine deliver what is
 // waiting.
 #include "platform/mousedrv.h"
+#include "platform/envtable.h"
 
 #include "platform/devices.h"
 #include "platform/machine.h"
@@ -130,7 +131,7 @@ void mouse_boot()
 {
     machine_plug_input(EV_MOUSE, on_move);
     machine_plug_input(EV_BUTTON, on_button);
-    const char *e = getenv("ZEP_MOUSE");
+    const char *e = envtable_get("ZEP_MOUSE");
     if (e && !strcmp(e, "0"))
         return;
     reset();

@@ -156,6 +156,9 @@ void pc_nosound();          // gate off
 unsigned pc_speaker_hz();   // what sounds now, 0 for silence
 
 // ---------------------------------------------------------------- C library
+// A variable of the environment, null when not set.  Every name the game
+// asks for is a row of the program's table of variables (docs/DEVELOPING.md);
+// another stops the program, as a fault of its own.
 const char *pc_getenv(const char *name);
 int pc_putenv(const char *entry); // "NAME=value" into the environment; 0 on success
 void pc_srand(uint32_t seed);

@@ -2,6 +2,7 @@
 // appended to the file named by ZEP_PRN, by default "prn.out" in the
 // game's home, where a user can print or read it.
 #include "platform/devices.h"
+#include "platform/envtable.h"
 #include "platform/machine.h"
 
 #include <cerrno>
@@ -39,9 +40,9 @@ void printer_boot()
 FILE *pc_printer()
 {
     if (!P.out) {
-        const char *name = getenv("ZEP_PRN");
+        const char *name = envtable_text("ZEP_PRN");
         char path[PATH_MAX];
-        pc_path(name && *name ? name : "prn.out", 1, path, sizeof path);
+        pc_path(name ? name : "prn.out", 1, path, sizeof path);
         P.out = dos_output(path, "the printer file");
         // A printer that is off line loses the page; the player hears of
         // it once.

@@ -4,6 +4,7 @@
 // stays 0.  The divisor and line control the program writes set the host
 // line's speed and framing.
 #include "platform/devices.h"
+#include "platform/envtable.h"
 #include "platform/machine.h"
 
 #include <cerrno>
@@ -212,8 +213,8 @@ void serial_boot()
         u.fd = -1;
         char var[] = "ZEP_COM1";
         var[7] = (char)('1' + i);
-        const char *dev = getenv(var);
-        if (!dev || !*dev)
+        const char *dev = envtable_text(var);
+        if (!dev)
             continue;
         u.fd = open(dev, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (u.fd < 0) {

@@ -1,7 +1,9 @@
 // settings.cpp - ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME and
 // ZEP_PAUSE_UNFOCUSED and ZEP_KEYS from "zep.conf" in the home and from the
-// environment.
+// environment.  Their names, values and meanings are rows of the
+// environment's table (envtable.cpp).
 #include "platform/settings.h"
+#include "platform/envtable.h"
 #include "platform/keytable.h"
 #include "platform/pc.h"
 
@@ -17,34 +19,26 @@ namespace {
 
 constexpr size_t CONF_MAX = 1 << 20; // a settings file is a few lines; a megabyte is not one
 
-// One setting: its name, its range and where it goes.
-struct setting_def {
-    const char *name;
-    int lo, hi;       // a number's range (ZEP_KEYS is not a number)
-    const char *what; // the values it takes, for a warning and --help
-    const char *help; // what it does, for --help
-};
-enum { S_SCALE, S_FULLSCREEN, S_ASPECT, S_VOLUME, S_PAUSE_UNFOCUSED, S_KEYS, S_COUNT };
-static_assert(SETTINGS_SCALE_MAX == 16, "the warning below names the range");
-const setting_def defs[S_COUNT] = {
-    {"ZEP_SCALE", 1, SETTINGS_SCALE_MAX, "a whole number from 1 to 16",
-     "the window's size in multiples of 320 x 240 (of 320 x 200 with ZEP_ASPECT=0)"},
-    {"ZEP_FULLSCREEN", 0, 1, "0 or 1", "1 starts full screen"},
-    {"ZEP_ASPECT", 0, 1, "0 or 1", "1 shows the screen at 4:3 as a VGA monitor did, 0 with square pixels"},
-    {"ZEP_VOLUME", 0, 100, "a whole number from 0 to 100", "the sound's volume, 0 silent"},
-    {"ZEP_PAUSE_UNFOCUSED", 0, 1, "0 or 1", "1 stops the game while its window is in the background"},
-    {"ZEP_KEYS", 0, 0, "pairs HOSTKEY:KEY of key names, separated by commas (w:up,a:left,s:down,d:right)",
-     "keys of your choice: the key pressed, and the key the game gets for it"},
-};
+// Setting i's row of the environment's table (each has one: the table's
+// unit test holds it so).
+const env_var &def(int i)
+{
+    int n;
+    const env_var *all = envtable_all(&n);
+    int k = 0;
+    while (k < n - 1 && all[k].setting != i)
+        k++;
+    return all[k];
+}
 
 int default_of(int i)
 {
     switch (i) {
-    case S_SCALE: return SETTINGS_DEFAULT.scale;
-    case S_FULLSCREEN: return SETTINGS_DEFAULT.fullscreen;
-    case S_ASPECT: return SETTINGS_DEFAULT.aspect;
-    case S_VOLUME: return SETTINGS_DEFAULT.volume;
-    case S_PAUSE_UNFOCUSED: return SETTINGS_DEFAULT.pause_unfocused;
+    case ENV_SCALE: return SETTINGS_DEFAULT.scale;
+    case ENV_FULLSCREEN: return SETTINGS_DEFAULT.fullscreen;
+    case ENV_ASPECT: return SETTINGS_DEFAULT.aspect;
+    case ENV_VOLUME: return SETTINGS_DEFAULT.volume;
+    case ENV_PAUSE_UNFOCUSED: return SETTINGS_DEFAULT.pause_unfocused;
     default: return 0; // not a number
     }
 }
@@ -59,45 +53,25 @@ std::string trim(const std::string &s)
     return s.substr(a, b - a);
 }
 
-// Text from the file or the environment as a warning may show it: control
-// bytes (an escape sequence would reach the terminal) as \xNN.
-std::string shown(const std::string &s)
-{
-    std::string out;
-    char hex[8];
-    for (unsigned char c : s) {
-        if (c < 0x20 || c == 0x7F) {
-            snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += (char)c;
-        }
-    }
-    return out;
-}
-
 // The value of setting i from text, or its default with a warning that
 // starts with where (the file's line, or nothing for the environment).
 int value_of(int i, const std::string &text, const std::string &where, std::vector<std::string> *warnings)
 {
-    const setting_def &d = defs[i];
+    const env_var &d = def(i);
     bool digits = !text.empty() && text.size() <= 9;
     for (char c : text)
         digits = digits && isdigit((unsigned char)c);
     long v = digits ? strtol(text.c_str(), nullptr, 10) : -1;
     if (digits && v >= d.lo && v <= d.hi)
         return (int)v;
-    warnings->push_back(where + d.name + " must be " + d.what + ", not '" + shown(text) + "': using " +
-                        std::to_string(default_of(i)));
+    warnings->push_back(where + envtable_must_be(d, text) + ": using " + std::to_string(default_of(i)));
     return default_of(i);
 }
 
 int find_def(const std::string &name)
 {
-    for (int i = 0; i < S_COUNT; i++)
-        if (name == defs[i].name)
-            return i;
-    return -1;
+    const env_var *v = envtable_find(name.c_str());
+    return v && v->setting != ENV_NOT_A_SETTING ? v->setting : -1;
 }
 
 int key_slot(uint16_t code)
@@ -148,11 +122,10 @@ void take(int i, const std::string &text, const std::string &where, int *v, uint
           std::vector<std::string> *warnings)
 {
     std::string why;
-    if (i != S_KEYS)
+    if (i != ENV_KEYS)
         v[i] = value_of(i, text, where, warnings);
     else if (!parse_keys(text, keys, &why))
-        warnings->push_back(where + defs[i].name + " must be " + defs[i].what + ", not '" + shown(text) + "' (" + why +
-                            "): no key is mapped");
+        warnings->push_back(where + envtable_must_be(def(i), text) + " (" + why + "): no key is mapped");
 }
 
 } // namespace
@@ -160,8 +133,8 @@ void take(int i, const std::string &text, const std::string &where, int *v, uint
 host_settings settings_parse(const char *conf_text, const char *(*env)(const char *name),
                              std::vector<std::string> *warnings)
 {
-    int v[S_COUNT];
-    for (int i = 0; i < S_COUNT; i++)
+    int v[ENV_KEYS + 1];
+    for (int i = ENV_SCALE; i <= ENV_KEYS; i++)
         v[i] = default_of(i);
     host_settings s = SETTINGS_DEFAULT;
     // The file first, line by line; blank lines and # comments are skipped.
@@ -177,21 +150,21 @@ host_settings settings_parse(const char *conf_text, const char *(*env)(const cha
         size_t eq = line.find('=');
         int i = eq == std::string::npos ? -1 : find_def(trim(line.substr(0, eq)));
         if (eq == std::string::npos)
-            warnings->push_back(where + "not NAME=VALUE: '" + shown(line) + "'");
+            warnings->push_back(where + "not NAME=VALUE: '" + envtable_shown(line) + "'");
         else if (i < 0)
-            warnings->push_back(where + "no such setting: '" + shown(trim(line.substr(0, eq))) + "'");
+            warnings->push_back(where + "no such setting: '" + envtable_shown(trim(line.substr(0, eq))) + "'");
         else
             take(i, trim(line.substr(eq + 1)), where, v, s.keys, warnings);
     }
     // Then the environment, which wins.
-    for (int i = 0; i < S_COUNT; i++)
-        if (const char *e = env ? env(defs[i].name) : nullptr; e && *e)
+    for (int i = ENV_SCALE; i <= ENV_KEYS; i++)
+        if (const char *e = env ? env(def(i).name) : nullptr; e && *e)
             take(i, trim(e), "", v, s.keys, warnings);
-    s.scale = v[S_SCALE];
-    s.fullscreen = v[S_FULLSCREEN] != 0;
-    s.aspect = v[S_ASPECT] != 0;
-    s.volume = v[S_VOLUME];
-    s.pause_unfocused = v[S_PAUSE_UNFOCUSED] != 0;
+    s.scale = v[ENV_SCALE];
+    s.fullscreen = v[ENV_FULLSCREEN] != 0;
+    s.aspect = v[ENV_ASPECT] != 0;
+    s.volume = v[ENV_VOLUME];
+    s.pause_unfocused = v[ENV_PAUSE_UNFOCUSED] != 0;
     return s;
 }
 
@@ -204,14 +177,10 @@ const pc_key *settings_key(const host_settings &s, const pc_key *k)
 
 void settings_usage(FILE *to)
 {
-    for (int i = 0; i < S_COUNT; i++) {
-        const setting_def &d = defs[i];
-        if (d.lo < d.hi)
-            fprintf(to, "  %s: %s (default %d)\n", d.name, d.what, default_of(i));
-        else
-            fprintf(to, "  %s: %s (default none)\n", d.name, d.what);
-        if (d.help)
-            fprintf(to, "      %s\n", d.help);
+    for (int i = ENV_SCALE; i <= ENV_KEYS; i++) {
+        const env_var &d = def(i);
+        fprintf(to, "  %s: %s (default %s)\n", d.name, d.values, d.deflt);
+        fprintf(to, "      %s\n", d.meaning);
     }
 }
 
@@ -229,8 +198,7 @@ host_settings settings_load()
     else if (err != 0 && err != ENOENT)
         fprintf(stderr, "zep: cannot read %s (%s): not read\n", path, pc_strerror(err));
     std::vector<std::string> warnings;
-    host_settings s = settings_parse(
-        have_file ? text.c_str() : nullptr, [](const char *n) -> const char * { return getenv(n); }, &warnings);
+    host_settings s = settings_parse(have_file ? text.c_str() : nullptr, envtable_get, &warnings);
     for (const std::string &w : warnings)
         fprintf(stderr, "zep: %s\n", w.c_str());
     return s;

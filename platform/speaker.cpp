@@ -2,6 +2,7 @@
 // the pitch, bits 0 and 1 of port 61h open the gate.  What sounds goes to
 // the host, and with ZEP_SPEAKER_LOG to a log of "tick frequency" lines.
 #include "platform/devices.h"
+#include "platform/envtable.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
@@ -113,8 +114,8 @@ void speaker_boot()
 {
     machine_plug_ports(&timer_ports);
     machine_plug_ports(&system_port);
-    const char *slog = getenv("ZEP_SPEAKER_LOG");
-    if (slog && *slog) {
+    const char *slog = envtable_text("ZEP_SPEAKER_LOG");
+    if (slog) {
         char path[PATH_MAX];
         S.log = dos_output(pc_path(slog, 1, path, sizeof path), "the speaker log");
         if (!S.log) {

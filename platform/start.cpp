@@ -2,6 +2,7 @@
 // host from ZEP_VIDEO and boots the machine on it.  Only programs that may
 // open a window link this.
 #include "platform/devices.h"
+#include "platform/envtable.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/settings.h"
@@ -59,17 +60,15 @@ void pc_start(int argc, char **argv)
         return;
     started = true;
     take_arguments(argc, argv);
-    const char *video = getenv("ZEP_VIDEO");
+    const char *video = envtable_text("ZEP_VIDEO");
 #ifdef __EMSCRIPTEN__
     const pc_host *host = &host_web; // the page is the window
 #else
     const pc_host *host = &host_sdl;
 #endif
-    if (video && *video && !strcmp(video, "headless")) {
+    if (video && !strcmp(video, "headless"))
         host = &host_headless;
-    } else if (video && *video && strcmp(video, "sdl") != 0) {
-        fprintf(stderr, "zep: ZEP_VIDEO must be 'sdl' or 'headless', not '%s'\n", video);
-        exit(2);
-    }
+    else if (video && strcmp(video, "sdl") != 0)
+        envtable_refuse("ZEP_VIDEO", video);
     board_boot(host, argc > 0 && argv ? argv[0] : nullptr, false);
 }

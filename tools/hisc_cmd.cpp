@@ -40,7 +40,7 @@ int tool_hisc(int argc, char **argv)
     fclose(f);
 
     printf("%s: %ld bytes, format %s\n", argv[2], size, format_name(fmt));
-    printf("%d whole records, games played %lu\n\n", slots, (unsigned long)hisc_plays);
+    printf("%d whole records, games played %lu\n\n", slots, (unsigned long)hisc_file.hisc_plays);
     printf("%-4s %11s %5s  %-30s %-30s %-19s  %s\n", "No.", "Score", "Wave", "Name", "User ID", "Date/Time (UTC)",
            "Extra");
     for (int i = 0; i < HISC_COUNT; i++) {

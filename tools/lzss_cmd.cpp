@@ -39,6 +39,10 @@ int tool_lzss(int argc, char **argv)
         fclose(in);
         return 1;
     }
+    // The codec reads and writes 64 KB at a time: the C library's own
+    // buffers would only copy each block once more.
+    setvbuf(in, nullptr, _IONBF, 0);
+    setvbuf(out, nullptr, _IONBF, 0);
     if (!strcmp(argv[1], "encode"))
         lzss_encode_file(in, out);
     else

@@ -11,35 +11,36 @@
 
 class CommandsTest : public ::testing::Test {
   protected:
+    game_state state{};
+    game_state *G = &state;
+
     void SetUp() override
     {
         kbd_install();
         memset((void *)kbd_table, 0, sizeof kbd_table);
-        gbl_gameover = 0;
     }
     void TearDown() override
     {
         kbd_remove();
         memset((void *)kbd_table, 0, sizeof kbd_table);
-        gbl_gameover = 0;
     }
 };
 
 TEST_F(CommandsTest, PressesActOnceAndAreCleared)
 {
     kbd_table[SC_F10] = KBD_PRESSED; // pressed and let go between frames
-    game_commands();
-    EXPECT_EQ(gbl_gameover, 1);
+    game_commands(G);
+    EXPECT_EQ(G->gbl_gameover, 1);
     EXPECT_EQ(kbd_table[SC_F10], 0);
 
-    int16_t before = snd_on;
+    int16_t before = snd_is_on();
     kbd_table[SC_F5] = KBD_PRESSED | KBD_DOWN;
-    game_commands();
-    EXPECT_EQ(snd_on, before ? 0 : 1);
+    game_commands(G);
+    EXPECT_EQ(snd_is_on(), before ? 0 : 1);
     EXPECT_EQ(kbd_table[SC_F5], 0);
-    game_commands(); // nothing pressed: nothing changes
-    EXPECT_EQ(snd_on, before ? 0 : 1);
-    snd_on = before;
+    game_commands(G); // nothing pressed: nothing changes
+    EXPECT_EQ(snd_is_on(), before ? 0 : 1);
+    snd_set(before);
 }
 
 TEST_F(CommandsTest, PauseEndsOnItsKeys)
@@ -50,25 +51,25 @@ TEST_F(CommandsTest, PauseEndsOnItsKeys)
         kbd_table[SC_P] = KBD_PRESSED;
         kbd_table[SC_UP] = KBD_DOWN;
         kbd_setkey(key);
-        game_commands();
-        EXPECT_EQ(gbl_gameover, 0);
+        game_commands(G);
+        EXPECT_EQ(G->gbl_gameover, 0);
         // back in play with a clean table: the held arrow is forgotten
         EXPECT_EQ(kbd_table[SC_P], 0);
         EXPECT_EQ(kbd_table[SC_UP], 0);
     }
     kbd_table[SC_P] = KBD_PRESSED;
     kbd_setkey(KEY_F10);
-    game_commands();
-    EXPECT_EQ(gbl_gameover, 1);
+    game_commands(G);
+    EXPECT_EQ(G->gbl_gameover, 1);
 }
 
 TEST_F(CommandsTest, EscEndsTheProgram)
 {
     kbd_table[SC_ESC] = KBD_PRESSED;
-    EXPECT_EXIT(game_commands(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(game_commands(G), ::testing::ExitedWithCode(0), "");
     kbd_table[SC_ESC] = 0;
     // Esc in the pause ends it too, also with status 0 (abcode 0)
     kbd_table[SC_P] = KBD_PRESSED;
     kbd_setkey(27);
-    EXPECT_EXIT(game_commands(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(game_commands(G), ::testing::ExitedWithCode(0), "");
 }

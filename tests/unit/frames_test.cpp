@@ -234,7 +234,7 @@ TEST_F(Frames, APlayedStretchShowsTheFramesOfThePlainDrawingCode)
                 shape_pixels(s)[i] = (uint8_t)(shape_pixels(s)[i] + i % 3);
     }
     vgaprn_font_builtin(vgaprn_font_rozez);
-    snd_on = 0;
+    snd_set(0);
     cfg_mode = 1;
     vdr_background_new();
     for (int i = 0; i < VDR_SIZE; i++)
@@ -243,24 +243,24 @@ TEST_F(Frames, APlayedStretchShowsTheFramesOfThePlainDrawingCode)
     memset(pc_vram(), 0, VDR_SIZE);
     pc_srand(1234);
 
-    auto start_wave = [](int16_t wave) {
-        gbl_level = (int16_t)(wave - 1);
-        gbl_wavestate = 0;
-        gbl_lives = 50;
-        gbl_gameover = 0;
-        initwave();
+    auto start_wave = [this](int16_t wave) {
+        G->gbl_level = (int16_t)(wave - 1);
+        G->gbl_wavestate = 0;
+        G->gbl_lives = 50;
+        G->gbl_gameover = 0;
+        initwave(G);
         for (int16_t row = 8; row <= 11; row++)
             for (int tries = 0; tries < 10; tries++) {
                 int n = 0;
                 for (int i = 0; i < MAX_ALIENS; i++)
-                    n += gbl_aliens[i].active && gbl_aliens[i].lane == row;
+                    n += G->gbl_aliens[i].active && G->gbl_aliens[i].lane == row;
                 if (n >= 4)
                     break;
-                fabricate_vehicle_lane(&gbl_lanes[row], row);
+                fabricate_vehicle_lane(G, &G->gbl_lanes[row], row);
             }
-        gbl_banner = 1;
-        init_initpass();
-        player.mode = 0;
+        G->gbl_banner = 1;
+        init_initpass(G);
+        G->player.mode = 0;
     };
     uint64_t h = 0xCBF29CE484222325ull;
     for (int16_t wave : {1, 5}) {
@@ -269,13 +269,13 @@ TEST_F(Frames, APlayedStretchShowsTheFramesOfThePlainDrawingCode)
             memset((void *)kbd_table, 0, 128);
             long p = f % 64;
             kbd_table[p < 40 ? SC_UP : p < 48 ? SC_LEFT : SC_RIGHT] = p < 56 ? KBD_DOWN : 0;
-            if (gbl_lives < 10)
-                gbl_lives = 50;
-            if (gbl_wavestate != 1)
+            if (G->gbl_lives < 10)
+                G->gbl_lives = 50;
+            if (G->gbl_wavestate != 1)
                 start_wave(wave);
-            game_frame();
-            if (player.mode == 2)
-                player.count = 3;
+            game_frame(G);
+            if (G->player.mode == 2)
+                G->player.count = 3;
             const uint8_t *v = pc_vram();
             for (int i = 0; i < VDR_SIZE; i += 8) {
                 uint64_t w;

@@ -6,45 +6,45 @@ using GoalsTest = PlayTest;
 
 TEST_F(GoalsTest, PointsTakeTheMultiplier)
 {
-    gbl_mult = 4;
-    score_add(10);
-    EXPECT_EQ(gbl_score, 40);
-    score_add(-5);
-    EXPECT_EQ(gbl_score, 20);
+    G->gbl_mult = 4;
+    score_add(G, 10);
+    EXPECT_EQ(G->gbl_score, 40);
+    score_add(G, -5);
+    EXPECT_EQ(G->gbl_score, 20);
 }
 
 // Adds 10 points at a time from 0 and returns the scores at which a life
 // was given.
-static std::vector<int32_t> life_scores(int32_t first, int32_t upto)
+static std::vector<int32_t> life_scores(game_state *G, int32_t first, int32_t upto)
 {
-    gbl_score = 0;
-    gbl_mult = 1;
-    gbl_lives = 4;
-    gbl_life_next = gbl_life_step = first;
+    G->gbl_score = 0;
+    G->gbl_mult = 1;
+    G->gbl_lives = 4;
+    G->gbl_life_next = G->gbl_life_step = first;
     std::vector<int32_t> at;
-    while (gbl_score < upto) {
-        int16_t before = gbl_lives;
-        score_add(10);
-        if (gbl_lives != before)
-            at.push_back(gbl_score);
+    while (G->gbl_score < upto) {
+        int16_t before = G->gbl_lives;
+        score_add(G, 10);
+        if (G->gbl_lives != before)
+            at.push_back(G->gbl_score);
     }
     return at;
 }
 
 TEST_F(GoalsTest, ExtraLivesAtRisingThresholds)
 {
-    EXPECT_EQ(life_scores(10000, 160000), (std::vector<int32_t>{10000, 20000, 40000, 70000, 110000, 160000}));
-    EXPECT_EQ(life_scores(20000, 220000), (std::vector<int32_t>{20000, 40000, 70000, 110000, 160000, 220000}));
+    EXPECT_EQ(life_scores(G, 10000, 160000), (std::vector<int32_t>{10000, 20000, 40000, 70000, 110000, 160000}));
+    EXPECT_EQ(life_scores(G, 20000, 220000), (std::vector<int32_t>{20000, 40000, 70000, 110000, 160000, 220000}));
     EXPECT_EQ(snd_playing(), SND_LIFE);
     // Two thresholds at once: one life now, the other at the next points.
-    gbl_score = 9990;
-    gbl_lives = 4;
-    gbl_life_next = gbl_life_step = 10000;
-    score_add(20000);
-    EXPECT_EQ(gbl_lives, 5);
-    score_add(1);
-    EXPECT_EQ(gbl_lives, 6);
-    EXPECT_EQ(gbl_life_next, 40000);
+    G->gbl_score = 9990;
+    G->gbl_lives = 4;
+    G->gbl_life_next = G->gbl_life_step = 10000;
+    score_add(G, 20000);
+    EXPECT_EQ(G->gbl_lives, 5);
+    score_add(G, 1);
+    EXPECT_EQ(G->gbl_lives, 6);
+    EXPECT_EQ(G->gbl_life_next, 40000);
 }
 
 TEST_F(GoalsTest, ArrivalResults)
@@ -61,16 +61,16 @@ TEST_F(GoalsTest, ArrivalResults)
         {94, 32, 3}, {160, 32, 3}, {200, 32, 3},              // filled, blocked, the bank
     };
     for (const Row &r : rows)
-        EXPECT_EQ(goal_arrive(r.x, r.y), r.want) << r.x << "," << r.y;
+        EXPECT_EQ(goal_arrive(G, r.x, r.y), r.want) << r.x << "," << r.y;
     EXPECT_EQ(goals[0].filled, 0);
     // with the fly: 500 more, its pop-up beside the player
     goals[0].fly = 10;
-    player.x = 30;
-    player.y = 32;
-    gbl_mult = 2;
-    EXPECT_EQ(goal_arrive(30, 32), 1);
+    G->player.x = 30;
+    G->player.y = 32;
+    G->gbl_mult = 2;
+    EXPECT_EQ(goal_arrive(G, 30, 32), 1);
     EXPECT_EQ(goals[0].filled, 1);
-    EXPECT_EQ(gbl_score, 1000);
+    EXPECT_EQ(G->gbl_score, 1000);
     EXPECT_EQ(snd_playing(), SND_FLY);
     EXPECT_EQ(scores[0].shape, 821);
     EXPECT_EQ(scores[0].x, 15 * 16);
@@ -82,43 +82,43 @@ TEST_F(GoalsTest, LastSlotWithEverything)
     goals[0].fly = 5;
     goals[1] = mkobj({1, 0, 0, 0, 0, 94, 28});
     goals[1].filled = 1;
-    gbl_mult = 3;
-    gbl_bonus_secs = 40;
-    gbl_timer = 17;
-    gbl_passenger.active = 1;
-    gbl_passenger.carrier = &player;
-    player.x = 160;
-    player.y = 32;
-    ASSERT_EQ(goal_arrive(160, 32), 1);
-    goal_reached();
+    G->gbl_mult = 3;
+    G->gbl_bonus_secs = 40;
+    G->gbl_timer = 17;
+    G->gbl_passenger.active = 1;
+    G->gbl_passenger.carrier = &G->player;
+    G->player.x = 160;
+    G->player.y = 32;
+    ASSERT_EQ(goal_arrive(G, 160, 32), 1);
+    goal_reached(G);
     // 500 + 410 + 800 and 2 x 57 seconds, all times 3
-    EXPECT_EQ(gbl_score, (500 + 410 + 800 + 2 * 57) * 3);
-    EXPECT_EQ(gbl_wavestate, 2);
-    EXPECT_EQ(gbl_pass, 0);
-    EXPECT_STREQ(gbl_message, "Level Complete!!  Time Bonus:  342");
+    EXPECT_EQ(G->gbl_score, (500 + 410 + 800 + 2 * 57) * 3);
+    EXPECT_EQ(G->gbl_wavestate, 2);
+    EXPECT_EQ(G->gbl_pass, 0);
+    EXPECT_STREQ(G->gbl_message, "Level Complete!!  Time Bonus:  342");
     EXPECT_EQ(snd_playing(), SND_DONE);
     EXPECT_EQ(scores[1].shape, 820);
     // A wave of time-outs: the bonus is negative, shown as the points it
     // takes off.
     goals[0].filled = 0;
     goals[0].fly = 0;
-    gbl_passenger.active = 0;
-    gbl_bonus_secs = -20;
-    gbl_timer = 2;
-    gbl_score = 1000;
-    goal_arrive(160, 32);
-    goal_reached();
-    EXPECT_STREQ(gbl_message, "Level Complete!!  Time Bonus: -108");
-    EXPECT_EQ(gbl_score, 1000 + 410 * 3 - 108);
+    G->gbl_passenger.active = 0;
+    G->gbl_bonus_secs = -20;
+    G->gbl_timer = 2;
+    G->gbl_score = 1000;
+    goal_arrive(G, 160, 32);
+    goal_reached(G);
+    EXPECT_STREQ(G->gbl_message, "Level Complete!!  Time Bonus: -108");
+    EXPECT_EQ(G->gbl_score, 1000 + 410 * 3 - 108);
     // a slot left open: only the pass ends
     goals[1].filled = 0;
     goals[0].filled = 1;
-    gbl_wavestate = 1;
-    gbl_passenger.active = 0;
-    gbl_score = 0;
-    goal_reached();
-    EXPECT_EQ(gbl_wavestate, 1);
-    EXPECT_EQ(gbl_score, 410 * 3);
+    G->gbl_wavestate = 1;
+    G->gbl_passenger.active = 0;
+    G->gbl_score = 0;
+    goal_reached(G);
+    EXPECT_EQ(G->gbl_wavestate, 1);
+    EXPECT_EQ(G->gbl_score, 410 * 3);
     EXPECT_EQ(snd_playing(), SND_GOAL);
 }
 
@@ -148,12 +148,12 @@ TEST_F(GoalsTest, CreatureFramesAndBlocking)
 
 TEST_F(GoalsTest, CreatureAndFlyInTheSlots)
 {
-    gbl_goal_interval = 60;
+    G->gbl_goal_interval = 60;
     goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
     bool saw_block = false;
     int frames_shown = 0;
     for (int f = 0; f < 3000; f++) {
-        goals_doframe();
+        goals_doframe(G);
         if (goals[0].state)
             saw_block = true;
         if (goals[0].count)
@@ -165,17 +165,17 @@ TEST_F(GoalsTest, CreatureAndFlyInTheSlots)
 
     // The fly comes when due and leaves after 90 frames.
     goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
-    gbl_goal_interval = 30000;
-    gbl_fly_due = 1;
+    G->gbl_goal_interval = 30000;
+    G->gbl_fly_due = 1;
     int f = 0;
     while (!goals[0].fly && f++ < 5000)
-        goals_doframe();
+        goals_doframe(G);
     // it counts its first frame at once
     ASSERT_EQ(goals[0].fly, 2);
-    EXPECT_EQ(gbl_fly_due, 0);
+    EXPECT_EQ(G->gbl_fly_due, 0);
     int stay = 1;
     while (goals[0].fly) {
-        goals_doframe();
+        goals_doframe(G);
         if (goals[0].fly)
             stay++;
     }
@@ -184,7 +184,7 @@ TEST_F(GoalsTest, CreatureAndFlyInTheSlots)
     goals[0].filled = 1;
     goals[0].fly = 3;
     goals[0].count = 9;
-    goals_doframe();
+    goals_doframe(G);
     EXPECT_EQ(goals[0].fly, 0);
     EXPECT_EQ(goals[0].count, 0);
     EXPECT_EQ(goals[0].state, 0);
@@ -192,14 +192,14 @@ TEST_F(GoalsTest, CreatureAndFlyInTheSlots)
 
 TEST_F(GoalsTest, FlyClock)
 {
-    gbl_fly_secs = 0;
-    gbl_fly_due = 0;
+    G->gbl_fly_secs = 0;
+    G->gbl_fly_due = 0;
     int secs = 0;
-    while (!gbl_fly_due) {
-        goals_flyclock();
+    while (!G->gbl_fly_due) {
+        goals_flyclock(G);
         secs++;
         ASSERT_LE(secs, 54);
     }
     EXPECT_GE(secs, 30);
-    EXPECT_EQ(gbl_fly_secs, 0);
+    EXPECT_EQ(G->gbl_fly_secs, 0);
 }

@@ -4,7 +4,7 @@
 // and the default names.
 #include "gfx/pal.h"
 #include "gfx/vdr.h"
-#include "hiscore/hisc.h"
+#include "hiscore/hall.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 
@@ -68,10 +68,10 @@ std::string name_of(int i)
 // Opens a mode's file as the mode switch does.
 void open_mode(const char *file, int32_t top, int32_t step, int32_t min)
 {
-    snprintf(hisc_path, sizeof hisc_path, "%s", file);
-    hisc_dflt_top = top;
-    hisc_dflt_step = step;
-    hisc_dflt_min = min;
+    snprintf(hisc_file.hisc_path, sizeof hisc_file.hisc_path, "%s", file);
+    hisc_file.hisc_dflt_top = top;
+    hisc_file.hisc_dflt_step = step;
+    hisc_file.hisc_dflt_min = min;
     hisc_open();
 }
 
@@ -140,15 +140,15 @@ TEST(HiscFile, WriteAndReadBackKeepEveryByteAndTheCounter)
     open_mode("rt.dat", 5000, 1000, 100);
     for (int i = 0; i < HISC_COUNT * HISC_SIZE; i++)
         if (i % HISC_SIZE >= HISC_NAME)
-            hiscs[i] = (uint8_t)(i * 31 + 7);
-    hisc_plays = 123456789;
+            hisc_file.hiscs[i] = (uint8_t)(i * 31 + 7);
+    hisc_file.hisc_plays = 123456789;
     hisc_write();
-    bytes table(hiscs, hiscs + HISC_COUNT * HISC_SIZE);
-    memset(hiscs, 0, HISC_COUNT * HISC_SIZE);
-    hisc_plays = 0;
+    bytes table(hisc_file.hiscs, hisc_file.hiscs + HISC_COUNT * HISC_SIZE);
+    memset(hisc_file.hiscs, 0, HISC_COUNT * HISC_SIZE);
+    hisc_file.hisc_plays = 0;
     hisc_read();
-    EXPECT_EQ(123456789u, hisc_plays);
-    EXPECT_EQ(0, memcmp(table.data(), hiscs, table.size()));
+    EXPECT_EQ(123456789u, hisc_file.hisc_plays);
+    EXPECT_EQ(0, memcmp(table.data(), hisc_file.hiscs, table.size()));
 }
 
 TEST(HiscFile, OlderFileIsReadSignedAndRewrittenInTheNewLayout)
@@ -165,7 +165,7 @@ TEST(HiscFile, OlderFileIsReadSignedAndRewrittenInTheNewLayout)
     open_mode("qmb.dat", 5000, 1000, 100);
 
     // Read in file order, user ID and reserved bytes zero.
-    EXPECT_EQ(77u, hisc_plays);
+    EXPECT_EQ(77u, hisc_file.hisc_plays);
     EXPECT_EQ(700, hisc_score(0));
     EXPECT_EQ(-20, hisc_score(1));
     EXPECT_EQ("Minus", name_of(1));
@@ -178,7 +178,7 @@ TEST(HiscFile, OlderFileIsReadSignedAndRewrittenInTheNewLayout)
     ASSERT_EQ((size_t)HISC_FILE_SIZE, g.size());
     EXPECT_EQ(0, memcmp(g.data(), "ZAZAVIZ\x1A", 8));
     hisc_read();
-    EXPECT_EQ(77u, hisc_plays);
+    EXPECT_EQ(77u, hisc_file.hisc_plays);
     EXPECT_EQ("Best", name_of(0));
     EXPECT_EQ("Old Timer", name_of(1));
     EXPECT_EQ(5, hisc_score(2));
@@ -227,11 +227,11 @@ TEST(HiscFile, ShortForeignAndDamagedFilesGiveBlankSlotsAndNoCounter)
     open_mode("short.dat", 5000, 1000, 100);
     for (const file_case &c : cases) {
         write_file("short.dat", c.data);
-        hisc_plays = 55;
+        hisc_file.hisc_plays = 55;
         hisc_read();
         EXPECT_EQ(c.first3, (std::vector<int32_t>{hisc_score(0), hisc_score(1), hisc_score(2)})) << c.what;
         EXPECT_EQ(c.name0, name_of(0)) << c.what;
-        EXPECT_EQ(c.plays, hisc_plays) << c.what;
+        EXPECT_EQ(c.plays, hisc_file.hisc_plays) << c.what;
         // Blank slots: score 0, wave 1, no name, dated now.
         const uint8_t *last = hisc_entry(HISC_COUNT - 1);
         if (c.first3[2] == 0) {
@@ -382,7 +382,7 @@ TEST(HiscFile, FailedSaveKeepsTheOldFileAndSaysSoOnce)
     testing::internal::CaptureStderr();
     for (long long room : {0LL, 100LL, (long long)HISC_FILE_SIZE - 1}) {
         pc_disk_free(room);
-        hisc_plays = 999;
+        hisc_file.hisc_plays = 999;
         hisc_put32(hisc_entry(0), 123456);
         hisc_write();
         EXPECT_EQ(before, read_file("keep.dat")) << room;
@@ -398,7 +398,7 @@ TEST(HiscFile, FailedSaveKeepsTheOldFileAndSaysSoOnce)
     hisc_write();
     pc_disk_free(-1);
     hisc_read();
-    EXPECT_EQ(999u, hisc_plays);
+    EXPECT_EQ(999u, hisc_file.hisc_plays);
 }
 
 TEST(HiscFile, SwitchingToAMissingFileCarriesTheExtraTextsOver)
@@ -478,11 +478,11 @@ class Hall : public ::testing::Test {
         vdr_to_screen();
         feed.clear();
         tick_idle_hook = feeder;
-        hisc_lastscore = 0;
-        hisc_lastwave = 1;
-        hisc_showtime = 0;
-        hisc_showid = 0;
-        hisc_plays = 0; // a new file starts from the counter in memory
+        hisc_hall_state.hisc_lastscore = 0;
+        hisc_hall_state.hisc_lastwave = 1;
+        hisc_hall_state.hisc_showtime = 0;
+        hisc_hall_state.hisc_showid = 0;
+        hisc_file.hisc_plays = 0; // a new file starts from the counter in memory
         starved = 0;
         pc_remove("hall.dat");
         open_mode("hall.dat", 5000, 1000, 100);
@@ -491,7 +491,7 @@ class Hall : public ::testing::Test {
     {
         tick_idle_hook = nullptr;
         EXPECT_TRUE(feed.empty()) << feed.size() << " keys were not read";
-        EXPECT_EQ(0, hisc_depth);
+        EXPECT_EQ(0, hisc_hall_state.hisc_depth);
     }
 };
 
@@ -509,10 +509,10 @@ TEST_F(Hall, ScrollingStopsAtTheLastPage)
             {10, {0xE049, 0xE048, SC_ESCAPE}, 0}, // PgUp stops at 0, Up then does nothing
         };
     for (const scroll_case &c : cases) {
-        hisc_top = c.from;
+        hisc_hall_state.hisc_top = c.from;
         keys(c.keys);
-        hisc_hall(40);
-        EXPECT_EQ(c.to, hisc_top) << c.from;
+        hisc_hall(HISC_OP_SHOW);
+        EXPECT_EQ(c.to, hisc_hall_state.hisc_top) << c.from;
     }
 }
 
@@ -523,7 +523,7 @@ TEST_F(Hall, ScreenComesBackAfterTheHall)
         v[i] = (uint8_t)(i * 3);
     std::vector<uint8_t> before(v, v + VDR_SIZE);
     keys({SC_ESCAPE});
-    hisc_hall(40);
+    hisc_hall(HISC_OP_SHOW);
     EXPECT_EQ(0, memcmp(before.data(), v, VDR_SIZE));
 }
 
@@ -538,14 +538,14 @@ TEST_F(Hall, BlankScreenKeepsBrowsingUnseenUntilALeavingKey)
     ctrl(0x14); // Ctrl-T: text mode, black
     text("w");  // toggles unseen
     keys({SC_ESCAPE, SC_ESCAPE});
-    hisc_hall(40);
+    hisc_hall(HISC_OP_SHOW);
     // t, Ctrl down, T in graphics; Ctrl up, w, Esc in text mode; the last Esc back in graphics.
     EXPECT_EQ((std::vector<int>{0x13, 0x13, 0x13, 0x03, 0x03, 0x03, 0x13}), modes_fed);
     EXPECT_EQ(0x13, pc_getmode());
-    EXPECT_EQ(1, hisc_showtime);
-    EXPECT_EQ(0, hisc_showwave); // hisc_open turned it on, the W off
+    EXPECT_EQ(1, hisc_hall_state.hisc_showtime);
+    EXPECT_EQ(0, hisc_hall_state.hisc_showwave); // hisc_open turned it on, the W off
     EXPECT_EQ(0, memcmp(before.data(), v, VDR_SIZE));
-    hisc_showwave = 1;
+    hisc_hall_state.hisc_showwave = 1;
 }
 
 TEST_F(Hall, IWithoutQmbLeavesLikeAnyKey)
@@ -553,9 +553,9 @@ TEST_F(Hall, IWithoutQmbLeavesLikeAnyKey)
     unsetenv("QMB");
     text("it");
     keys({SC_ESCAPE});
-    hisc_hall(40);
-    EXPECT_EQ(0, hisc_showid);
-    EXPECT_EQ(0, hisc_showtime); // the hall was gone before the T came
+    hisc_hall(HISC_OP_SHOW);
+    EXPECT_EQ(0, hisc_hall_state.hisc_showid);
+    EXPECT_EQ(0, hisc_hall_state.hisc_showtime); // the hall was gone before the T came
     feed.clear();
 }
 
@@ -563,16 +563,14 @@ TEST_F(Hall, RankingGameTakesTheTypedNameAndWritesTheFile)
 {
     setenv("USER", "hopper", 1);
     unsetenv("MAIL_NAME");
-    uint32_t plays = hisc_plays;
-    hisc_lastscore = 2500; // between 3000 and 2000: place 4
-    hisc_lastwave = 6;
+    uint32_t plays = hisc_file.hisc_plays;
     text("  Zed Q");
     keys({SC_ENTER});
-    hisc_hall(50);
-    EXPECT_EQ(4, hisc_rank);
-    EXPECT_EQ(0, hisc_top);
+    hisc_game_over(2500, 6); // between 3000 and 2000: place 4
+    EXPECT_EQ(4, hisc_hall_state.hisc_rank);
+    EXPECT_EQ(0, hisc_hall_state.hisc_top);
     hisc_read(); // what the file says
-    EXPECT_EQ(plays + 1, hisc_plays);
+    EXPECT_EQ(plays + 1, hisc_file.hisc_plays);
     EXPECT_EQ(2500, hisc_score(3));
     EXPECT_EQ("Zed Q", name_of(3)); // leading blanks gone
     EXPECT_EQ(6, hisc_get16(hisc_entry(3) + HISC_WAVE));
@@ -604,11 +602,11 @@ TEST_F(Hall, GameSavedIntoWhatAnotherGameSavedMeanwhile)
     };
     for (merge_case c : {merge_case{2500, true}, merge_case{150, false}}) {
         pc_remove("hall.dat");
-        hisc_plays = 7;
+        hisc_file.hisc_plays = 7;
         open_mode("hall.dat", 5000, 1000, 100); // the file with the counter at 7
         bytes mine = read_file("hall.dat");
         // The other game's file: every score 200, and 12 games.
-        hisc_plays = 12;
+        hisc_file.hisc_plays = 12;
         for (int i = 0; i < HISC_COUNT; i++) {
             hisc_put32(hisc_entry(i), 200);
             snprintf((char *)hisc_entry(i) + HISC_NAME, HISC_NAME_SIZE, "other%d", i);
@@ -620,13 +618,13 @@ TEST_F(Hall, GameSavedIntoWhatAnotherGameSavedMeanwhile)
         write_file("hall.dat", mine);
         other_save = &theirs;
         tick_idle_hook = other_saves_then_feed;
-        hisc_lastscore = c.score;
+        hisc_hall_state.hisc_lastscore = c.score;
         text("Late");
         keys({SC_ENTER});
-        hisc_hall(50);
+        hisc_hall(HISC_OP_GAME);
         EXPECT_EQ(nullptr, other_save);
         hisc_read();
-        EXPECT_EQ(13u, hisc_plays) << c.score;
+        EXPECT_EQ(13u, hisc_file.hisc_plays) << c.score;
         int found = -1;
         for (int i = 0; i < HISC_COUNT; i++)
             if (name_of(i) == "Late")
@@ -645,11 +643,11 @@ TEST_F(Hall, GameSavedIntoWhatAnotherGameSavedMeanwhile)
 
 TEST_F(Hall, EqualToTheLastEntryDoesNotRankButCounts)
 {
-    uint32_t plays = hisc_plays;
-    hisc_lastscore = 100; // entry 99 holds 100
-    hisc_hall(50);        // no name asked: nothing is fed
+    uint32_t plays = hisc_file.hisc_plays;
+    hisc_hall_state.hisc_lastscore = 100; // entry 99 holds 100
+    hisc_hall(HISC_OP_GAME);              // no name asked: nothing is fed
     hisc_read();
-    EXPECT_EQ(plays + 1, hisc_plays);
+    EXPECT_EQ(plays + 1, hisc_file.hisc_plays);
     for (int i = 0; i < HISC_COUNT; i++)
         ASSERT_EQ(0, hisc_entry(i)[HISC_NAME]) << i;
 }
@@ -666,10 +664,10 @@ TEST_F(Hall, EscOrBlanksGiveADefaultNameNotOnTheFirstPage)
     };
     const entry_case cases[] = {{"Typed then cancelled", SC_ESCAPE}, {"    ", SC_ENTER}};
     for (const entry_case &c : cases) {
-        hisc_lastscore = 4500;
+        hisc_hall_state.hisc_lastscore = 4500;
         text(c.typed);
         keys({c.key});
-        hisc_hall(50);
+        hisc_hall(HISC_OP_GAME);
         hisc_read();
         std::string got = name_of(1);
         bool listed = false, on_page = false;
@@ -695,8 +693,8 @@ TEST_F(Hall, ListingsGoToThePrinter)
     hisc_put32(hisc_entry(0) + HISC_TIME, 86400 * 366 + 3600 + 61); // 1971-01-02 01:01:01
     hisc_write();
     long start = (long)read_file("prn.out").size();
-    hisc_hall(80);
-    hisc_hall(81);
+    hisc_hall(HISC_OP_PRINT);
+    hisc_hall(HISC_OP_PRINT_EXTRA);
     fflush(pc_printer());
     bytes all = read_file("prn.out");
     std::string out(all.begin() + start, all.end());

@@ -16,7 +16,7 @@ class HudTest : public PlayTest {
         for (int16_t n = 20; n < 30; n++)
             set_shape(n, 4, 4, 0, 0);
         set_shape(285, 4, 4, 0, 0);
-        player.mode = 0;
+        G->player.mode = 0;
     }
 };
 
@@ -34,8 +34,8 @@ TEST_F(HudTest, ScoreDigits)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.score);
         vdr_clear(0);
-        gbl_score = r.score;
-        hud_draw();
+        G->gbl_score = r.score;
+        hud_draw(G);
         for (int i = 0; i < 6; i++) {
             uint8_t want = r.digits[i] == ' ' ? 0 : (uint8_t)(20 + r.digits[i] - '0');
             EXPECT_EQ(pixel(112 + 16 * i, 6), want) << i;
@@ -58,8 +58,8 @@ TEST_F(HudTest, LevelTally)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.level);
         vdr_clear(0);
-        gbl_level = r.level;
-        hud_draw();
+        G->gbl_level = r.level;
+        hud_draw(G);
         std::vector<std::pair<int, uint8_t>> got;
         for (int x = 0; x < 50; x++) {
             uint8_t p = pixel(x, 5);
@@ -75,30 +75,30 @@ TEST_F(HudTest, ReserveLives)
     for (int16_t lives : {1, 4, 8}) {
         SCOPED_TRACE(lives);
         vdr_clear(0);
-        gbl_lives = lives;
-        hud_draw();
+        G->gbl_lives = lives;
+        hud_draw(G);
         int shown = 0;
         for (int i = 0; i < 6; i++)
             shown += pixel(315 - 10 * i, 6) == (285 & 255);
         EXPECT_EQ(shown, std::min(lives - 1, 6));
     }
     // lives lost disappear again
-    gbl_lives = 2;
-    hud_draw();
+    G->gbl_lives = 2;
+    hud_draw(G);
     EXPECT_EQ(pixel(305, 6), 0);
     EXPECT_EQ(pixel(315, 6), 285 & 255);
 }
 
 TEST_F(HudTest, PopupsRiseAndGo)
 {
-    popups_clear();
-    popup_new(100, 37, 820);
+    popups_clear(G);
+    popup_new(G, 100, 37, 820);
     EXPECT_EQ(scores[0].x, 1600);
     EXPECT_EQ(scores[0].y, 24 * 16); // its row's top, less 8
     EXPECT_EQ(scores[0].count, 25);
     int drawn = 0;
     for (int f = 0; f < 40 && scores[0].active; f++) {
-        popups_doframe();
+        popups_doframe(G);
         if (scores[0].active)
             drawn++;
     }
@@ -106,16 +106,16 @@ TEST_F(HudTest, PopupsRiseAndGo)
     EXPECT_EQ(scores[0].y, 24 * 16 - 26 * 8);
     // five at most; a sixth is dropped
     for (int i = 0; i < 6; i++)
-        popup_new((int16_t)(10 * i), 100, 821);
+        popup_new(G, (int16_t)(10 * i), 100, 821);
     int active = 0;
     for (int i = 0; i < MAX_SCORES; i++)
         active += scores[i].active;
     EXPECT_EQ(active, 5);
     EXPECT_EQ(scores[4].x, 40 * 16);
     // the horizontal position is held to pixels 5..314
-    popups_clear();
-    popup_new(1, 100, 821);
-    popups_doframe();
+    popups_clear(G);
+    popup_new(G, 1, 100, 821);
+    popups_doframe(G);
     EXPECT_EQ(scores[0].x, 80);
 }
 
@@ -124,10 +124,10 @@ TEST_F(HudTest, TimerText)
     vgaprn_font_builtin(vgaprn_font_rozez);
     auto box = [this](int16_t timer, int16_t frame, int16_t mode) {
         vdr_clear(0);
-        gbl_timer = timer;
-        gbl_frame = frame;
-        player.mode = mode;
-        hud_draw();
+        G->gbl_timer = timer;
+        G->gbl_frame = frame;
+        G->player.mode = mode;
+        hud_draw(G);
         std::vector<uint8_t> px;
         for (int y = 2; y <= 9; y++)
             for (int x = 50; x <= 81; x++)

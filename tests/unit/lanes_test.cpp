@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "game/game.h"
+#include "game/hud.h"
 #include "game/lanes.h"
 #include "play_fixture.h"
 
@@ -21,18 +23,18 @@ TEST_F(LanesTest, WaveParametersByLevel)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.level);
-        gbl_fly_due = gbl_fly_secs = gbl_goal_clock = 9;
-        wave_params(r.level);
-        EXPECT_EQ(gbl_mult, r.mult);
-        EXPECT_EQ(gbl_speed_min, r.smin);
-        EXPECT_EQ(gbl_speed_max, r.smax);
-        EXPECT_EQ(gbl_goal_interval, r.interval);
-        EXPECT_EQ(gbl_goal_clock, 0);
-        EXPECT_EQ(gbl_fly_due, 0);
-        gbl_level = r.level;
-        gbl_pass = 0;
-        init_initpass();
-        EXPECT_EQ(gbl_timer, r.timer);
+        G->gbl_fly_due = G->gbl_fly_secs = G->gbl_goal_clock = 9;
+        wave_params(G, r.level);
+        EXPECT_EQ(G->gbl_mult, r.mult);
+        EXPECT_EQ(G->gbl_speed_min, r.smin);
+        EXPECT_EQ(G->gbl_speed_max, r.smax);
+        EXPECT_EQ(G->gbl_goal_interval, r.interval);
+        EXPECT_EQ(G->gbl_goal_clock, 0);
+        EXPECT_EQ(G->gbl_fly_due, 0);
+        G->gbl_level = r.level;
+        G->gbl_pass = 0;
+        init_initpass(G);
+        EXPECT_EQ(G->gbl_timer, r.timer);
     }
 }
 
@@ -63,13 +65,13 @@ TEST_F(LanesTest, LaneCodesDecode)
         EXPECT_EQ(c.spacing, r.spacing);
     }
     lanedef_code c = lanedef_decode("2C1C");
-    EXPECT_EQ(lanedef_distance(c, 30), 60);
+    EXPECT_EQ(lanedef_distance(G, c, 30), 60);
     c = lanedef_decode("3C2F");
-    EXPECT_EQ(lanedef_distance(c, 30), 90);
+    EXPECT_EQ(lanedef_distance(G, c, 30), 90);
     c = lanedef_decode("2T3T");
-    EXPECT_EQ(lanedef_distance(c, 30), 35);
+    EXPECT_EQ(lanedef_distance(G, c, 30), 35);
     c = lanedef_decode("3U1O");
-    EXPECT_EQ(lanedef_distance(c, 30), 106);
+    EXPECT_EQ(lanedef_distance(G, c, 30), 106);
 }
 
 TEST_F(LanesTest, RoadSpeedsByDigit)
@@ -83,17 +85,17 @@ TEST_F(LanesTest, RoadSpeedsByDigit)
 }
 
 // Builds one road lane many times and returns the codes chosen.
-static std::set<std::string> codes_at_level(int16_t level, OBJ *aliens)
+static std::set<std::string> codes_at_level(game_state *G, int16_t level, OBJ *aliens)
 {
     std::set<std::string> seen;
-    gbl_level = level;
+    G->gbl_level = level;
     for (int run = 0; run < 400; run++) {
         for (int i = 0; i < MAX_ALIENS; i++)
             aliens[i] = OBJ{};
         OBJ lane{};
         lane.y = 128;
         lane.speed = run & 1 ? 20 : -20;
-        fabricate_vehicle_lane(&lane, 8);
+        fabricate_vehicle_lane(G, &lane, 8);
         int n = 0;
         for (int i = 0; i < MAX_ALIENS; i++)
             n += aliens[i].active;
@@ -117,7 +119,7 @@ static std::set<std::string> codes_at_level(int16_t level, OBJ *aliens)
 TEST_F(LanesTest, OnlyEligibleDefinitionsAtLevelOne)
 {
     // Level 1 offers "2C1O", "2C1F" and "1T1 ": two cars or one truck.
-    auto seen = codes_at_level(1, aliens);
+    auto seen = codes_at_level(G, 1, aliens);
     EXPECT_EQ(seen, (std::set<std::string>{"2C", "1T"}));
     // Level 1 road lanes all use digit 1: 24..39 right, -40..-25 left.
     for (int run = 0; run < 200; run++) {
@@ -125,7 +127,7 @@ TEST_F(LanesTest, OnlyEligibleDefinitionsAtLevelOne)
         lane.speed = run & 1 ? 1 : -1;
         for (int i = 0; i < MAX_ALIENS; i++)
             aliens[i] = OBJ{};
-        fabricate_vehicle_lane(&lane, 9);
+        fabricate_vehicle_lane(G, &lane, 9);
         if (run & 1) {
             EXPECT_GE(lane.speed, 24);
             EXPECT_LE(lane.speed, 39);
@@ -135,7 +137,7 @@ TEST_F(LanesTest, OnlyEligibleDefinitionsAtLevelOne)
         }
     }
     // From level 4 every definition can come up, buses and the utility class too.
-    auto all = codes_at_level(4, aliens);
+    auto all = codes_at_level(G, 4, aliens);
     EXPECT_TRUE(all.count("4B"));
     EXPECT_TRUE(all.count("3U"));
     EXPECT_TRUE(all.count("1B"));
@@ -145,15 +147,15 @@ TEST_F(LanesTest, WaveBuildsGoalsLogsAndWalker)
 {
     for (int16_t mode = 0; mode < 2; mode++) {
         cfg_mode = mode;
-        gbl_level = 0;
-        gbl_wavestate = 0;
-        gbl_bonus_secs = 7;
-        initwave();
-        EXPECT_EQ(gbl_level, 1);
-        EXPECT_EQ(gbl_wavestate, 1);
-        EXPECT_EQ(gbl_pass, 0);
-        EXPECT_EQ(gbl_bonus_secs, 0);
-        EXPECT_EQ(gbl_banner, 50);
+        G->gbl_level = 0;
+        G->gbl_wavestate = 0;
+        G->gbl_bonus_secs = 7;
+        initwave(G);
+        EXPECT_EQ(G->gbl_level, 1);
+        EXPECT_EQ(G->gbl_wavestate, 1);
+        EXPECT_EQ(G->gbl_pass, 0);
+        EXPECT_EQ(G->gbl_bonus_secs, 0);
+        EXPECT_EQ(G->gbl_banner, 50);
         EXPECT_EQ(snd_playing(), SND_WAVE);
         std::vector<int16_t> xs;
         for (int i = 0; i < MAX_GOALS; i++)
@@ -167,10 +169,10 @@ TEST_F(LanesTest, WaveBuildsGoalsLogsAndWalker)
             EXPECT_EQ(xs, (std::vector<int16_t>{28, 94, 160, 226, 292}));
     }
     // A second call in play does nothing but reset the width.
-    gbl_width = 100;
-    initwave();
-    EXPECT_EQ(gbl_level, 1);
-    EXPECT_EQ(gbl_width, 320);
+    G->gbl_width = 100;
+    initwave(G);
+    EXPECT_EQ(G->gbl_level, 1);
+    EXPECT_EQ(G->gbl_width, 320);
 
     int walkers = 0;
     for (int i = 0; i < MAX_ALIENS; i++) {
@@ -195,9 +197,9 @@ TEST_F(LanesTest, WaveBuildsGoalsLogsAndWalker)
     // Level 2 brings the walker at 8; from level 5 on it walks at 32.
     const int16_t pace[] = {0, 0, 8, 16, 24, 32, 32};
     for (int16_t level = 2; level <= 6; level++) {
-        gbl_wavestate = 0;
-        gbl_level = (int16_t)(level - 1);
-        initwave();
+        G->gbl_wavestate = 0;
+        G->gbl_level = (int16_t)(level - 1);
+        initwave(G);
         int n = 0;
         for (int i = 0; i < MAX_ALIENS; i++)
             if (aliens[i].active && aliens[i].type == OBJ_WALKER) {
@@ -214,9 +216,9 @@ TEST_F(LanesTest, RiverSpeedsFollowTheLevel)
     for (int16_t level : {1, 5}) {
         int lo = 1000, hi = 0;
         for (int run = 0; run < 200; run++) {
-            gbl_wavestate = 0;
-            gbl_level = (int16_t)(level - 1);
-            initwave();
+            G->gbl_wavestate = 0;
+            G->gbl_level = (int16_t)(level - 1);
+            initwave(G);
             for (int r = 3; r <= 6; r++) {
                 int s = lanes[r].speed < 0 ? -lanes[r].speed : lanes[r].speed;
                 lo = std::min(lo, s);
@@ -237,18 +239,18 @@ TEST_F(LanesTest, PassGuardsAndPassenger)
 {
     for (int run = 0; run < 300; run++) {
         cfg_mode = run & 1;
-        gbl_wavestate = 0;
-        gbl_level = 0;
-        initwave();
+        G->gbl_wavestate = 0;
+        G->gbl_level = 0;
+        initwave(G);
         // Force the worst case: every lane one way before the pass.
         for (int i = 0; i < MAX_LANES; i++)
             if (lanes[i].speed < 0)
                 lanes[i].speed = (int16_t)-lanes[i].speed;
-        gbl_timer = -1;
-        gbl_bonus_secs = 10;
-        init_initpass();
-        EXPECT_EQ(gbl_pass, 1);
-        EXPECT_EQ(gbl_bonus_secs, 9);
+        G->gbl_timer = -1;
+        G->gbl_bonus_secs = 10;
+        init_initpass(G);
+        EXPECT_EQ(G->gbl_pass, 1);
+        EXPECT_EQ(G->gbl_bonus_secs, 9);
         int river_neg = 0, road_neg = 0;
         for (int i = 3; i <= 6; i++)
             river_neg += lanes[i].speed < 0;
@@ -259,35 +261,35 @@ TEST_F(LanesTest, PassGuardsAndPassenger)
         EXPECT_GT(road_neg, 0);
         EXPECT_LT(road_neg, 4);
 
-        EXPECT_EQ(player.mode, 2);
-        EXPECT_EQ(player.y, 192);
-        EXPECT_EQ(gbl_best_y, 192);
+        EXPECT_EQ(G->player.mode, 2);
+        EXPECT_EQ(G->player.y, 192);
+        EXPECT_EQ(G->gbl_best_y, 192);
         if (cfg_mode) {
-            EXPECT_EQ(player.x16 % 256, 0);
-            EXPECT_GE(player.x16, 32 * 16);
-            EXPECT_LE(player.x16, 272 * 16);
+            EXPECT_EQ(G->player.x16 % 256, 0);
+            EXPECT_GE(G->player.x16, 32 * 16);
+            EXPECT_LE(G->player.x16, 272 * 16);
         } else {
-            EXPECT_EQ(player.x16, 2560);
+            EXPECT_EQ(G->player.x16, 2560);
         }
 
         // The passenger rides the last object of its row, hidden.
-        ASSERT_TRUE(gbl_passenger.active);
-        OBJ *c = gbl_passenger.carrier;
+        ASSERT_TRUE(G->gbl_passenger.active);
+        OBJ *c = G->gbl_passenger.carrier;
         ASSERT_NE(c, nullptr);
         EXPECT_GE(c->lane, 3);
         EXPECT_LE(c->lane, 6);
         for (OBJ *a = c + 1; a < aliens + MAX_ALIENS; a++)
             EXPECT_FALSE(a->active && a->lane == c->lane);
-        EXPECT_EQ(gbl_passenger.mode, 1);
-        EXPECT_EQ(gbl_passenger.x16, c->x16);
-        EXPECT_EQ(gbl_passenger.x, c->x16 >> 4);
-        EXPECT_GE(gbl_passenger.pdir, 0);
-        EXPECT_LE(gbl_passenger.pdir, 3);
+        EXPECT_EQ(G->gbl_passenger.mode, 1);
+        EXPECT_EQ(G->gbl_passenger.x16, c->x16);
+        EXPECT_EQ(G->gbl_passenger.x, c->x16 >> 4);
+        EXPECT_GE(G->gbl_passenger.pdir, 0);
+        EXPECT_LE(G->gbl_passenger.pdir, 3);
     }
     // A pass under way is left alone.
-    player.mode = 0;
-    init_initpass();
-    EXPECT_EQ(player.mode, 0);
+    G->player.mode = 0;
+    init_initpass(G);
+    EXPECT_EQ(G->player.mode, 0);
 }
 
 TEST_F(LanesTest, FullAlienTableSkipsObjects)
@@ -296,7 +298,7 @@ TEST_F(LanesTest, FullAlienTableSkipsObjects)
         aliens[i].active = 1;
     OBJ lane{};
     lane.speed = 30;
-    fabricate_vehicle_lane(&lane, 8);
+    fabricate_vehicle_lane(G, &lane, 8);
     for (int i = 0; i < MAX_ALIENS; i++)
         EXPECT_EQ(aliens[i].type, 0);
 }
@@ -306,15 +308,53 @@ TEST_F(LanesTest, BonusSecondsAtAWaveStart)
     // The pass set up after a wave's last goal stands still through the
     // message; the next wave's first pass adds its whole time.
     const int16_t want[] = {0, 40, 35, 30};
-    gbl_level = 0;
-    gbl_timer = 0;
+    G->gbl_level = 0;
+    G->gbl_timer = 0;
     for (int wave = 1; wave <= 4; wave++) {
-        gbl_wavestate = 0;
-        initwave();
-        init_initpass();
-        EXPECT_EQ(gbl_bonus_secs, want[wave - 1]) << wave;
+        G->gbl_wavestate = 0;
+        initwave(G);
+        init_initpass(G);
+        EXPECT_EQ(G->gbl_bonus_secs, want[wave - 1]) << wave;
         // the wave's last goal: a new pass at once, its timer full
-        gbl_pass = 0;
-        init_initpass();
+        G->gbl_pass = 0;
+        init_initpass(G);
+    }
+}
+
+// A game that ended mid-wave, with pop-ups showing, starts again from
+// nothing: its first frame builds wave 1 and its first pass.
+TEST_F(LanesTest, NewGameFromAPlayedOne)
+{
+    struct mode_case {
+        int16_t extended;
+        int32_t first_life;
+    };
+    for (const mode_case c : {mode_case{0, 20000}, mode_case{1, 10000}}) {
+        SCOPED_TRACE(c.extended);
+        cfg_mode = (uint8_t)c.extended;
+        G->gbl_score = 123450;
+        G->gbl_lives = 0;
+        G->gbl_life_next = G->gbl_life_step = 90000;
+        G->gbl_level = 7;
+        G->gbl_gameover = 1;
+        G->gbl_wavestate = 40;
+        G->gbl_bonus_secs = -12;
+        G->gbl_timer = -1;
+        popup_new(G, 100, 100, 820);
+        game_reset(G, c.extended);
+        EXPECT_EQ(G->gbl_score, 0);
+        EXPECT_EQ(G->gbl_lives, 4);
+        EXPECT_EQ(G->gbl_life_next, c.first_life);
+        EXPECT_EQ(G->gbl_life_step, c.first_life);
+        EXPECT_EQ(G->gbl_gameover, 0);
+        for (int i = 0; i < MAX_SCORES; i++)
+            EXPECT_EQ(scores[i].active, 0) << i;
+        game_frame(G);
+        EXPECT_EQ(G->gbl_level, 1);
+        EXPECT_EQ(G->gbl_wavestate, 1);
+        EXPECT_EQ(G->gbl_pass, 1);
+        EXPECT_EQ(G->gbl_timer, 40);     // the first pass's whole time
+        EXPECT_EQ(G->gbl_bonus_secs, 0); // nothing carried over from before
+        EXPECT_EQ(G->player.y, START_Y);
     }
 }

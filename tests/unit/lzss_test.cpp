@@ -130,6 +130,21 @@ TEST(Lzss, MemorySinkCutsAtCapacityAndCountsEverything)
         EXPECT_TRUE(std::equal(in.begin(), in.begin() + cap, out.begin())) << cap;
         EXPECT_EQ(out[(size_t)cap], 0xAB) << "wrote past the capacity " << cap;
     }
+    // Capacities across the last groups of a long stream of long
+    // references, where the decoder's unchecked loop hands over to the
+    // checked one.
+    bytes runs;
+    for (int k = 0; runs.size() < 9000; k++)
+        runs.insert(runs.end(), 40 + k % 23, (uint8_t)(k % 7 + 'a'));
+    bytes rz = encode(runs);
+    for (int32_t cap = 8800; cap <= 9000; cap++) {
+        bytes out((size_t)cap + 8, 0xAB);
+        int32_t n = -1;
+        lzss_decode_mem(rz.data(), (int32_t)rz.size(), out.data(), cap, &n);
+        ASSERT_EQ(n, (int32_t)runs.size()) << cap;
+        ASSERT_TRUE(std::equal(runs.begin(), runs.begin() + cap, out.begin())) << cap;
+        ASSERT_EQ(out[(size_t)cap], 0xAB) << "wrote past the capacity " << cap;
+    }
     // The block form reports the same count in the destination's length.
     lzss_block src{(int32_t)z.size(), z.data()}, dst{0, nullptr};
     lzss_decode_block(&src, &dst);
@@ -214,8 +229,16 @@ TEST(Lzss, FileDecodeAgreesWithTheMemoryFormAcrossItsBuffers)
         b = (uint8_t)(s >> 24);
     }
     EXPECT_EQ(decode_through_files(encode(noise)), noise);
-    for (const bytes &z : {bytes{0x01}, bytes{0x03, 'a'}, bytes{0x01, 'a', 0xEE}, bytes{0x00, 0xFF, 0xF5}})
+    for (const bytes &z : {bytes{0x01}, bytes{0x03, 'a'}, bytes{0x01, 'a', 0xEE}, bytes{0x00, 0xFF, 0xF5},
+                           bytes{0x00, 0xDC, 0xFF}, bytes{0x00, 0xEE, 0xFF}})
         EXPECT_EQ(decode_through_files(z), decode(z));
+    // Streams cut at every length over their last 40 bytes, where the
+    // file decoder goes from whole groups to one item at a time.
+    bytes z = encode(corpus(20000, 5));
+    for (size_t cut = z.size() - 40; cut <= z.size(); cut++) {
+        bytes part(z.begin(), z.begin() + (long)cut);
+        ASSERT_EQ(decode_through_files(part), decode(part)) << cut;
+    }
 }
 
 TEST(LzssDeath, OutOfMemoryEndsWithStatus1)

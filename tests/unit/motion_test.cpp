@@ -45,9 +45,9 @@ TEST_F(MotionTest, VehiclesWrapAndFaceTheirWay)
     OBJ &a = aliens[0], &b = aliens[1];
     a = mkobj({1, OBJ_ROAD, 6, 0, 5110, 0, 128, 0, 0, 0, 0, 8});
     b = mkobj({1, OBJ_ROAD, 6, 0, 5, 0, 144, 0, 0, 0, 0, 9});
-    aliens_doaliens(1); // river call: the road stays put
+    aliens_doaliens(G, 1); // river call: the road stays put
     EXPECT_EQ(a.x16, 5110);
-    aliens_doaliens(0);
+    aliens_doaliens(G, 0);
     EXPECT_EQ(a.x16, 10);
     EXPECT_EQ(a.x, 0);
     EXPECT_EQ(a.shape, 206);
@@ -63,7 +63,7 @@ TEST_F(MotionTest, LanePhaseWrapsModulo65536)
     lanes[3].speed = 100;
     lanes[4].x16 = -32760;
     lanes[4].speed = -100;
-    aliens_doaliens(1);
+    aliens_doaliens(G, 1);
     EXPECT_EQ(lanes[3].x16, (int16_t)(32760 + 100 - 65536));
     EXPECT_EQ(lanes[4].x16, (int16_t)(-32760 - 100 + 65536));
     EXPECT_EQ(lanes[3].x, lanes[3].x16 >> 4);
@@ -83,14 +83,14 @@ TEST_F(MotionTest, RiverObjectsShareTheLanePhase)
     // Checked between the river call and the road call, where the player
     // reads the lane's phase.
     for (int f = 0; f < 300; f++) {
-        aliens_doaliens(1);
+        aliens_doaliens(G, 1);
         for (int i = 0; i < 6; i++) {
             const OBJ &a = aliens[i];
-            ASSERT_EQ(a.x16 & 15, gbl_lanes[a.lane].x16 & 15);
+            ASSERT_EQ(a.x16 & 15, G->gbl_lanes[a.lane].x16 & 15);
             ASSERT_GE(a.x16, 0);
             ASSERT_LT(a.x16, 5120);
         }
-        aliens_doaliens(0);
+        aliens_doaliens(G, 0);
     }
     EXPECT_EQ(aliens[0].shape, 401);
     EXPECT_EQ(aliens[3].shape, 710);
@@ -103,9 +103,9 @@ TEST_F(MotionTest, SpeedUpStopsAt112)
     lanes[7].speed = 0; // the median never moves
     int reached = 0;
     for (int run = 0; run < 2000; run++) {
-        gbl_speedup_acc = 249;
-        lanes_speedup();
-        ASSERT_EQ(gbl_speedup_acc, 0);
+        G->gbl_speedup_acc = 249;
+        lanes_speedup(G);
+        ASSERT_EQ(G->gbl_speedup_acc, 0);
     }
     for (int i = 0; i < MAX_LANES; i++) {
         int s = lanes[i].speed < 0 ? -lanes[i].speed : lanes[i].speed;
@@ -120,10 +120,10 @@ TEST_F(MotionTest, SpeedUpStopsAt112)
     }
     EXPECT_GT(reached, 0);
     // Below the threshold nothing happens.
-    gbl_level = 5;
-    gbl_speedup_acc = 200;
-    lanes_speedup();
-    EXPECT_EQ(gbl_speedup_acc, 205);
+    G->gbl_level = 5;
+    G->gbl_speedup_acc = 200;
+    lanes_speedup(G);
+    EXPECT_EQ(G->gbl_speedup_acc, 205);
 }
 
 TEST_F(MotionTest, WalkerAimsTheShortWayRound)
@@ -141,10 +141,10 @@ TEST_F(MotionTest, WalkerAimsTheShortWayRound)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.px);
-        player.x = r.px;
+        G->player.x = r.px;
         OBJ &w = aliens[0];
         w = mkobj({1, OBJ_WALKER, 0, 0, (int16_t)(r.wx * 16), r.wx, 112, 16, 0, 0, 0, 7});
-        aliens_doaliens(1);
+        aliens_doaliens(G, 1);
         EXPECT_EQ(w.dir, r.dir);
         EXPECT_GE(w.count, 15);
         EXPECT_LE(w.count, 34);
@@ -152,8 +152,8 @@ TEST_F(MotionTest, WalkerAimsTheShortWayRound)
         EXPECT_EQ(w.shape >= 760, r.dir < 0);
         // it keeps its way until the count runs out
         int16_t c = w.count;
-        player.x = (int16_t)(r.px + 160);
-        aliens_doaliens(1);
+        G->player.x = (int16_t)(r.px + 160);
+        aliens_doaliens(G, 1);
         EXPECT_EQ(w.dir, r.dir);
         EXPECT_EQ(w.count, c - 1);
     }
@@ -162,22 +162,22 @@ TEST_F(MotionTest, WalkerAimsTheShortWayRound)
 TEST_F(MotionTest, UnknownTypeEndsTheProgram)
 {
     aliens[4] = mkobj({1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_EXIT(aliens_doaliens(1), ::testing::ExitedWithCode(105), "");
+    EXPECT_EXIT(aliens_doaliens(G, 1), ::testing::ExitedWithCode(105), "");
     // an inactive entry is never looked at
     aliens[4].active = 0;
-    aliens_doaliens(1);
+    aliens_doaliens(G, 1);
 }
 
 TEST_F(MotionTest, EraseRestoresWhatWasDrawn)
 {
     lanes[8].speed = 30;
     aliens[0] = mkobj({1, OBJ_ROAD, 0, 0, 5100, 0, 128, 0, 0, 0, 0, 8});
-    aliens_doaliens(0);
+    aliens_doaliens(G, 0);
     bool drawn = false;
     for (int x = 0; x < 320; x++)
         drawn |= pixel(x, 130) != 0;
     EXPECT_TRUE(drawn);
-    game_erase();
+    game_erase(G);
     for (int x = 0; x < 320; x++)
         ASSERT_EQ(pixel(x, 130), 0) << x;
 }
@@ -190,36 +190,36 @@ TEST_F(MotionTest, SoakThroughTheLevels)
     for (int16_t level = 1; level <= 40; level++) {
         SCOPED_TRACE(level);
         cfg_mode = (uint8_t)(level & 1);
-        gbl_level = (int16_t)(level - 1);
-        gbl_wavestate = 0;
-        initwave();
-        ASSERT_EQ(gbl_level, level);
+        G->gbl_level = (int16_t)(level - 1);
+        G->gbl_wavestate = 0;
+        initwave(G);
+        ASSERT_EQ(G->gbl_level, level);
         for (int f = 0; f < 400; f++) {
-            gbl_frame++;
+            G->gbl_frame++;
             memset((void *)kbd_table, 0, sizeof kbd_table);
             const uint8_t arrows[4] = {SC_UP, SC_RIGHT, SC_DOWN, SC_LEFT};
             kbd_table[arrows[pc_random(4)]] = KBD_DOWN;
-            if (gbl_pass == 0)
-                init_initpass();
-            if (player.mode == 2)
-                player.count = 3;
-            game_erase();
-            goals_doframe();
-            aliens_doaliens(1);
-            player_doframe();
-            passenger_doframe();
-            aliens_doaliens(0);
-            hud_draw();
+            if (G->gbl_pass == 0)
+                init_initpass(G);
+            if (G->player.mode == 2)
+                G->player.count = 3;
+            game_erase(G);
+            goals_doframe(G);
+            aliens_doaliens(G, 1);
+            player_doframe(G);
+            passenger_doframe(G);
+            aliens_doaliens(G, 0);
+            hud_draw(G);
             snd_doframe();
-            popups_doframe();
+            popups_doframe(G);
             vdr_show(1);
-            if (gbl_gameover) {
-                gbl_gameover = 0;
-                gbl_lives = 4;
-                gbl_pass = 0;
+            if (G->gbl_gameover) {
+                G->gbl_gameover = 0;
+                G->gbl_lives = 4;
+                G->gbl_pass = 0;
             }
-            if (gbl_wavestate != 1)
-                gbl_wavestate = 1; // stay in this wave
+            if (G->gbl_wavestate != 1)
+                G->gbl_wavestate = 1; // stay in this wave
             for (int i = 0; i < MAX_ALIENS; i++) {
                 if (!aliens[i].active)
                     continue;
@@ -227,11 +227,11 @@ TEST_F(MotionTest, SoakThroughTheLevels)
                 ASSERT_LT(aliens[i].x16, 5120);
                 ASSERT_EQ(aliens[i].x, aliens[i].x16 >> 4);
             }
-            ASSERT_GE(player.y, 32);
-            ASSERT_LE(player.y, 192);
-            if (gbl_passenger.active) {
-                ASSERT_GE(gbl_passenger.x16, 0);
-                ASSERT_LT(gbl_passenger.x16, 5120);
+            ASSERT_GE(G->player.y, 32);
+            ASSERT_LE(G->player.y, 192);
+            if (G->gbl_passenger.active) {
+                ASSERT_GE(G->gbl_passenger.x16, 0);
+                ASSERT_LT(G->gbl_passenger.x16, 5120);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "art/loadat.h"
+#include "game/game.h"
 #include "game/obj.h"
 #include "game/snd.h"
 #include "gfx/shape.h"
@@ -39,7 +40,8 @@ class PlayTest : public ::testing::Test {
     std::vector<std::vector<uint8_t>> blocks;
     std::vector<SHAPE *> slots;
     artlist saved_art{};
-    OBJ *saved[4] = {};
+    game_state state{};
+    game_state *G = &state; // the game the test plays, on the tables above
 
     // Sprite n: w x h, hot spot (hx, hy), solid colour n & 255 (1 for 0).
     void set_shape(int16_t n, uint16_t w, uint16_t h, int16_t hx, int16_t hy)
@@ -58,14 +60,10 @@ class PlayTest : public ::testing::Test {
 
     void SetUp() override
     {
-        saved[0] = gbl_aliens;
-        saved[1] = gbl_goals;
-        saved[2] = gbl_lanes;
-        saved[3] = gbl_scores;
-        gbl_aliens = aliens;
-        gbl_goals = goals;
-        gbl_lanes = lanes;
-        gbl_scores = scores;
+        G->gbl_aliens = aliens;
+        G->gbl_goals = goals;
+        G->gbl_lanes = lanes;
+        G->gbl_scores = scores;
         saved_art = gbl_art;
         blocks.reserve(ART_COUNT + 16);
         slots.assign(ART_COUNT, nullptr);
@@ -84,25 +82,17 @@ class PlayTest : public ::testing::Test {
         set_shape(700, 48, 14, 24, 0);
         set_shape(710, 48, 14, 24, 0);
 
-        player = OBJ{};
-        gbl_passenger = OBJ{};
-        gbl_level = 1;
-        gbl_lives = 4;
-        gbl_score = 0;
-        gbl_life_next = gbl_life_step = 20000;
-        gbl_mult = 1;
-        gbl_timer = 40;
-        gbl_bonus_secs = 0;
-        gbl_wavestate = 1;
-        gbl_gameover = 0;
-        gbl_pass = 1;
-        gbl_best_y = 192;
-        gbl_frame = 0;
-        gbl_banner = 0;
-        gbl_width = 320;
-        gbl_speedup_acc = 0;
+        // A Classic game in play in level 1: the wave built, the pass
+        // under way with the timer running.
         cfg_mode = 0;
-        snd_on = 1;
+        game_reset(G, cfg_mode);
+        G->gbl_level = 1;
+        G->gbl_mult = 1;
+        G->gbl_timer = 40;
+        G->gbl_wavestate = 1;
+        G->gbl_pass = 1;
+        G->gbl_best_y = START_Y;
+        snd_set(1);
         snd_stop();
         vdr_init();
         vdr_to_buffer();
@@ -118,10 +108,6 @@ class PlayTest : public ::testing::Test {
         snd_stop();
         memset((void *)kbd_table, 0, sizeof kbd_table);
         gbl_art = saved_art;
-        gbl_aliens = saved[0];
-        gbl_goals = saved[1];
-        gbl_lanes = saved[2];
-        gbl_scores = saved[3];
     }
 
     uint8_t pixel(int x, int y) const

@@ -10,7 +10,7 @@ class SndTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        snd_on = 1;
+        snd_set(1);
         snd_stop();
     }
     void TearDown() override
@@ -84,11 +84,11 @@ TEST_F(SndTest, SwitchedOffIsSilentAtTheNextFrame)
     snd_play(SND_DEATH);
     run(2);
     EXPECT_NE(pc_speaker_hz(), 0u);
-    snd_on = 0;
+    snd_set(0);
     EXPECT_EQ(run(1), (std::vector<unsigned>{0}));
     snd_play(SND_GOAL); // discarded while off
     run(1);
-    snd_on = 1;
+    snd_set(1);
     EXPECT_EQ(run(2), (std::vector<unsigned>{0, 0}));
     EXPECT_EQ(snd_playing(), -1);
 }
@@ -110,7 +110,7 @@ TEST_F(SndTest, EnvironmentOverridesTheConfiguration)
             unsetenv("QMBSOUND");
         cfg_sound = r.cfg;
         snd_env();
-        EXPECT_EQ(snd_on, r.want);
+        EXPECT_EQ(snd_is_on(), r.want);
     }
     unsetenv("QMBSOUND");
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/title.h"
-#include "hiscore/hisc.h"
+#include "hiscore/hall.h"
 #include "platform/pc.h"
 #include "services/cfg.h"
 
@@ -46,10 +46,10 @@ TEST(Modes, EachSetsItsScoreFileAndDefaultsAndSaves)
         SCOPED_TRACE(r.file);
         r.fn();
         EXPECT_EQ(cfg_mode, r.mode);
-        EXPECT_EQ(std::string(hisc_path), r.file);
-        EXPECT_EQ(hisc_dflt_top, r.top);
-        EXPECT_EQ(hisc_dflt_step, r.step);
-        EXPECT_EQ(hisc_dflt_min, r.min);
+        EXPECT_EQ(std::string(hisc_file.hisc_path), r.file);
+        EXPECT_EQ(hisc_file.hisc_dflt_top, r.top);
+        EXPECT_EQ(hisc_file.hisc_dflt_step, r.step);
+        EXPECT_EQ(hisc_file.hisc_dflt_min, r.min);
         EXPECT_EQ(saved_mode("modes.ini"), r.mode);
     }
     // At start-up, any non-zero flag is Extended.
