@@ -179,12 +179,14 @@ uint64_t hash_words(uint64_t h, const uint8_t *p, size_t n)
 // start every time, so the figure does not depend on the frame count asked
 // for.  The expected hashes were taken from the build before the drawing
 // code was made fast: the same hash means every pixel of every frame is
-// unchanged.  The game archive's was taken again when the art was redrawn
-// (the art of before gives the old value, 0xE8CF4F8B306ECEA9, still); the
-// stand-ins' is the one of before the speed work.
+// unchanged.  Both were taken again when the calendar clock came to follow
+// the tick count (the per-second step, and with it the timer and the
+// things it paces, now falls on other frames: 0x66BB104235E74DCA with the
+// redrawn art and 0x7B3B7401B7F9FAF2 with the stand-ins before that);
+// the art of before the redraw gave 0xE8CF4F8B306ECEA9.
 constexpr long FRAMES_HASHED = 2000;
-constexpr uint64_t FRAMES_HASH_GAME = 0x66BB104235E74DCAull;    // with the game's zep archive
-constexpr uint64_t FRAMES_HASH_STANDIN = 0x7B3B7401B7F9FAF2ull; // with the stand-in sprites
+constexpr uint64_t FRAMES_HASH_GAME = 0x3106D84E510E80C7ull;    // with the game's zep archive
+constexpr uint64_t FRAMES_HASH_STANDIN = 0x2834AEACC4CA065Cull; // with the stand-in sprites
 
 void hash_frames(game_state *G, bool game_art)
 {
