@@ -1,6 +1,6 @@
 # Zep: the two commands a player or a developer types.
 #   make play   installs what is missing, builds the game, the tool and the data, and starts the game
-#   make test   the same set-up, then builds the sanitizer build and runs every test
+#   make test   the same set-up, then checks the house style, builds the sanitizer build and runs every test
 # make build is the part both share.
 #   make install     the game and the tool (stripped), the data, a menu entry, icons and manual
 #                    pages under PREFIX (default /usr/local; DESTDIR stages them elsewhere); asks
@@ -16,14 +16,15 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev \
          xvfb x11-utils xdotool file
 # What only the tests need beyond that: Python for the scripted tests, man
-# and lintian for the manual pages and the package.
-TEST_PKGS := python3 man-db lintian
+# and lintian for the manual pages and the package, clang-format for the
+# house style.
+TEST_PKGS := python3 man-db lintian clang-format
 # The page's build; its test in a real browser, driven from Python.
 WEB_PKGS     := emscripten
 BROWSER_PKGS := chromium python3
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps test-deps web-deps browser-deps build play test fuzz bench screenshots clean install uninstall package web web-serve
+.PHONY: all deps test-deps web-deps browser-deps build play test format-check fuzz bench screenshots clean install uninstall package web web-serve
 all: build
 
 deps:
@@ -73,7 +74,7 @@ web-serve: web
 # in a temporary directory of its own (open to all as /tmp is: a test runs
 # the game as another user): a zep-* file or directory any test leaves there
 # fails the run.
-test: build web browser-deps test-deps
+test: build web browser-deps test-deps format-check
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF -DZEP_WEB_SITE=$(CURDIR)/build-web
 	cmake --build build-test -j $(JOBS)
@@ -83,6 +84,14 @@ test: build web browser-deps test-deps
 	status=$$?; left=$$(cd $$tmp && ls -d zep-* 2> /dev/null); \
 	if [ -n "$$left" ]; then echo "make test: left in the temporary directory:" $$left >&2; status=1; fi; \
 	rm -rf $$tmp; exit $$status
+
+# The house style (.clang-format): every C++ file of the sources must be as
+# clang-format 14 leaves it; the check names each file and line that is not.
+CLANG_FORMAT ?= clang-format-14
+FORMAT_DIRS  := game gfx art input hiscore services viewer platform tools tests bench
+format-check: test-deps
+	@files=$$(find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' | sort) && [ -n "$$files" ] && \
+	  $(CLANG_FORMAT) --dry-run --Werror $$files && echo "format-check: every file as $(CLANG_FORMAT) leaves it"
 
 # Every fuzz target for FUZZ_SECONDS each (default 600), from its committed
 # seeds (tests/fuzz/corpus/NAME) and what the test command found; run after

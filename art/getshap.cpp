@@ -8,7 +8,6 @@
 
 #include "art/artfail.h"
 #include "art/lzss.h"
-#include "input/kbd.h"
 #include "platform/pc.h"
 #include "services/ab.h"
 
@@ -82,7 +81,7 @@ void free_slot(int h)
     if (!art_fail_trap) {
         pc_setmode(3);
         pc_con_write(msg);
-        kbd_getkey();
+        ab_getkey();
     }
     art_fail(AB_GENERIC, msg, 0);
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int SCREEN_W = 320;
-constexpr int SCREEN_H = 200;
 constexpr int MEM_HEAD = 777;   // kind, x, y, w, h, palette
 constexpr size_t SPARE = 32000; // memory that must stay free after a snapshot
 // The DOS block had 49 bytes of name; a host path needs more.
@@ -45,7 +43,7 @@ int16_t get16(const uint8_t *p)
 
 bool on_screen(int x, int y, int w, int h)
 {
-    return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= SCREEN_W && y + h <= SCREEN_H;
+    return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= VGA_W && y + h <= VGA_H;
 }
 
 } // namespace
@@ -76,7 +74,7 @@ uint8_t *vgazip_fast(int16_t x, int16_t y, int16_t w, int16_t h)
             pal_get_range(b + 9, 256, 0);
         uint8_t *p = b + MEM_HEAD;
         for (int r = 0; r < h; r++, p += w)
-            memcpy(p, vram + (y + r) * SCREEN_W + x, (size_t)w);
+            memcpy(p, vram + (y + r) * VGA_W + x, (size_t)w);
         return b;
     }
 
@@ -104,7 +102,7 @@ uint8_t *vgazip_fast(int16_t x, int16_t y, int16_t w, int16_t h)
         fwrite(pal, 1, sizeof pal, f);
     }
     for (int r = 0; r < h; r++)
-        fwrite(vram + (y + r) * SCREEN_W + x, 1, (size_t)w, f);
+        fwrite(vram + (y + r) * VGA_W + x, 1, (size_t)w, f);
     // A snapshot that did not reach the disk is no snapshot.
     bool ok = !ferror(f);
     ok = (fclose(f) == 0) && ok;
@@ -127,7 +125,7 @@ void vgazip_restore(uint8_t *b)
             pal_set_range(b + 9, 256, 0);
         const uint8_t *p = b + MEM_HEAD;
         for (int r = 0; r < h; r++, p += w)
-            memcpy(vram + (y + r) * SCREEN_W + x, p, (size_t)w);
+            memcpy(vram + (y + r) * VGA_W + x, p, (size_t)w);
     } else {
         const char *name = (const char *)b + 1;
         FILE *f = pc_fopen(name, "rb");
@@ -141,7 +139,7 @@ void vgazip_restore(uint8_t *b)
             if (ok && Z.save_palette && fread(pal, 1, sizeof pal, f) == sizeof pal)
                 pal_set_range(pal, 256, 0);
             for (int r = 0; ok && r < h; r++)
-                ok = fread(vram + (y + r) * SCREEN_W + x, 1, (size_t)w, f) == (size_t)w;
+                ok = fread(vram + (y + r) * VGA_W + x, 1, (size_t)w, f) == (size_t)w;
             fclose(f);
             pc_remove(name);
         }

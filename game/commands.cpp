@@ -7,6 +7,7 @@
 #include "game/commands.h"
 
 #include "game/obj.h"
+#include "game/shell.h"
 #include "game/snd.h"
 #include "gfx/vdr.h"
 #include "hiscore/hall.h"
@@ -14,7 +15,6 @@
 #include "platform/pc.h"
 #include "services/ab.h"
 #include "services/dbg.h"
-#include "services/shell.h"
 #include "viewer/filevue.h"
 
 void game_help()

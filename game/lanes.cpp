@@ -16,7 +16,7 @@
 #include "services/cfg.h"
 #include "services/dbg.h"
 
-const LaneDef lanedefs[LANEDEF_COUNT] = {
+const lanedef lanedefs[LANEDEF_COUNT] = {
     {"2C1O", 1}, {"2C1F", 1}, {"2C1C", 2}, {"2C1T", 2}, {"3C2C", 3}, {"3C2F", 2}, {"1T1 ", 1}, {"1T3 ", 2}, {"2T2O", 2},
     {"2T3T", 3}, {"1B3 ", 2}, {"1B4 ", 4}, {"2B2O", 2}, {"4B1O", 3}, {"1U3 ", 3}, {"2U2C", 2}, {"3U1T", 4}, {"2U2T", 4},
 };
@@ -34,9 +34,9 @@ int16_t sign16(int16_t v)
 } // namespace
 
 // code holds at least four characters (the table's field is zero-filled).
-LaneCode lanedef_decode(const char *code)
+lanedef_code lanedef_decode(const char *code)
 {
-    LaneCode c;
+    lanedef_code c;
     int16_t n = (int16_t)(code[0] - '0');
     c.count = n < 1 ? 1 : n > 5 ? 5 : n;
     switch (code[1]) {
@@ -65,7 +65,7 @@ LaneCode lanedef_decode(const char *code)
     return c;
 }
 
-int16_t lanedef_distance(game_state *G, const LaneCode &c, int16_t w)
+int16_t lanedef_distance(game_state *G, const lanedef_code &c, int16_t w)
 {
     switch (c.spacing) {
     case 'C': return (int16_t)(2 * w);
@@ -206,10 +206,10 @@ void fabricate_vehicle_lane(game_state *G, OBJ *lane, int16_t laneno)
         if (lanedefs[idx].minlevel <= G->gbl_level)
             break;
     }
-    const LaneDef &def = lanedefs[idx];
+    const lanedef &def = lanedefs[idx];
     dbg_printf("For laneno=%u, I chose the '%s' lanedef\n", (unsigned)(uint16_t)laneno, def.code);
 
-    LaneCode c = lanedef_decode(def.code);
+    lanedef_code c = lanedef_decode(def.code);
     int16_t kind = (int16_t)(c.first + pc_random(c.kinds));
     int16_t w = game_shape_width((int16_t)(200 + 2 * kind));
     int16_t dist = lanedef_distance(G, c, w);

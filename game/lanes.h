@@ -16,26 +16,26 @@ void lanes_speedup(game_state *G);
 
 // A road lane definition: "count, class, speed digit, spacing" and the
 // first level at which it may be chosen.
-struct LaneDef {
+struct lanedef {
     char code[10];
     int16_t minlevel;
 };
 enum { LANEDEF_COUNT = 18 };
 // The road lane definitions, in the order a random draw indexes them (a
 // constant table, shared with the tests that check its rules).
-extern const LaneDef lanedefs[LANEDEF_COUNT];
+extern const lanedef lanedefs[LANEDEF_COUNT];
 
 // A lane definition's code taken apart (clamped as the game reads it).
-struct LaneCode {
+struct lanedef_code {
     int16_t count; // vehicles in the lane, 1..5
     int16_t first; // first vehicle kind of the class
     int16_t kinds; // number of kinds in the class
     int16_t speed; // speed digit, 0..4
     char spacing;  // 'C', 'F', 'T' or 'O'
 };
-LaneCode lanedef_decode(const char *code);
+lanedef_code lanedef_decode(const char *code);
 // Pixels from one vehicle's start to the next, for vehicles w pixels wide.
-int16_t lanedef_distance(game_state *G, const LaneCode &c, int16_t w);
+int16_t lanedef_distance(game_state *G, const lanedef_code &c, int16_t w);
 // A road lane's speed before its random jitter: the digit's speed in the
 // direction of dirspeed.
 int16_t road_lane_speed(int16_t dirspeed, int16_t digit);

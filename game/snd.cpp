@@ -38,17 +38,17 @@ const int16_t fx_fly[] = {1000, 1000, 1300, 1300, 1200, 1200, 1500, 1500, 1300, 
 const int16_t fx_life[] = {250, 250, 312, 312, 384, 384, 500,  500,  500,  500,  384, 384, 500,  500,  500,  500,  0,
                            500, 500, 625, 625, 769, 769, 1000, 1000, 1000, 1000, 769, 769, 1000, 1000, 1000, 1000, -1};
 
-struct Effect {
+struct snd_effect {
     const int16_t *list; // the tones, -1 terminated
     int16_t prio;        // a playing effect yields only to an equal or higher one
 };
 
-const Effect effects[SND_COUNT] = {
+const snd_effect effects[SND_COUNT] = {
     {fx_warn, 100},  {fx_hop, 10},  {fx_death, 50}, {fx_goal, 40},  {fx_wave, 40},
     {fx_pickup, 40}, {fx_done, 40}, {fx_fly, 40},   {fx_life, 110},
 };
 
-struct Sequencer {
+struct snd_sequencer {
     int16_t snd_on;      // the sound switch, nonzero = on
     const int16_t *list; // the effect playing, null when none
     int16_t index;       // its next tone
@@ -56,7 +56,7 @@ struct Sequencer {
     int16_t was_on;      // snd_on at the previous step, to hush on a switch-off
     int16_t playing;     // its effect number, -1 when none
 };
-Sequencer seq = {0, nullptr, 0, 0, 0, -1};
+snd_sequencer seq = {0, nullptr, 0, 0, 0, -1};
 
 void seq_clear()
 {
@@ -74,7 +74,7 @@ void snd_play(int16_t n)
     // rather than read past it.
     if (n < 0 || n >= SND_COUNT)
         return;
-    const Effect &e = effects[n];
+    const snd_effect &e = effects[n];
     if (!e.list)
         return;
     if (seq.list && e.prio < seq.prio)

@@ -1,8 +1,7 @@
-// shape.cpp - shapes in memory: art lists, hot spots, trimming, plain
-// shapes on the drawing target, recolouring.
+// shape.cpp - shapes in memory: art lists, hot spots, trimming,
+// recolouring.  Drawing them is vdr's.
 #include "gfx/shape.h"
 
-#include "gfx/vdr.h"
 #include "platform/pc.h"
 #include "services/ab.h"
 
@@ -180,75 +179,6 @@ void vgashap_overlay(VGASHAP *dst, const VGASHAP *src, int16_t x, int16_t y, con
             dp[row * dst->w + col] = table ? table[p] : p;
         }
     }
-}
-
-enum plain_op { P_PUT, P_MASKED, P_PUNCH };
-
-namespace {
-
-// Plain shapes go straight to the target with no clip rectangle; pixels
-// past the target's edges are dropped rather than written past it.
-void plain(int x, int y, const VGASHAP *v, plain_op op)
-{
-    uint8_t *t = vdr_target.pix;
-    if (!v || !t)
-        return;
-    const int tw = vdr_target.width, th = vdr_target.height;
-    const int w = v->w, h = v->h;
-    const uint8_t *sp = vgashap_pixels(v);
-    int j0 = x < 0 ? -x : 0, j1 = x + w > tw ? tw - x : w;
-    int i0 = y < 0 ? -y : 0, i1 = y + h > th ? th - y : h;
-    for (int i = i0; i < i1; i++) {
-        const uint8_t *s = sp + i * w;
-        uint8_t *d = t + (y + i) * tw + x;
-        for (int j = j0; j < j1; j++) {
-            switch (op) {
-            case P_PUT: d[j] = s[j]; break;
-            case P_MASKED:
-                if (s[j])
-                    d[j] = s[j];
-                break;
-            case P_PUNCH:
-                if (s[j])
-                    d[j] = 0;
-                break;
-            }
-        }
-    }
-}
-
-} // namespace
-
-void vgashap_put(int16_t x, int16_t y, const VGASHAP *v)
-{
-    plain(x, y, v, P_PUT);
-}
-void vgashap_put_fast(int16_t x, int16_t y, const VGASHAP *v)
-{
-    plain(x, y, v, P_PUT);
-}
-void vgashap_put_masked(int16_t x, int16_t y, const VGASHAP *v)
-{
-    plain(x, y, v, P_MASKED);
-}
-void vgashap_punch(int16_t x, int16_t y, const VGASHAP *v)
-{
-    plain(x, y, v, P_PUNCH);
-}
-
-void vgashap_get(int16_t x, int16_t y, int16_t w, int16_t h, VGASHAP *dst)
-{
-    dst->w = (uint16_t)w;
-    dst->h = (uint16_t)h;
-    uint8_t *dp = vgashap_pixels(dst);
-    const uint8_t *t = vdr_target.pix;
-    const int tw = vdr_target.width, th = vdr_target.height;
-    for (int i = 0; i < h; i++)
-        for (int j = 0; j < w; j++) {
-            int tx = x + j, ty = y + i;
-            bool in = t && tx >= 0 && tx < tw && ty >= 0 && ty < th;
-            dp[i * w + j] = in ? t[ty * tw + tx] : 0;
-        }
 }
 
 uint16_t vgashap_size(uint16_t w, uint16_t h)

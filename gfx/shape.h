@@ -6,7 +6,7 @@
 // VGASHAP (width, height, pixels), so a plain-shape routine works on a SHAPE
 // through shape_plain().  The archive loaders write these blocks as bytes,
 // little-endian, exactly as they lie in the files; the structs below only
-// name the header fields of that layout.
+// name the header fields of that layout.  Drawing shapes is vdr.h's.
 #pragma once
 #include <bit>
 #include <cstddef>
@@ -90,13 +90,4 @@ void vgashap_trim(const VGASHAP *src, VGASHAP *dst, int16_t left, int16_t top, i
 // Draws src into dst at (x, y), transparent, through table when not null.
 void vgashap_overlay(VGASHAP *dst, const VGASHAP *src, int16_t x, int16_t y, const uint8_t *table);
 
-// Plain shapes and the drawing target vdr_target (rows of 320 bytes).
-// Pixels that would fall outside the target are dropped.
-void vgashap_put(int16_t x, int16_t y, const VGASHAP *v);        // opaque
-void vgashap_put_fast(int16_t x, int16_t y, const VGASHAP *v);   // opaque, v must not be null
-void vgashap_put_masked(int16_t x, int16_t y, const VGASHAP *v); // non-zero pixels only
-void vgashap_punch(int16_t x, int16_t y, const VGASHAP *v);      // zero where v is non-zero
-// Reads the w x h rectangle at (x, y) into dst (room for w * h + 4 bytes);
-// places outside the target read 0.
-void vgashap_get(int16_t x, int16_t y, int16_t w, int16_t h, VGASHAP *dst);
 uint16_t vgashap_size(uint16_t w, uint16_t h); // w * h + 4

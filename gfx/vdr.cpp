@@ -1,4 +1,5 @@
-// vdr.cpp - the off-screen frame, its dirty tiles and the clipped blits.
+// vdr.cpp - the off-screen frame, its dirty tiles, the clipped blits and
+// plain shapes on the drawing target.
 #include "gfx/vdr.h"
 
 #include "gfx/shape.h"
@@ -17,7 +18,7 @@ RECT vdr_clip;
 uint16_t vdr_hits;
 // The screen until someone says otherwise; its memory exists once the
 // machine has started, so vdr_init points it there.
-vdr_surface vdr_target = {nullptr, VDR_WIDTH, VDR_HEIGHT};
+vdr_surface vdr_target = {nullptr, VGA_W, VGA_H};
 
 namespace {
 
@@ -183,17 +184,17 @@ void blit(int x, int y, const SHAPE *s, uint8_t color)
     mark_tiles(x0, y0, x1, y1, 1);
 
     const int n = x1 - x0 + 1;
-    const int first = y0 * VDR_WIDTH + x0;
+    const int first = y0 * VGA_W + x0;
     uint8_t *d = vdr_frame + first;
     const uint8_t *bg = vdr_background ? vdr_background + first : nullptr;
     const uint8_t bgcolor = (uint8_t)vdr_bgcolor;
     switch (op) {
     case B_DRAW:
-        for (int row = y0; row <= y1; row++, src += w, d += VDR_WIDTH)
+        for (int row = y0; row <= y1; row++, src += w, d += VGA_W)
             masked_row(d, src, nullptr, n, op_draw{});
         break;
     case B_HITS:
-        for (int row = y0; row <= y1; row++, src += w, d += VDR_WIDTH)
+        for (int row = y0; row <= y1; row++, src += w, d += VGA_W)
             for (int i = 0; i < n; i++)
                 if (src[i]) {
                     if (d[i])
@@ -203,27 +204,27 @@ void blit(int x, int y, const SHAPE *s, uint8_t color)
         break;
     case B_PUT:
     case B_PUT_ROWS:
-        for (int row = y0; row <= y1; row++, src += w, d += VDR_WIDTH)
+        for (int row = y0; row <= y1; row++, src += w, d += VGA_W)
             copy_row(d, src, n);
         break;
     case B_COLOR:
-        for (int row = y0; row <= y1; row++, src += w, d += VDR_WIDTH)
+        for (int row = y0; row <= y1; row++, src += w, d += VGA_W)
             masked_row(d, src, nullptr, n, op_color{color});
         break;
     case B_ERASE_MASK:
-        for (int row = y0; row <= y1; row++, src += w, d += VDR_WIDTH)
+        for (int row = y0; row <= y1; row++, src += w, d += VGA_W)
             if (bg) {
                 masked_row(d, src, bg, n, op_restore{});
-                bg += VDR_WIDTH;
+                bg += VGA_W;
             } else {
                 masked_row(d, src, nullptr, n, op_color{bgcolor});
             }
         break;
     case B_ERASE:
-        for (int row = y0; row <= y1; row++, d += VDR_WIDTH)
+        for (int row = y0; row <= y1; row++, d += VGA_W)
             if (bg) {
                 copy_row(d, bg, n);
-                bg += VDR_WIDTH;
+                bg += VGA_W;
             } else {
                 memset(d, bgcolor, (size_t)n);
             }
@@ -242,12 +243,12 @@ void mark_rect(int left, int top, int right, int bottom, uint8_t v)
         return;
     if (left < 0)
         left = 0;
-    if (right >= VDR_WIDTH)
-        right = VDR_WIDTH - 1;
+    if (right >= VGA_W)
+        right = VGA_W - 1;
     if (top < 0)
         top = 0;
-    if (bottom >= VDR_HEIGHT)
-        bottom = VDR_HEIGHT - 1;
+    if (bottom >= VGA_H)
+        bottom = VGA_H - 1;
     // A rectangle wholly off one side clamps to an inverted one: nothing.
     if (left > right || top > bottom)
         return;
@@ -303,8 +304,8 @@ void vdr_show(uint16_t flag)
         while (full < VDR_TILES_Y && memchr(vdr_dirty + full * VDR_TILES_X, 0, VDR_TILES_X) == nullptr)
             full++;
         if (full > ty) {
-            int off = ty * VDR_TILE_H * VDR_WIDTH;
-            memcpy(vga + off, vdr_frame + off, (size_t)(full - ty) * VDR_TILE_H * VDR_WIDTH);
+            int off = ty * VDR_TILE_H * VGA_W;
+            memcpy(vga + off, vdr_frame + off, (size_t)(full - ty) * VDR_TILE_H * VGA_W);
             vdr_shown = (uint16_t)(vdr_shown + (full - ty) * VDR_TILES_X);
             ty = full;
             continue;
@@ -318,8 +319,8 @@ void vdr_show(uint16_t flag)
             while (end < VDR_TILES_X && map[end])
                 end++;
             vdr_shown = (uint16_t)(vdr_shown + end - tx);
-            int off = ty * VDR_TILE_H * VDR_WIDTH + tx * VDR_TILE_W;
-            for (int r = 0; r < VDR_TILE_H; r++, off += VDR_WIDTH)
+            int off = ty * VDR_TILE_H * VGA_W + tx * VDR_TILE_W;
+            for (int r = 0; r < VDR_TILE_H; r++, off += VGA_W)
                 copy_row(vga + off, vdr_frame + off, (end - tx) * VDR_TILE_W);
             tx = end;
         }
@@ -383,7 +384,7 @@ void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
         return;
     mark_tiles(x0, y0, x1, y1, 1);
     for (int row = y0; row <= y1; row++) {
-        int off = row * VDR_WIDTH + x0;
+        int off = row * VGA_W + x0;
         if (vdr_background)
             copy_row(vdr_frame + off, vdr_background + off, x1 - x0 + 1);
         else
@@ -408,8 +409,7 @@ void vdr_moveshape(int16_t nx, int16_t ny, const SHAPE *ns, int16_t ox, int16_t 
 void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
 {
     vdr_init();
-    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= VDR_WIDTH && x2 >= VDR_WIDTH) ||
-        (y1 >= VDR_HEIGHT && y2 >= VDR_HEIGHT))
+    if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= VGA_W && x2 >= VGA_W) || (y1 >= VGA_H && y2 >= VGA_H))
         return;
     {
         int ta = clampi(x1 >> 4, 0, VDR_TILES_X - 1), tb = clampi(x2 >> 4, 0, VDR_TILES_X - 1);
@@ -432,7 +432,7 @@ void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
         if (x < c.left || x > c.right || y < c.top || y > c.bottom)
             return;
         vdr_dirty[(y >> 3) * VDR_TILES_X + (x >> 4)] = 1;
-        int off = y * VDR_WIDTH + x;
+        int off = y * VGA_W + x;
         vdr_frame[off] = (col == 0 && vdr_background) ? vdr_background[off] : col;
     };
     if (ddx > ddy) {
@@ -466,7 +466,7 @@ void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
 
 void vdr_clip_reset()
 {
-    vdr_clip = RECT{0, 0, VDR_WIDTH - 1, VDR_HEIGHT - 1};
+    vdr_clip = RECT{0, 0, VGA_W - 1, VGA_H - 1};
 }
 
 void vdr_clip_set(int16_t left, int16_t top, int16_t right, int16_t bottom)
@@ -476,10 +476,10 @@ void vdr_clip_set(int16_t left, int16_t top, int16_t right, int16_t bottom)
         left = 0;
     if (top < 0)
         top = 0;
-    if (right >= VDR_WIDTH)
-        right = VDR_WIDTH - 1;
-    if (bottom >= VDR_HEIGHT)
-        bottom = VDR_HEIGHT - 1;
+    if (right >= VGA_W)
+        right = VGA_W - 1;
+    if (bottom >= VGA_H)
+        bottom = VGA_H - 1;
     if (right >= left && bottom >= top)
         vdr_clip = RECT{left, top, right, bottom};
 }
@@ -538,7 +538,7 @@ int16_t vdr_getpixel(int16_t x, int16_t y)
     const RECT &c = vdr_clip;
     if (x < c.left || x > c.right || y < c.top || y > c.bottom)
         return 0;
-    return (int8_t)vdr_frame[y * VDR_WIDTH + x];
+    return (int8_t)vdr_frame[y * VGA_W + x];
 }
 
 void vdr_to_buffer()
@@ -570,4 +570,73 @@ int16_t rect_overlap(const RECT *a, const RECT *b)
     int t = a->top > b->top ? a->top : b->top;
     int bt = a->bottom < b->bottom ? a->bottom : b->bottom;
     return l < r && t < bt;
+}
+
+enum plain_op { P_PUT, P_MASKED, P_PUNCH };
+
+namespace {
+
+// Plain shapes go straight to the target with no clip rectangle; pixels
+// past the target's edges are dropped rather than written past it.
+void plain(int x, int y, const VGASHAP *v, plain_op op)
+{
+    uint8_t *t = vdr_target.pix;
+    if (!v || !t)
+        return;
+    const int tw = vdr_target.width, th = vdr_target.height;
+    const int w = v->w, h = v->h;
+    const uint8_t *sp = vgashap_pixels(v);
+    int j0 = x < 0 ? -x : 0, j1 = x + w > tw ? tw - x : w;
+    int i0 = y < 0 ? -y : 0, i1 = y + h > th ? th - y : h;
+    for (int i = i0; i < i1; i++) {
+        const uint8_t *s = sp + i * w;
+        uint8_t *d = t + (y + i) * tw + x;
+        for (int j = j0; j < j1; j++) {
+            switch (op) {
+            case P_PUT: d[j] = s[j]; break;
+            case P_MASKED:
+                if (s[j])
+                    d[j] = s[j];
+                break;
+            case P_PUNCH:
+                if (s[j])
+                    d[j] = 0;
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void vgashap_put(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_PUT);
+}
+void vgashap_put_fast(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_PUT);
+}
+void vgashap_put_masked(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_MASKED);
+}
+void vgashap_punch(int16_t x, int16_t y, const VGASHAP *v)
+{
+    plain(x, y, v, P_PUNCH);
+}
+
+void vgashap_get(int16_t x, int16_t y, int16_t w, int16_t h, VGASHAP *dst)
+{
+    dst->w = (uint16_t)w;
+    dst->h = (uint16_t)h;
+    uint8_t *dp = vgashap_pixels(dst);
+    const uint8_t *t = vdr_target.pix;
+    const int tw = vdr_target.width, th = vdr_target.height;
+    for (int i = 0; i < h; i++)
+        for (int j = 0; j < w; j++) {
+            int tx = x + j, ty = y + i;
+            bool in = t && tx >= 0 && tx < tw && ty >= 0 && ty < th;
+            dp[i * w + j] = in ? t[ty * tw + tx] : 0;
+        }
 }

@@ -11,22 +11,23 @@
 // reader, the text printer into the frame) marks them with vdr_dirty_rect or
 // vdr_dirty_all.  Unless noted, every call sets the module up on first use.
 #pragma once
+#include "platform/pc.h"
+
 #include <cstdint>
 
 struct SHAPE;
+struct VGASHAP;
 
 // A rectangle; all four bounds are inclusive.
 struct RECT {
     int16_t left, top, right, bottom;
 };
 
-constexpr int VDR_WIDTH = 320;
-constexpr int VDR_HEIGHT = 200;
-constexpr int VDR_SIZE = VDR_WIDTH * VDR_HEIGHT; // 64000
+constexpr int VDR_SIZE = VGA_W * VGA_H; // 64000
 constexpr int VDR_TILE_W = 16;
 constexpr int VDR_TILE_H = 8;
-constexpr int VDR_TILES_X = VDR_WIDTH / VDR_TILE_W;  // 20
-constexpr int VDR_TILES_Y = VDR_HEIGHT / VDR_TILE_H; // 25
+constexpr int VDR_TILES_X = VGA_W / VDR_TILE_W;      // 20
+constexpr int VDR_TILES_Y = VGA_H / VDR_TILE_H;      // 25
 constexpr int VDR_TILES = VDR_TILES_X * VDR_TILES_Y; // 500
 
 // Where the text printer, the plain-shape routines and the mouse pointer
@@ -96,3 +97,13 @@ void vdr_to_screen(); // target = video memory
 int16_t rect_contains(const RECT *r, int16_t x, int16_t y);
 int16_t pt_near(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dx, int16_t dy);
 int16_t rect_overlap(const RECT *a, const RECT *b); // strict: shared edges do not overlap
+
+// Plain shapes and the drawing target vdr_target (rows of 320 bytes).
+// Pixels that would fall outside the target are dropped.
+void vgashap_put(int16_t x, int16_t y, const VGASHAP *v);        // opaque
+void vgashap_put_fast(int16_t x, int16_t y, const VGASHAP *v);   // opaque, v must not be null
+void vgashap_put_masked(int16_t x, int16_t y, const VGASHAP *v); // non-zero pixels only
+void vgashap_punch(int16_t x, int16_t y, const VGASHAP *v);      // zero where v is non-zero
+// Reads the w x h rectangle at (x, y) into dst (room for w * h + 4 bytes);
+// places outside the target read 0.
+void vgashap_get(int16_t x, int16_t y, int16_t w, int16_t h, VGASHAP *dst);

@@ -78,7 +78,7 @@ void put_pixel(int col, int row, uint8_t v)
 
 uint8_t picture_pixel(int col, int row)
 {
-    return vgaprn_picture[row * VDR_WIDTH + col];
+    return vgaprn_picture[row * VGA_W + col];
 }
 
 bool on_target(int col, int row)
@@ -113,7 +113,7 @@ void draw_builtin(int16_t c)
             for (int col = c0; col < c1; col++)
                 d[col] = glyph[col - x] == 1 ? fg : glyph[col - x] == 2 ? fg2 : d[col];
         } else if (vgaprn_picture) {
-            const uint8_t *pic = vgaprn_picture + (y + i) * VDR_WIDTH;
+            const uint8_t *pic = vgaprn_picture + (y + i) * VGA_W;
             for (int col = c0; col < c1; col++)
                 d[col] = glyph[col - x] ? fg : pic[col];
         } else {

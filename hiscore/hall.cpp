@@ -10,10 +10,10 @@
 #include "hiscore/hall.h"
 
 #include "art/vgazip.h"
-#include "gfx/lineinput.h"
 #include "gfx/pal.h"
 #include "gfx/vgaprn.h"
 #include "input/kbd.h"
+#include "input/lineinput.h"
 #include "input/mouse.h"
 #include "platform/pc.h"
 #include "services/dbg.h"
@@ -56,8 +56,6 @@ enum {
     MONEY_EVERY = 40, // games between money-saved messages
     QUARTER = 4,      // games per dollar
     LAST_SCORE_MAX = 99999999,
-    SPEAKER_GATE = 0x03, // port 61h: timer 2 gate and speaker data
-    PORT_SPEAKER = 0x61,
     MOUSE_HOME_X = 160,
     MOUSE_HOME_Y = 100,
     BLINK_ON = 4,
@@ -87,7 +85,7 @@ constexpr int16_t key_ctrl(char letter)
 
 void speaker_off()
 {
-    pc_outp(PORT_SPEAKER, (uint8_t)(pc_inp(PORT_SPEAKER) & ~SPEAKER_GATE));
+    pc_outp(PORT_SYSTEM, (uint8_t)(pc_inp(PORT_SYSTEM) & ~SPEAKER_GATE));
 }
 
 void rule(int16_t row)

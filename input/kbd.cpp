@@ -2,6 +2,7 @@
 #include "input/kbd.h"
 
 #include "platform/pc.h"
+#include "services/ab.h"
 
 #include <cstdio>
 
@@ -24,10 +25,18 @@ void kbd_remove_at_exit()
     kbd_remove();
 }
 
+// Whenever the keyboard is taken (the handler put in, a key queued), the
+// exit path learns how to give it back and where keys come from.
+void kbd_register()
+{
+    ab_keyboard(kbd_remove_at_exit, kbd_getkey);
+}
+
 } // namespace
 
 int16_t kbd_install()
 {
+    kbd_register();
     if (!K.at_exit) {
         pc_atexit(kbd_remove_at_exit);
         K.at_exit = true;
@@ -60,9 +69,9 @@ void kbd_isr()
 {
     uint8_t c = pc_inp(0x60);
     if (K.xt_ack) {
-        uint8_t v = pc_inp(0x61);
-        pc_outp(0x61, v | 0x80);
-        pc_outp(0x61, v);
+        uint8_t v = pc_inp(PORT_SYSTEM);
+        pc_outp(PORT_SYSTEM, v | KBD_XT_ACK);
+        pc_outp(PORT_SYSTEM, v);
     }
     if (c & 0x80)
         kbd_table[c & 0x7F] = kbd_table[c & 0x7F] & KBD_PRESSED;
@@ -89,6 +98,7 @@ int16_t kbd_getkey()
 
 void kbd_setkey(int16_t key)
 {
+    kbd_register();
     K.pending = key;
 }
 

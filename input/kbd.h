@@ -50,6 +50,8 @@ enum {
     KEY_END = 335,
     KEY_DOWN = 336,
     KEY_PGDN = 337,
+    KEY_CTRL_LEFT = 371,
+    KEY_CTRL_RIGHT = 372,
 };
 
 extern volatile uint8_t kbd_table[128];

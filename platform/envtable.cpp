@@ -86,7 +86,7 @@ const env_var table[] = {
     {"NETID", 0, 0, "a user ID", "none", "the user ID when none above is set", "hiscore/hisc.cpp", ENV_NOT_A_SETTING},
     {"QMB", 0, 0, "a number", "0", "not 0: I in the hall of fame shows the user IDs", "hiscore/hall.cpp",
      ENV_NOT_A_SETTING},
-    {"PROMPT", 0, 0, "a DOS prompt ($p$g)", "$p$g", "the DOS shell's prompt", "services/shell.cpp", ENV_NOT_A_SETTING},
+    {"PROMPT", 0, 0, "a DOS prompt ($p$g)", "$p$g", "the DOS shell's prompt", "game/shell.cpp", ENV_NOT_A_SETTING},
     {"COMSPEC", 0, 0, "a program", "SHELL", "the command interpreter the DOS shell starts", "platform/command.cpp",
      ENV_NOT_A_SETTING},
     // The host's.

@@ -64,6 +64,10 @@ void pc_mem_fail_after(long n);  // the allocation after n more fails; -1 off
 // ---------------------------------------------------------------- ports
 uint8_t pc_inp(uint16_t port);
 void pc_outp(uint16_t port, uint8_t value);
+// Port 61h, the system control port, and the bits the program writes.
+constexpr uint16_t PORT_SYSTEM = 0x61;
+constexpr uint8_t SPEAKER_GATE = 0x03; // timer 2 gate and speaker data: both set, the speaker sounds
+constexpr uint8_t KBD_XT_ACK = 0x80;   // an XT's keyboard takes a pulse of it as the byte's acknowledgement
 
 // ---------------------------------------------------------------- interrupts
 typedef void (*pc_isr)();
@@ -101,6 +105,10 @@ void pc_cursor_shape(uint16_t cx);                                      // INT 1
 void pc_dac_setblock(const uint8_t *t, uint16_t first, uint16_t count); // 1012h
 void pc_dac_getblock(uint8_t *t, uint16_t first, uint16_t count);       // 1017h
 const uint8_t *pc_dac();                                                // the 768 DAC bytes, read only
+// The two modes: 80 x 25 colour text, and mode 13h's 320 x 200 pixels of
+// 256 colours, one byte each at A000h.
+constexpr uint8_t MODE_TEXT = 0x03, MODE_VGA = 0x13;
+constexpr int VGA_W = 320, VGA_H = 200;
 
 // Console text output of the C library (conio): attribute and clear of the
 // colour text screen, and the cursor.

@@ -14,10 +14,9 @@
 
 namespace {
 
-constexpr uint16_t PORT_PIT2 = 0x42, PORT_PIT_MODE = 0x43, PORT_SYSTEM = 0x61;
+constexpr uint16_t PORT_PIT2 = 0x42, PORT_PIT_MODE = 0x43;
 constexpr uint8_t PIT_SELECT_MASK = 0xC0, PIT_SELECT_2 = 0x80; // mode byte: which channel
 constexpr uint8_t PIT2_SQUARE_WAVE = 0xB6;                     // channel 2, low then high byte, mode 3
-constexpr uint8_t SPEAKER_GATE = 0x03;                         // port 61h: timer gate and speaker data
 constexpr unsigned LOWEST_HZ = 19;                             // below this the divisor overflows 16 bits
 constexpr unsigned SOUND_CLOCK = 1193180;                      // what the C library's sound() divides
 constexpr uint64_t PIT_CLOCKS_PER_TICK = 65536;                // channel 0's count for the BIOS tick

@@ -1,7 +1,6 @@
 // ab.cpp - the one way out of the program.
 #include "services/ab.h"
 
-#include "input/kbd.h"
 #include "platform/pc.h"
 
 #include <cstdarg>
@@ -45,7 +44,31 @@ long env_number(const char *s)
     return strtol(s, nullptr, 10);
 }
 
+// The keyboard module's functions, once it has handed them in (ab_keyboard).
+struct ab_keyboard_hooks {
+    void (*release)();   // takes the keyboard handler out; null: none was ever in
+    int16_t (*getkey)(); // kbd_getkey; null: read the BIOS
+};
+
+ab_keyboard_hooks kb;
+
 } // namespace
+
+void ab_keyboard(void (*release)(), int16_t (*getkey)())
+{
+    kb.release = release;
+    kb.getkey = getkey;
+}
+
+int16_t ab_getkey()
+{
+    if (kb.getkey)
+        return kb.getkey();
+    int c = pc_getch();
+    if ((c == 0 || c == 224) && pc_kbhit())
+        return (int16_t)(pc_getch() + 256);
+    return (int16_t)c;
+}
 
 void ab_close()
 {
@@ -103,8 +126,9 @@ void ab_exit(int16_t abcode)
         pc_textattr((uint8_t)env_number(c));
         pc_clrscr();
     }
-    kbd_remove();
-    pc_outp(0x61, pc_inp(0x61) & 0xFC);
+    if (kb.release)
+        kb.release();
+    pc_outp(PORT_SYSTEM, (uint8_t)(pc_inp(PORT_SYSTEM) & ~SPEAKER_GATE));
 
     int status = abcode;
     const ab_message *m = nullptr;

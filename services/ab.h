@@ -29,6 +29,18 @@ void ab_cluef(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 [[noreturn]] void ab_exit(int16_t abcode);
 
+// The keyboard's part in the exit path.  The keyboard module sits above
+// this one, so it hands its functions in when it first takes the keyboard
+// (kbd_install, kbd_setkey), as it puts its removal on the exit list:
+// release takes its handler out of vector 9 before the message is printed,
+// getkey is kbd_getkey.
+void ab_keyboard(void (*release)(), int16_t (*getkey)());
+// One key (char code, or 256 + scan code) for the modules below the
+// keyboard that wait for one: a shape archive that failed to load, the debug
+// console's pause.  Before the keyboard module has taken the keyboard no
+// handler is in and no key is queued, and the key comes from the BIOS.
+int16_t ab_getkey();
+
 // What closing the window does: the normal end, abcode 0.  main() hands it
 // to the platform.
 [[noreturn]] void ab_close();

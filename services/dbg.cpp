@@ -2,8 +2,8 @@
 // a serial line, the printer or a file.
 #include "services/dbg.h"
 
-#include "input/kbd.h"
 #include "platform/pc.h"
+#include "services/ab.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -448,7 +448,7 @@ int16_t dbg_pause()
             if (D.b.screen[i] == ' ' || D.b.screen[i] == 0)
                 D.b.screen[i] = 0xFA;
     }
-    int16_t k = kbd_getkey();
+    int16_t k = ab_getkey();
     if (copy) {
         memcpy(D.b.screen, copy, 4000);
         pc_free(copy);

@@ -1,9 +1,9 @@
 // emm.cpp - expanded memory over the LIM EMS driver.
 #include "services/emm.h"
 
-#include "input/brk.h"
 #include "platform/pc.h"
 #include "services/ab.h"
+#include "services/brk.h"
 #include "services/dbg.h"
 
 #include <cstring>

@@ -93,12 +93,12 @@ int tool_fontsheet(int argc, char **argv)
     vdr_target = saved;
 
     tool_image img;
-    img.w = VDR_WIDTH * SCALE;
-    img.h = VDR_HEIGHT * SCALE;
+    img.w = VGA_W * SCALE;
+    img.h = VGA_H * SCALE;
     img.pix.resize((size_t)img.w * img.h);
     for (int y = 0; y < img.h; y++)
         for (int x = 0; x < img.w; x++)
-            img.pix[(size_t)y * img.w + x] = screen[(y / SCALE) * VDR_WIDTH + x / SCALE];
+            img.pix[(size_t)y * img.w + x] = screen[(y / SCALE) * VGA_W + x / SCALE];
     img.pal.assign(768, 0);
     auto rgb = [&](int i, int r, int g, int b) {
         img.pal[i * 3] = (uint8_t)r;

@@ -64,14 +64,14 @@ int tool_screentext(int argc, char **argv)
     vgaprn_upper = upper;
     vdr_target = saved;
     auto glyph_px = [&](int c, int i, int j) {
-        return sheet[(c / SHEET_COLS * gh + i) * VDR_WIDTH + c % SHEET_COLS * gw + j];
+        return sheet[(c / SHEET_COLS * gh + i) * VGA_W + c % SHEET_COLS * gw + j];
     };
 
     const uint8_t *vram = dump.data();
-    for (int row = 0; row < VDR_HEIGHT / gh; row++) {
+    for (int row = 0; row < VGA_H / gh; row++) {
         std::string line;
-        for (int col = 0; col < VDR_WIDTH / gw; col++) {
-            auto px = [&](int i, int j) { return vram[(row * gh + i) * VDR_WIDTH + col * gw + j]; };
+        for (int col = 0; col < VGA_W / gw; col++) {
+            auto px = [&](int i, int j) { return vram[(row * gh + i) * VGA_W + col * gw + j]; };
             char found = '#';
             for (int c = 0; c < GLYPHS && found == '#'; c++) {
                 int ink = -1, paper = -1;

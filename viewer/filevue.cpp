@@ -30,33 +30,10 @@ constexpr int FV_MAXLINES = 32767; // fv_count is a signed 16-bit number
 constexpr uint8_t FV_ATTR = 0x1E;  // yellow on blue
 constexpr int FV_COLS = 80;        // cells of a text row
 constexpr int FV_ROWS = 25;        // rows of the text screen
-constexpr int16_t SCREEN_W = 320;  // the graphics screen that help parks
-constexpr int16_t SCREEN_H = 200;
-constexpr uint8_t MODE_TEXT = 0x03;
-constexpr uint8_t MODE_VGA = 0x13;
-constexpr int FV_TAB = 4; // blanks a tab shows as
+constexpr int FV_TAB = 4;          // blanks a tab shows as
 // The colour text segment holds eight 80 x 25 pages; the default output
 // stays inside it whatever the cursor says.
 constexpr int FV_SEG_CELLS = 32768 / 2;
-
-// Key codes of the get-key callback.
-enum {
-    FV_ENTER = 13,
-    FV_ESC = 27,
-    FV_SPACE = 32,
-    FV_F1 = 315,
-    FV_F10 = 324,
-    FV_HOME = 327,
-    FV_UP = 328,
-    FV_PGUP = 329,
-    FV_LEFT = 331,
-    FV_RIGHT = 333,
-    FV_END = 335,
-    FV_DOWN = 336,
-    FV_PGDN = 337,
-    FV_CTRL_LEFT = 371,
-    FV_CTRL_RIGHT = 372,
-};
 
 struct fv_state {
     int16_t col; // cursor column of filevue_locate, 1-based
@@ -254,61 +231,61 @@ void filevue(const char *name, int16_t w, int16_t h, filevue_getkey_fn getkey, f
         int top = fv_top, left = fv_left;
         int bottom = fv_max(fv_count - height, 0); // fv_top of the last page
         switch (getkey()) {
-        case FV_ENTER:
-        case FV_ESC:
-        case FV_SPACE:
-        case FV_F1:
-        case FV_F10: leave = true; break;
-        case FV_HOME:
+        case KEY_ENTER:
+        case KEY_ESC:
+        case KEY_SPACE:
+        case KEY_F1:
+        case KEY_F10: leave = true; break;
+        case KEY_HOME:
             if (left > 0)
                 left = 0;
             else
                 top = 0;
             redraw = true;
             break;
-        case FV_UP:
+        case KEY_UP:
             if (top > 0) {
                 top--;
                 redraw = true;
             }
             break;
-        case FV_PGUP:
+        case KEY_PGUP:
             top = fv_max(top - (height - 1), 0);
             redraw = true;
             break;
-        case FV_LEFT:
+        case KEY_LEFT:
             if (left > 0) {
                 left--;
                 redraw = true;
             }
             break;
-        case FV_RIGHT:
+        case KEY_RIGHT:
             if (left + width < fv_maxlen) {
                 left++;
                 redraw = true;
             }
             break;
-        case FV_END:
+        case KEY_END:
             top = bottom;
             redraw = true;
             break;
-        case FV_DOWN:
+        case KEY_DOWN:
             if (top + height < fv_count) {
                 top++;
                 redraw = true;
             }
             break;
-        case FV_PGDN:
+        case KEY_PGDN:
             top += height - 1;
             if (top >= fv_count - height)
                 top = bottom;
             redraw = true;
             break;
-        case FV_CTRL_LEFT:
+        case KEY_CTRL_LEFT:
             left = fv_max(left - side, 0);
             redraw = true;
             break;
-        case FV_CTRL_RIGHT:
+        case KEY_CTRL_RIGHT:
             left += side;
             if (left > fv_maxlen - width)
                 left = fv_max(fv_maxlen - width, 0);
@@ -331,7 +308,7 @@ void filevue_text(const char *name)
 
 void filevue_help(const char *name)
 {
-    uint8_t *saved = vgazip_fast(0, 0, SCREEN_W, SCREEN_H);
+    uint8_t *saved = vgazip_fast(0, 0, VGA_W, VGA_H);
     pc_setmode(MODE_TEXT);
     filevue_text(name);
     pc_setmode(MODE_VGA);

@@ -2,8 +2,8 @@
 // is in and after the exit, and a Ctrl-C from the terminal (SIGINT, which
 // the machine delivers through vector 23h).  The guard lives for the whole
 // process, so each case runs in a child.
-#include "input/brk.h"
 #include "platform/pc.h"
+#include "services/brk.h"
 
 #include <csignal>
 #include <cstdio>

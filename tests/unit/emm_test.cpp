@@ -2,10 +2,10 @@
 // handle table, and the clean-up at exit.  The manager is set up once per
 // process, so every case runs in a child of its own; the child reports on
 // stderr, where ab_exit's message and clue go too.
-#include "input/brk.h"
 #include "platform/emsdrv.h"
 #include "platform/pc.h"
 #include "services/ab.h"
+#include "services/brk.h"
 #include "services/emm.h"
 
 #include <cstdio>

@@ -44,7 +44,7 @@ void reference_blit(ref_op op, int x, int y, const SHAPE *s, uint8_t color, uint
                 continue;
             lo_x = std::min(lo_x, px), hi_x = std::max(hi_x, px);
             lo_y = std::min(lo_y, py), hi_y = std::max(hi_y, py);
-            int off = py * VDR_WIDTH + px;
+            int off = py * VGA_W + px;
             uint8_t v = src[j * s->w + i];
             uint8_t bg = vdr_background ? vdr_background[off] : (uint8_t)vdr_bgcolor;
             switch (op) {
@@ -206,9 +206,9 @@ TEST_F(Frames, ShowCopiesExactlyTheDirtyTiles)
             if (!vdr_dirty[t])
                 continue;
             tiles++;
-            int off = t / VDR_TILES_X * VDR_TILE_H * VDR_WIDTH + t % VDR_TILES_X * VDR_TILE_W;
+            int off = t / VDR_TILES_X * VDR_TILE_H * VGA_W + t % VDR_TILES_X * VDR_TILE_W;
             for (int j = 0; j < VDR_TILE_H; j++)
-                memcpy(want.data() + off + j * VDR_WIDTH, vdr_frame + off + j * VDR_WIDTH, VDR_TILE_W);
+                memcpy(want.data() + off + j * VGA_W, vdr_frame + off + j * VGA_W, VDR_TILE_W);
         }
         vdr_show(1);
         SCOPED_TRACE(testing::Message() << "map " << k);

@@ -57,14 +57,14 @@ TEST_F(LanesTest, LaneCodesDecode)
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.code);
-        LaneCode c = lanedef_decode(r.code);
+        lanedef_code c = lanedef_decode(r.code);
         EXPECT_EQ(c.count, r.count);
         EXPECT_EQ(c.first, r.first);
         EXPECT_EQ(c.kinds, r.kinds);
         EXPECT_EQ(c.speed, r.speed);
         EXPECT_EQ(c.spacing, r.spacing);
     }
-    LaneCode c = lanedef_decode("2C1C");
+    lanedef_code c = lanedef_decode("2C1C");
     EXPECT_EQ(lanedef_distance(G, c, 30), 60);
     c = lanedef_decode("3C2F");
     EXPECT_EQ(lanedef_distance(G, c, 30), 90);

@@ -1,8 +1,8 @@
 // The line editor and the blinking cursor, driven by scripted keys.
-#include "gfx/lineinput.h"
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"
 #include "hermetic.h"
+#include "input/lineinput.h"
 
 #include <cstring>
 #include <deque>
@@ -134,7 +134,7 @@ TEST_F(LineInput, PasswordShowsStars)
         std::string c;
         for (int i = 0; i < 8; i++)
             for (int j = 0; j < 6; j++)
-                c += (char)s[(40 + i) * VDR_WIDTH + 12 + col * 6 + j];
+                c += (char)s[(40 + i) * VGA_W + 12 + col * 6 + j];
         return c;
     };
     for (int col = 0; col < 3; col++)
@@ -162,8 +162,8 @@ TEST_F(LineInput, CursorWaitAnsweredAtOnceDrawsOnceInNormalColours)
     EXPECT_EQ(vgaprn_y, 40);
     EXPECT_EQ(vgaprn_fg, 15);
     EXPECT_EQ(vgaprn_bg, 1);
-    EXPECT_EQ(screen[40 * VDR_WIDTH + 12], 1);      // opaque background
-    EXPECT_EQ(screen[40 * VDR_WIDTH + 12 + 2], 15); // the apex of A
+    EXPECT_EQ(screen[40 * VGA_W + 12], 1);      // opaque background
+    EXPECT_EQ(screen[40 * VGA_W + 12 + 2], 15); // the apex of A
 }
 
 int blink_calls;
@@ -187,7 +187,7 @@ TEST_F(LineInput, CursorWaitBlinksAndEndsNormal)
     // A block cursor leaves its cell filled with the foreground.
     for (int i = 0; i < 8; i++)
         for (int j = 0; j < 6; j++)
-            ASSERT_EQ(screen[(40 + i) * VDR_WIDTH + 12 + j], 15);
+            ASSERT_EQ(screen[(40 + i) * VGA_W + 12 + j], 15);
 }
 
 } // namespace

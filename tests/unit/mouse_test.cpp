@@ -56,7 +56,7 @@ class MouseTest : public ::testing::Test {
     }
     uint8_t at(int x, int y)
     {
-        return pc_vram()[y * VDR_WIDTH + x];
+        return pc_vram()[y * VGA_W + x];
     }
 };
 

@@ -237,7 +237,7 @@ class Plain : public ::testing::Test {
     }
     uint8_t at(int x, int y)
     {
-        return screen[y * VDR_WIDTH + x];
+        return screen[y * VGA_W + x];
     }
 };
 

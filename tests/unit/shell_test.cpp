@@ -7,13 +7,13 @@
 // dos_shell case runs in a child with standard input off the terminal (no
 // interpreter starts there); the child reports on stderr.  The interpreter
 // cases give the child a pseudo-terminal of its own and type into it.
+#include "game/shell.h"
 #include "gfx/pal.h"
 #include "input/kbd.h"
 #include "platform/devices.h"
 #include "platform/emsdrv.h"
 #include "platform/pc.h"
 #include "services/emm.h"
-#include "services/shell.h"
 
 #include <cerrno>
 #include <climits>

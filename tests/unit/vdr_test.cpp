@@ -77,7 +77,7 @@ class Vdr : public ::testing::Test {
     }
     static uint8_t at(int x, int y)
     {
-        return vdr_frame[y * VDR_WIDTH + x];
+        return vdr_frame[y * VGA_W + x];
     }
 };
 
@@ -154,8 +154,8 @@ TEST_F(Vdr, ClipRectangleBoundsEveryBlit)
     vdr_drawshape(100, 60, b.s());
     vdr_putshape(199, 149, b.s());
     vdr_line(0, 100, 319, 100, 7);
-    for (int y = 0; y < VDR_HEIGHT; y++)
-        for (int x = 0; x < VDR_WIDTH; x++)
+    for (int y = 0; y < VGA_H; y++)
+        for (int x = 0; x < VGA_W; x++)
             if (x < 100 || x > 199 || y < 50 || y > 149) {
                 ASSERT_EQ(at(x, y), 0) << x << "," << y;
             }
@@ -180,7 +180,7 @@ TEST_F(Vdr, BlitVariants)
     EXPECT_EQ((std::vector<int>{at(0, 3), at(1, 3), at(2, 3)}), (std::vector<int>{0xF4, 9, 0xF4}));
 
     vdr_hits = 0;
-    vdr_frame[4 * VDR_WIDTH + 0] = 0;
+    vdr_frame[4 * VGA_W + 0] = 0;
     vdr_drawshape_hits(0, 4, b.s()); // pixel 0 lands on 0, pixel 2 on 9
     EXPECT_EQ(vdr_hits, 1);
 
@@ -195,9 +195,9 @@ TEST_F(Vdr, BlitVariants)
     for (int i = 0; i < VDR_SIZE; i++)
         vdr_background[i] = (uint8_t)(i % 7 + 20);
     vdr_erase_shape(0, 7, b.s());
-    EXPECT_EQ(at(1, 7), vdr_background[7 * VDR_WIDTH + 1]);
+    EXPECT_EQ(at(1, 7), vdr_background[7 * VGA_W + 1]);
     vdr_erase_mask(0, 8, b.s());
-    EXPECT_EQ(at(0, 8), vdr_background[8 * VDR_WIDTH]);
+    EXPECT_EQ(at(0, 8), vdr_background[8 * VGA_W]);
     EXPECT_EQ(at(1, 8), 9);
 }
 
@@ -268,9 +268,9 @@ TEST_F(Vdr, ShowCopiesOnlyDirtyTilesAndFlagClearsTheMap)
     vdr_dirty_rect(16, 8, 16, 8); // tile (1, 1)
     vdr_show(0);
     EXPECT_EQ(count_nonzero(vga, VDR_SIZE), 128);
-    EXPECT_EQ(vga[8 * VDR_WIDTH + 16], 6);
-    EXPECT_EQ(vga[15 * VDR_WIDTH + 31], 6);
-    EXPECT_EQ(vga[8 * VDR_WIDTH + 15], 0);
+    EXPECT_EQ(vga[8 * VGA_W + 16], 6);
+    EXPECT_EQ(vga[15 * VGA_W + 31], 6);
+    EXPECT_EQ(vga[8 * VGA_W + 15], 0);
     EXPECT_EQ(dirty_tiles().size(), 1u); // flag 0 keeps the map
 
     memset(vga, 0, VDR_SIZE);
@@ -295,7 +295,7 @@ TEST_F(Vdr, LinePlotsBresenhamPointsAndMarksTheirTiles)
     SetUp();
     vdr_line(5, 40, 5, 10, 9); // vertical, drawn upwards
     int n = 0;
-    for (int y = 0; y < VDR_HEIGHT; y++)
+    for (int y = 0; y < VGA_H; y++)
         n += at(5, y) == 9;
     EXPECT_EQ(n, 31);
     EXPECT_EQ(dirty_tiles(), (std::set<std::pair<int, int>>{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}}));
@@ -366,8 +366,8 @@ TEST_F(Vdr, ClipSet)
 
 TEST_F(Vdr, GetPixelIsSignExtendedAndZeroOutsideTheClip)
 {
-    vdr_frame[10 * VDR_WIDTH + 10] = 200;
-    vdr_frame[10 * VDR_WIDTH + 11] = 100;
+    vdr_frame[10 * VGA_W + 10] = 200;
+    vdr_frame[10 * VGA_W + 11] = 100;
     EXPECT_EQ(vdr_getpixel(10, 10), -56);
     EXPECT_EQ(vdr_getpixel(11, 10), 100);
     EXPECT_EQ(vdr_getpixel(-1, 0), 0);

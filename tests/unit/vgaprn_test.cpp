@@ -34,7 +34,7 @@ class Prn : public ::testing::Test {
     }
     uint8_t at(int x, int y) const
     {
-        return screen[y * VDR_WIDTH + x];
+        return screen[y * VGA_W + x];
     }
     // The cell at (x, y) as rows of '#' (any colour but bg) and ' '.
     std::vector<std::string> cell(int x, int y, int w, int h, uint8_t bg = 0) const

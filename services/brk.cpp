@@ -1,5 +1,5 @@
 // brk.cpp - the Ctrl-Break guard.
-#include "input/brk.h"
+#include "services/brk.h"
 
 #include "platform/pc.h"
 

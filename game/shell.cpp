@@ -4,7 +4,7 @@
 // of the page frame, the same way back afterwards; the mapping of the frame
 // is saved and restored around each pass, so whoever else maps pages finds
 // the frame as it left it.
-#include "services/shell.h"
+#include "game/shell.h"
 
 #include "gfx/pal.h"
 #include "input/kbd.h"
@@ -24,13 +24,9 @@ constexpr char ENV_PROMPT[] = "PROMPT=";
 constexpr char PLAIN_PROMPT[] = "$p$g"; // DOS's own when the user has none
 constexpr uint16_t EMS_PAGES = 4;       // 64 KiB of video memory
 constexpr size_t EMS_PAGE_BYTES = 16384;
-constexpr size_t PICTURE_BYTES = 64000; // 200 rows of 320 pixels
+constexpr size_t PICTURE_BYTES = VGA_W * VGA_H;
 constexpr uint16_t DAC_ENTRIES = 256;
 constexpr size_t DAC_BYTES = 768;
-constexpr uint8_t MODE_TEXT = 0x03;
-constexpr uint8_t MODE_VGA = 0x13;
-constexpr uint16_t PORT_SPEAKER = 0x61;
-constexpr uint8_t SPEAKER_ON_BITS = 0x03; // timer gate and speaker data
 
 struct shell_state {
     char saved_prompt[SAVED_PROMPT_BYTES]; // the user's "PROMPT" at the first shell, or "$p$g"
@@ -162,7 +158,7 @@ int16_t dos_shell(uint16_t flags, const char *prompt, shell_callback_fn callback
 
     pc_setmode(MODE_TEXT);
     if (!(flags & SHELL_KEEP_SOUND))
-        pc_outp(PORT_SPEAKER, (uint8_t)(pc_inp(PORT_SPEAKER) & ~SPEAKER_ON_BITS));
+        pc_outp(PORT_SYSTEM, (uint8_t)(pc_inp(PORT_SYSTEM) & ~SPEAKER_GATE));
     if (!(flags & SHELL_KEEP_KBD))
         kbd_remove();
     char dir[PC_CWD_BYTES];

@@ -1,5 +1,5 @@
 // lineinput.cpp - the blinking cursor and the one-line editor.
-#include "gfx/lineinput.h"
+#include "input/lineinput.h"
 
 #include "gfx/pal.h"
 #include "gfx/vdr.h"
