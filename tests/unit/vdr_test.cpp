@@ -308,12 +308,12 @@ TEST_F(Vdr, LinePlotsBresenhamPointsAndMarksTheirTiles)
     std::set<std::pair<int, int>> want, drawn;
     for (int k = 0; k <= 500; k++) {
         int x = -100 + k, y = 300 - (7 * k + 5) / 10;
-        if (x >= 0 && x < VDR_WIDTH && y >= 0 && y < VDR_HEIGHT)
+        if (x >= 0 && x < VGA_W && y >= 0 && y < VGA_H)
             want.insert({x, y});
     }
     for (int i = 0; i < VDR_SIZE; i++)
         if (vdr_frame[i]) {
-            drawn.insert({i % VDR_WIDTH, i / VDR_WIDTH});
+            drawn.insert({i % VGA_W, i / VGA_W});
             ASSERT_EQ(vdr_frame[i], 8) << i;
         }
     EXPECT_EQ(drawn, want);
