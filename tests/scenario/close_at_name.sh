@@ -60,7 +60,8 @@ source "$here/../../bench/xvfb.sh"
 zero_table zepc.dat
 rm -f typed.bin
 printf '%s\ntype Half\nwait 5\ndump typed.bin\nwait 100000\n' "$short_game" > script.txt
-ZEP_VIDEO=sdl SDL_AUDIODRIVER=dummy _DEBUG=5 ZEP_SCRIPT="$ZEP_HOME/script.txt" timeout 120 "$ZEP" > stdout 2> stderr &
+# The headless runs' clock, so that the short game ranks as it does there.
+ZEP_CLOCK=946684800 ZEP_VIDEO=sdl SDL_AUDIODRIVER=dummy _DEBUG=5 ZEP_SCRIPT="$ZEP_HOME/script.txt" timeout 120 "$ZEP" > stdout 2> stderr &
 pid=$!
 for i in $(seq 1200); do
   [ "$(stat -c %s typed.bin 2> /dev/null)" = $dump_bytes ] && break
