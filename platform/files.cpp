@@ -98,13 +98,13 @@ void find_home()
                 why);
 }
 // ZEP_READ_FAULT: NAME=EIO or NAME=EACCES, comma-separated.
-void parse_read_faults(const char *spec)
+void parse_read_faults(const char *text)
 {
     static const struct {
         const char *name;
         int err;
     } errs[] = {{"EIO", EIO}, {"EACCES", EACCES}};
-    std::string all = spec;
+    std::string all = text;
     for (size_t at = 0; at <= all.size();) {
         size_t end = all.find(',', at);
         if (end == std::string::npos)
@@ -116,7 +116,7 @@ void parse_read_faults(const char *spec)
             if (eq != std::string::npos && item.substr(eq + 1) == e.name)
                 err = e.err;
         if (!err || eq == 0) {
-            envtable_refuse("ZEP_READ_FAULT", spec);
+            envtable_refuse("ZEP_READ_FAULT", text);
         }
         F.read_faults.push_back({item.substr(0, eq), err});
         at = end + 1;
