@@ -33,30 +33,12 @@ ls | grep -Eq '^(zepc\.dat|zep\.ini)\.' && fail "full disk: stray files $(ls)"
 
 # A read-only home: the game plays, says once that it cannot keep files,
 # and both files stay as they were.  Root writes anywhere, so as root the
-# game runs as nobody, from a copy of the game, its data files and the
-# leak checker's suppressions in a folder that user can read (the build
-# tree may be in a home nobody may enter).
+# game runs as nobody (game_for_nobody).
 printf '%s\n' "$game" > script.txt
 out=$(mktemp -d)
 as=()
-game_bin=$ZEP
-lsan=${LSAN_OPTIONS:-}
-if [ "$(id -u)" = 0 ]; then
-  as=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-  game_bin=$out/zep
-  cp "$ZEP" "$game_bin"
-  xargs -d '\n' cp -t "$out" < "$(dirname "$ZEP")/zep_data.list" || fail "no data files to copy"
-  supp=
-  IFS=: read -ra opts <<< "$lsan"
-  for o in "${opts[@]}"; do
-    [[ $o == suppressions=* ]] && supp=${o#suppressions=}
-  done
-  if [ -n "$supp" ]; then
-    cp "$supp" "$out/lsan.supp"
-    lsan=${lsan/"$supp"/"$out/lsan.supp"}
-  fi
-  chmod -R a+rX "$out"
-fi
+[ "$(id -u)" = 0 ] && as=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+game_for_nobody
 chmod 0555 "$ZEP_HOME"
 "${as[@]}" env ZEP_CLOCK=1000007 ZEP_SCRIPT="$ZEP_HOME/script.txt" LSAN_OPTIONS="$lsan" "$game_bin" \
   > "$out/stdout" 2> "$out/stderr"

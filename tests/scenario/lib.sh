@@ -122,6 +122,32 @@ zep_window() {
     fail "no window on $DISPLAY (server alive: $(kill -0 $xvfb && echo yes || echo no)): $(cat "$ZEP_HOME/stderr")"
 }
 
+# game_for_nobody: sets game_bin to the game to run as another user, and
+# lsan to LSAN_OPTIONS for it.  As root (the tests then run the game as
+# nobody, since root reads and writes anything) that is a copy of the game,
+# its data files and the leak checker's suppressions in a folder of the
+# home any user can read: the build tree may be in a home nobody may enter.
+game_for_nobody() {
+  game_bin=$ZEP
+  lsan=${LSAN_OPTIONS:-}
+  [ "$(id -u)" = 0 ] || return 0
+  local out=$ZEP_HOME/.game supp= o opts
+  mkdir -p "$out"
+  cp "$ZEP" "$out/zep"
+  xargs -d '\n' cp -t "$out" < "$(dirname "$ZEP")/zep_data.list" || fail "no data files to copy"
+  IFS=: read -ra opts <<< "$lsan"
+  for o in "${opts[@]}"; do
+    [[ $o == suppressions=* ]] && supp=${o#suppressions=}
+  done
+  if [ -n "$supp" ]; then
+    cp "$supp" "$out/lsan.supp"
+    lsan=${lsan/"$supp"/"$out/lsan.supp"}
+  fi
+  chmod -R a+rX "$out"
+  chmod a+x "$ZEP_HOME"
+  game_bin=$out/zep
+}
+
 # byte N FILE: the value of byte N (0-based) of FILE.
 byte() { od -An -tu1 -j "$1" -N1 "$2" | tr -d ' '; }
 

@@ -147,8 +147,9 @@ close" ZEP_RECORD=/dev/full
       printf 'wait 5\nclose\n' > script.txt
       chmod 755 "$ZEP_HOME"
       mkdir cwd && chmod 777 cwd
+      game_for_nobody
       (cd cwd && setpriv --reuid=65534 --regid=65534 --clear-groups -- env -u HOME -u XDG_DATA_HOME -u ZEP_HOME \
-        ZEP_SCRIPT="$ZEP_HOME/script.txt" timeout 60 "$ZEP" > ../stdout 2> ../stderr)
+        ZEP_SCRIPT="$ZEP_HOME/script.txt" LSAN_OPTIONS="$lsan" timeout 60 "$game_bin" > ../stdout 2> ../stderr)
       rc=$?
       [ "$rc" = 0 ] || { cat stderr; fail "$row: status $rc"; }
       [ -z "$(ls -A cwd)" ] || fail "$row: files in the current directory: $(ls cwd)"

@@ -57,7 +57,8 @@ while read -r file what why; do
     fifo) rm "$file" && mkfifo "$file" ;;
   esac
   [ -f "$file" ] && cp -p "$file" before
-  "${as[@]}" env "${env[@]}" ZEP_SCRIPT="$ZEP_HOME/game.txt" timeout 60 "$ZEP" > stdout 2> stderr
+  game_for_nobody
+  "${as[@]}" env "${env[@]}" ZEP_SCRIPT="$ZEP_HOME/game.txt" LSAN_OPTIONS="$lsan" timeout 60 "$game_bin" > stdout 2> stderr
   rc=$?
   chmod 755 "$ZEP_HOME"
   [ "$rc" = 0 ] || { cat stderr; fail "$row: status $rc"; }
