@@ -13,14 +13,13 @@
 # its saves), never for a length of time, so a slow or busy machine only
 # takes longer.
 import os
-import shutil
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # nothing left beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (SCORE, START_ROW, VGA_H, VGA_W, Fail, alike, frame, launch_page,  # noqa: E402
-                     native_title_and_start, screen_text, serve, zep_at_start)
+                     native_title_and_start, run_test, screen_text, serve, zep_at_start)
 
 NAME = 'Webby'
 
@@ -36,27 +35,9 @@ def main():
     server = serve(site)
     log = open(os.path.join(out_dir, 'chromium.log'), 'wb')
     browser, page = launch_page(1000, 700, ['--autoplay-policy=no-user-gesture-required'], log)
-    try:
-        play(page, zeptool, scratch, out_dir, 'http://127.0.0.1:%d/index.html' % server.server_address[1],
-             title_ref, start_ref)
-        return 0
-    except Fail as e:
-        print('FAIL: %s' % e, file=sys.stderr)
-        # What the page showed when it went wrong.
-        try:
-            page.screenshot(os.path.join(out_dir, 'failed.png'))
-            print('the screen said:\n' + screen_text(zeptool, scratch, frame(page)), file=sys.stderr)
-        except Fail:
-            pass
-        if page.errors:
-            print('errors on the page: ' + '; '.join(page.errors), file=sys.stderr)
-        return 1
-    finally:
-        page.close()
-        browser.close()
-        server.shutdown()
-        log.close()
-        shutil.rmtree(scratch, ignore_errors=True)
+    url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+    return run_test(lambda: play(page, zeptool, scratch, out_dir, url, title_ref, start_ref),
+                    page, browser, server, log, zeptool, scratch, out_dir)
 
 
 def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):

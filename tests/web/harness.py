@@ -14,6 +14,7 @@ import os
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -473,3 +474,29 @@ def screen_text(zeptool, scratch, f):
     with open(path, 'wb') as out:
         out.write(dump)
     return subprocess.run([zeptool, 'screentext', path], stdout=subprocess.PIPE, check=True).stdout.decode('latin1')
+
+
+def run_test(body, page, browser, server, log, zeptool, scratch, out_dir):
+    """Runs body(), the test's steps, and gives the test's exit status.  On a
+    Fail it says why, with a picture and the text of what the page showed;
+    whatever happens the page, the browser and the server are closed and
+    scratch is removed."""
+    try:
+        body()
+        return 0
+    except Fail as e:
+        print('FAIL: %s' % e, file=sys.stderr)
+        try:
+            page.screenshot(os.path.join(out_dir, 'failed.png'))
+            print('the screen said:\n' + screen_text(zeptool, scratch, frame(page)), file=sys.stderr)
+        except Fail:
+            pass
+        if page.errors:
+            print('errors on the page: ' + '; '.join(page.errors), file=sys.stderr)
+        return 1
+    finally:
+        page.close()
+        browser.close()
+        server.shutdown()
+        log.close()
+        shutil.rmtree(scratch, ignore_errors=True)

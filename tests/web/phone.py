@@ -27,8 +27,8 @@ import tempfile
 sys.dont_write_bytecode = True  # nothing left beside the sources
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from harness import (SCORE, START_ROW, Fail, alike, frame, launch_page, native_frames, screen_text,  # noqa: E402
-                     serve)
+from harness import (SCORE, START_ROW, Fail, alike, frame, launch_page, native_frames, run_test,  # noqa: E402
+                     screen_text, serve)
 
 PAGE_SRC = os.path.join(HERE, '..', '..', 'platform', 'web')
 WIDTH, HEIGHT = 844, 390  # a phone on its side, as the app asks to be held
@@ -57,26 +57,9 @@ def main():
     server = serve(site)
     log = open(os.path.join(out_dir, 'chromium.log'), 'wb')
     browser, page = launch_page(WIDTH, HEIGHT, log=log, phone=True, scale=2)
-    try:
-        run(page, server, site, zeptool, scratch, out_dir,
-            'http://127.0.0.1:%d/index.html' % server.server_address[1], *refs)
-        return 0
-    except Fail as e:
-        print('FAIL: %s' % e, file=sys.stderr)
-        try:
-            page.screenshot(os.path.join(out_dir, 'failed.png'))
-            print('the screen said:\n' + screen_text(zeptool, scratch, frame(page)), file=sys.stderr)
-        except Fail:
-            pass
-        if page.errors:
-            print('errors on the page: ' + '; '.join(page.errors), file=sys.stderr)
-        return 1
-    finally:
-        page.close()
-        browser.close()
-        server.shutdown()
-        log.close()
-        shutil.rmtree(scratch, ignore_errors=True)
+    url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+    return run_test(lambda: run(page, server, site, zeptool, scratch, out_dir, url, *refs),
+                    page, browser, server, log, zeptool, scratch, out_dir)
 
 
 def version(site):
