@@ -54,9 +54,7 @@ done <<< "$rows"
 
 # The same in the window (on a virtual display): the window's close, as a
 # window manager's close button sends it, once the name is typed.
-source "$here/../../bench/xvfb.sh"
-[ -n "${DISPLAY:-}" ] || fail "no X display: Xvfb is needed (make deps installs it)"
-[ -n "$xpid" ] && trap 'kill $xpid 2> /dev/null; rm -rf "$ZEP_HOME"' EXIT
+start_xvfb 800x600
 zero_table zepc.dat
 rm -f typed.bin
 printf '%s\ntype Half\nwait 5\ndump typed.bin\nwait 100000\n' "$short_game" > script.txt
@@ -69,12 +67,7 @@ for i in $(seq 1200); do
   sleep 0.05
 done
 [ "$(stat -c %s typed.bin 2> /dev/null)" = $dump_bytes ] || { cat stderr; fail "window: never at the prompt"; }
-for i in $(seq 100); do
-  win=$(xdotool search --name '^Zep' 2> /dev/null | head -1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "window: no window"
+zep_window
 python3 "$here/wm_close.py" "$win" || fail "window: the close was not sent"
 wait "$pid"
 rc=$?

@@ -23,13 +23,7 @@ done
 
 ZEP_HOME=$ZEP_HOME/window _DEBUG=5 ZEP_RECORD=rec.script timeout 200 nice -n 10 "$ZEP" > stdout 2> stderr &
 pid=$!
-win=
-for _ in $(seq 300); do
-  win=$(xdotool search --name '^Zep' 2> /dev/null | head -1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window on $DISPLAY: $(cat stderr)"
+zep_window
 xdotool windowfocus "$win" 2> /dev/null
 # keys KEY...: each pressed and released at once, as xdotool types them.
 keys() { xdotool key --delay 0 "$@"; }
