@@ -17,7 +17,7 @@ constexpr long long ANY = LLONG_MAX; // a count with no upper bound
 // settings (the last column set) print in this order in --help.
 const env_var table[] = {
     // The game's own.
-    {"ZEP_HOME", 0, 0, "a directory", "$XDG_DATA_HOME/zep, else ~/.local/share/zep",
+    {"ZEP_HOME", 0, 0, "a directory", "$XDG_DATA_HOME/zep, else ~/.local/share/zep (Windows: %APPDATA%\\Zep)",
      "the home: scores, settings, saves", "platform/files.cpp", ENV_NOT_A_SETTING},
     {"ZEP_VIDEO", 0, 0, "'sdl' or 'headless'", "sdl", "the window, or none at all", "platform/start.cpp",
      ENV_NOT_A_SETTING},
@@ -97,6 +97,8 @@ const env_var table[] = {
     {"HOME", 0, 0, "a directory", "the user's", "the home's default lies under it", "platform/files.cpp",
      ENV_NOT_A_SETTING},
     {"XDG_DATA_HOME", 0, 0, "a directory", "~/.local/share", "the home's default lies under it", "platform/files.cpp",
+     ENV_NOT_A_SETTING},
+    {"APPDATA", 0, 0, "a directory", "the user's", "on Windows, the home's default lies under it", "platform/files.cpp",
      ENV_NOT_A_SETTING},
     {"DISPLAY", 0, 0, "an X display", "none", "the X display the window opens on", "platform/sdl_desktop.cpp",
      ENV_NOT_A_SETTING},

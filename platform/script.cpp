@@ -109,7 +109,7 @@ constexpr size_t MAX_COMMANDS = 10000000; // command lines one script may hold: 
 // Whether path lies below dir (both absolute; no ".." in path).
 bool below(const std::string &path, const std::string &dir)
 {
-    if (dir.empty() || dir[0] != '/')
+    if (dir.empty() || !dos_is_absolute(dir.c_str()))
         return false;
     std::string d = dir.back() == '/' ? dir : dir + "/";
     return path.size() > d.size() && path.compare(0, d.size(), d) == 0;
@@ -120,6 +120,11 @@ bool below(const std::string &path, const std::string &dir)
 // current directory, with no ".." to climb out of them.
 bool may_write(const std::string &name)
 {
+#ifdef _WIN32
+    // Only / between the parts, and no drive: the checks below then hold.
+    if (name.find_first_of("\\:") != std::string::npos)
+        return false;
+#endif
     for (size_t at = 0; at <= name.size();) {
         size_t end = name.find('/', at);
         if (end == std::string::npos)
@@ -128,10 +133,10 @@ bool may_write(const std::string &name)
             return false;
         at = end + 1;
     }
-    if (name[0] != '/')
+    if (!dos_is_absolute(name.c_str()))
         return true;
     char cwd[PATH_MAX];
-    return below(name, pc_home()) || (getcwd(cwd, sizeof cwd) && below(name, cwd));
+    return below(name, pc_home()) || (getcwd(cwd, sizeof cwd) && below(name, dos_host_path(cwd)));
 }
 
 // One line's command, counted in *commands; false with what is wrong in
