@@ -453,6 +453,7 @@ char *pc_getcwd(char *buf, size_t n)
 
 // ============================================================ output files of the devices
 namespace {
+#ifndef _WIN32 // fopencookie's
 
 ssize_t output_write(void *cookie, const char *buf, size_t n)
 {
@@ -480,6 +481,7 @@ int output_close(void *cookie)
     o->fd = -1;
     return r;
 }
+#endif
 
 } // namespace
 

@@ -136,7 +136,14 @@ int pc_lock(const char *name)
             close(fd);
             return -1;
         }
+#ifdef _WIN32
+        // Windows removes no file that is open (pc_unlock): the one held is
+        // the one named.  Its stat has no inode number to compare.
+        (void)now;
+        if (true) {
+#else
         if (stat(lock.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
+#endif
             S.locks.push_back({fd, lock});
             return fd;
         }

@@ -17,6 +17,12 @@
 #include <io.h>
 #include <sys/stat.h>
 
+// Every file opens in binary, as Linux knows no other kind: a text file's
+// Ctrl+Z would end it, and CR LF would stand for LF.  The game's own
+// fgets (pc_fgets) reads DOS's line ends.  Set before main, by whichever
+// file of the program comes first.
+inline const int zep_binary_files = (_fmode = _O_BINARY);
+
 // Descriptors are not inherited by the shell the game starts.
 #ifndef O_CLOEXEC
 #define O_CLOEXEC _O_NOINHERIT

@@ -7,6 +7,7 @@
 set(ZEP_WIN_DIR ${CMAKE_SOURCE_DIR}/platform/win)
 set(ZEP_OS_SRC ${ZEP_WIN_DIR}/command.cpp ${ZEP_WIN_DIR}/serial_line.cpp)
 list(REMOVE_ITEM ZEP_WIN_SRC ${CMAKE_SOURCE_DIR}/platform/sdl_desktop.cpp)
+list(APPEND ZEP_POSIX_SRC ${CMAKE_SOURCE_DIR}/platform/sdl_desktop.cpp)
 list(APPEND ZEP_WIN_SRC ${ZEP_WIN_DIR}/sdl_desktop.cpp)
 set(ZEP_TESTS OFF CACHE BOOL "" FORCE)
 set(ZEP_BENCH OFF CACHE BOOL "" FORCE)
@@ -15,6 +16,6 @@ find_package(SDL2 CONFIG REQUIRED)
 set(ZEP_SDL_LIBS SDL2::SDL2-static)
 
 # What Windows' C library names differently (posix.h) goes in front of
-# every file; files opened in binary, as on Linux (mingw's binmode.o).
+# every file.  Stripped, as an install is on Linux.
 add_compile_options(-include ${ZEP_WIN_DIR}/posix.h)
-add_link_options(-static ${CMAKE_SYSROOT}/usr/${ZEP_WIN_TRIPLE}/lib/binmode.o)
+add_link_options(-static -s)
