@@ -2,8 +2,10 @@
 # for byte, and each reads the other's: a ranking game from the same table
 # on both, then each plays another game on the table the other wrote.
 source "$(dirname "$scenario")/wine.sh"
-unset MAIL_NAME USERID UID NETID
-game="$short_game
+unset MAIL_NAME USERID NETID
+game="$hold_up_game
+mouse 316 40
+wait 1
 type Wine Hopper
 wait 5
 press enter

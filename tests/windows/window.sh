@@ -8,7 +8,7 @@ unset ZEP_VIDEO
 in_play() { grep -q 'initwave(); wave 1' debug.out 2> /dev/null; }
 
 printf 'wait 4000\nclose\n' > script.txt
-_DEBUG=5 ZEP_SCRIPT=$ZEP_HOME/script.txt ZEP_SCALE=2 timeout 120 wine "$ZEP_WIN/zep.exe" > stdout 2> stderr &
+_DEBUG=5 ZEP_SCRIPT=$ZEP_HOME/script.txt ZEP_SCALE=2 TMPDIR=$wine_tmp timeout 120 wine "$ZEP_WIN/zep.exe" > stdout 2> stderr &
 pid=$!
 zep_window
 # the title takes keys once it has faded in, with the pointer on PLAY
