@@ -92,6 +92,23 @@ int try_lock(int fd)
 #endif
 }
 
+// 1 when the lock file open as fd is still the one at path, 0 when the
+// game that held it before has removed it since (pc_unlock), -1 when fd
+// cannot tell.
+int still_named(int fd, const std::string &path)
+{
+#ifdef _WIN32
+    // Windows removes no file that is open: the one held is the one named
+    // (and its stat has no inode number to compare).
+    return 1;
+#else
+    struct stat held, now;
+    if (fstat(fd, &held) != 0)
+        return -1;
+    return stat(path.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev;
+#endif
+}
+
 // The fresh file takes the old one's place in one step.
 int replace_file(const char *fresh, const char *old)
 {
@@ -131,19 +148,12 @@ int pc_lock(const char *name)
         int r;
         while ((r = try_lock(fd)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) && ++tries < LOCK_TRIES)
             usleep(LOCK_POLL_US);
-        struct stat held, now;
-        if (r != 0 || fstat(fd, &held) != 0) {
+        int named = r == 0 ? still_named(fd, lock) : -1;
+        if (named < 0) {
             close(fd);
             return -1;
         }
-#ifdef _WIN32
-        // Windows removes no file that is open (pc_unlock): the one held is
-        // the one named.  Its stat has no inode number to compare.
-        (void)now;
-        if (true) {
-#else
-        if (stat(lock.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
-#endif
+        if (named) {
             S.locks.push_back({fd, lock});
             return fd;
         }

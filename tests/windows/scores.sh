@@ -31,4 +31,12 @@ play run_win windows2 linux1/zepc.dat
 [ "$("$ZEPTOOL" hisc dump linux2/zepc.dat | grep -c 'Wine Hopper')" = 2 ] || fail "the second game did not rank"
 cmp linux2/zepc.dat windows2/zepc.dat || fail "the second game's score files differ"
 ls windows2 | grep -q '\.lock$' && fail "a lock file was left: $(ls windows2)"
+
+# Without ZEP_HOME the game keeps its files in %APPDATA%\Zep.
+run_win "$game" -u ZEP_HOME _DEBUG=5 ZEP_CLOCK=1000005 USER=tester
+[ "$rc" = 0 ] || fail "in %APPDATA%: status $rc: $(cat stderr)"
+appdata=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Zep' -type d)
+[ -n "$appdata" ] && [ -f "$appdata/zepc.dat" ] && [ -f "$appdata/debug.out" ] ||
+  fail "no score file in %APPDATA%\\Zep: $(find "$WINEPREFIX/drive_c/users" -name zepc.dat)"
+"$ZEPTOOL" hisc dump "$appdata/zepc.dat" | grep -q 'Wine Hopper' || fail "no entry in %APPDATA%\\Zep\\zepc.dat"
 echo ok
