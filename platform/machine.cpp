@@ -64,6 +64,9 @@ struct machine_state {
 };
 
 machine_state M;
+#ifdef _WIN32
+constexpr DWORD CLOSE_GRACE_MS = 5000; // what Windows gives a console program that is closed
+#endif
 volatile sig_atomic_t sigint_seen; // Ctrl-C from the terminal, not yet delivered
 volatile sig_atomic_t close_seen;  // SIGTERM or SIGHUP, not yet delivered
 
@@ -191,13 +194,17 @@ void machine_boot(const pc_host *host)
 #ifdef _WIN32
     // The console's Ctrl+C and Ctrl+Break, and its closing (or the user
     // logging off), as SIGINT and SIGTERM are on Linux.  Windows calls this
-    // on a thread of its own.
+    // on a thread of its own, and ends the program once it returns from a
+    // close: it waits meanwhile, for the game to close as from the window
+    // (the program's exit ends the wait), until Windows' own time is up.
     SetConsoleCtrlHandler(
         [](DWORD event) -> BOOL {
-            if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+            if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
                 on_sigint(0);
-            else
+            } else {
                 on_close_signal(0);
+                Sleep(CLOSE_GRACE_MS);
+            }
             return TRUE;
         },
         TRUE);
