@@ -17,7 +17,7 @@ set(ZEP_SDL_LIBS SDL2::SDL2-static)
 
 # What Windows' C library names differently (posix.h) goes in front of
 # every file.  Stripped, as an install is on Linux.
-add_compile_options(-include ${ZEP_WIN_DIR}/posix.h)
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include$<SEMICOLON>${ZEP_WIN_DIR}/posix.h>)
 # GCC 12 at -O3 takes a std::string assigned a literal for an overlapping
 # copy (its bug 105329).
 add_compile_options(-Wno-restrict)
