@@ -1,8 +1,9 @@
 // serial.cpp - COM1 to COM4: 8250-style UARTs whose lines are host serial
-// devices or pseudo-terminals named by ZEP_COM1 .. ZEP_COM4.  A port that
-// is not named, or cannot be opened, is not there: its BIOS data area word
-// stays 0.  The divisor and line control the program writes set the host
-// line's speed and framing.
+// devices or pseudo-terminals (Windows' COM ports) named by ZEP_COM1 ..
+// ZEP_COM4, through serial_line.cpp.  A port that is not named, or cannot
+// be opened, is not there: its BIOS data area word stays 0.  The divisor
+// and line control the program writes set the host line's speed and
+// framing.
 #include "platform/devices.h"
 #include "platform/envtable.h"
 #include "platform/machine.h"
