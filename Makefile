@@ -85,10 +85,11 @@ web: build web-deps
 	$(EMENV) cmake --build build/web -j $(JOBS)
 
 # The game for Windows (platform/win/win.cmake): the libraries once, from
-# Debian's sources (platform/win/deps.sh, skipped while build-win/deps has
-# the pinned versions), then the game with the native build's data files.
+# Debian's sources (platform/win/deps.sh, skipped while build-win/deps or
+# the machine's cache of them, ZEP_WIN_CACHE, has the pinned versions), then
+# the game with the native build's data files.
 windows: build win-deps
-	@[ -f build-win/deps/prefix/.built ] || $(MAKE) --no-print-directory deb-src
+	@sh platform/win/deps.sh --have build-win/deps || $(MAKE) --no-print-directory deb-src
 	JOBS=$(JOBS) sh platform/win/deps.sh build-win/deps
 	cmake -S . -B build-win/obj -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/win/toolchain.cmake \
 	      -DZEP_WIN_PREFIX=$(CURDIR)/build-win/deps/prefix -DCMAKE_BUILD_TYPE=Release \

@@ -7,7 +7,17 @@
 # The versions are pinned to Debian 12's; a source of another upstream
 # version is refused rather than built.  apt-get source needs a deb-src
 # entry (make windows adds one when there is none).
+#
+# A finished build is also kept in ZEP_WIN_CACHE (default
+# ~/.cache/zep/windows-deps; empty for none), the way a compiler cache is,
+# so that another checkout on the same machine copies it instead of
+# building it again: the key is the versions and this script's and the
+# toolchain's own bytes.  deps.sh --have DIR says (by its status) whether
+# DIR or the cache has it, so that the caller knows whether sources are
+# needed at all.
 set -eu
+have_only=
+if [ "$1" = --have ]; then have_only=1; shift; fi
 dir=$(mkdir -p "$1" && cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 # Package, upstream version (the folder dpkg-source unpacks it into).
@@ -15,10 +25,18 @@ SDL=libsdl2-2.26.5+dfsg
 PNG=libpng1.6-1.6.39
 ZLIB=zlib-1.2.13.dfsg
 prefix=$dir/prefix
-stamp="$SDL $PNG $ZLIB"
-if [ -f "$prefix/.built" ] && [ "$(cat "$prefix/.built")" = "$stamp" ]; then
+stamp="$SDL $PNG $ZLIB $(cat "$0" "$here/toolchain.cmake" | sha256sum | cut -c1-16)"
+cache=${ZEP_WIN_CACHE-${XDG_CACHE_HOME:-$HOME/.cache}/zep/windows-deps}
+built() { [ -f "$1/prefix/.built" ] && [ "$(cat "$1/prefix/.built")" = "$stamp" ]; }
+built "$dir" && exit 0
+if [ -n "$cache" ] && built "$cache"; then
+  [ -n "$have_only" ] && exit 0
+  rm -rf "$prefix" "$dir/licences"
+  cp -R "$cache/prefix" "$cache/licences" "$dir/"
+  echo "deps.sh: SDL2, libpng and zlib for Windows taken from $cache"
   exit 0
 fi
+[ -n "$have_only" ] && exit 1
 src=$dir/src
 rm -rf "$src" "$prefix" "$dir/licences"
 mkdir -p "$src" "$prefix" "$dir/licences"
@@ -63,3 +81,13 @@ cp "$src/$SDL/LICENSE.txt" "$dir/licences/SDL2-LICENSE.txt"
 cp "$src/$PNG/LICENSE" "$dir/licences/libpng-LICENSE.txt"
 cp "$src/$ZLIB/LICENSE" "$dir/licences/zlib-LICENSE.txt"
 echo "$stamp" > "$prefix/.built"
+# Into the cache whole or not at all: a copy beside it, then renamed.
+if [ -n "$cache" ] && mkdir -p "$(dirname "$cache")" 2> /dev/null; then
+  part=$cache.part.$$
+  rm -rf "$part"
+  if mkdir "$part" && cp -R "$prefix" "$dir/licences" "$part/"; then
+    rm -rf "$cache" && mv "$part" "$cache" || rm -rf "$part"
+  else
+    rm -rf "$part"
+  fi
+fi
