@@ -276,6 +276,11 @@ bool replay_run(const std::string &text, const replay_limits &lim, std::vector<h
         dup2(null_fd, STDIN_FILENO);
         dup2(out_fd, STDOUT_FILENO);
         dup2(out_fd, STDERR_FILENO);
+        // Nothing of the server's goes along: not its database, not another
+        // client's connection.
+        if (syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
+            for (int fd = 3; fd < 65536; fd++)
+                close(fd);
         setpgid(0, 0);
         set_limit(RLIMIT_CPU, (rlim_t)lim.cpu_seconds);
         set_limit(RLIMIT_FSIZE, (rlim_t)lim.file_bytes);

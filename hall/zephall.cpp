@@ -22,6 +22,10 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -337,6 +341,31 @@ void get_page(const httplib::Request &, httplib::Response &res)
     res.set_content(page, "text/html; charset=utf-8");
 }
 
+// Debian's cpp-httplib listens with a backlog of 5, which a hundred
+// clients connecting at once overflow (the kernel then resets some of
+// them): the listening socket of port gets a full-sized one.
+void widen_backlog(int port)
+{
+    DIR *d = opendir("/proc/self/fd");
+    if (!d)
+        return;
+    while (dirent *e = readdir(d)) {
+        int fd = atoi(e->d_name), on = 0;
+        socklen_t len = sizeof on;
+        sockaddr_storage a;
+        socklen_t alen = sizeof a;
+        if (e->d_name[0] == '.' || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &on, &len) != 0 || !on ||
+            getsockname(fd, (sockaddr *)&a, &alen) != 0)
+            continue;
+        int p = a.ss_family == AF_INET    ? ntohs(((sockaddr_in *)&a)->sin_port)
+                : a.ss_family == AF_INET6 ? ntohs(((sockaddr_in6 *)&a)->sin6_port)
+                                          : -1;
+        if (p == port)
+            listen(fd, SOMAXCONN);
+    }
+    closedir(d);
+}
+
 bool number_arg(const char *text, long long lo, long long hi, long long *v)
 {
     char *end;
@@ -443,6 +472,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "zephall: cannot listen on %s:%d\n", HS.listen.c_str(), HS.port);
         return 1;
     }
+    widen_backlog(port);
     printf("zephall: the world hall of fame on http://%s:%d/ (build %s, database %s)\n", HS.listen.c_str(), port,
            replay_build().c_str(), HS.db.c_str());
     fflush(stdout);
