@@ -26,6 +26,7 @@ struct hall_game {
 struct hall_recording {
     std::string build;            // "zep VERSION data HASH": the build that made it
     std::vector<hall_game> games; // its finished games, in order
+    std::vector<uint64_t> checks; //   and each one's check: the same game sent again has the same
     uint64_t ticks;               // machine ticks it lasts
 };
 // Checks text as ZEP_RECORD writes it: the first lines name the build and
@@ -78,6 +79,7 @@ struct hall_submission {
     std::string address; // the sender's address
     std::string build;
     std::vector<hall_game> games;
+    std::vector<std::string> checks; // each game's check, as hex: a game ranks once
     int64_t time;
 };
 // The runs' database.  Both kinds hold the same tables, made by the same
@@ -86,8 +88,10 @@ class hall_store {
   public:
     virtual ~hall_store() = default;
     // Adds s in one transaction; *run gets its number and ranks[i] the
-    // rank its game i took at that moment.  False with the reason (the
-    // recording is in the hall already, the database failed).
+    // rank its game i took at that moment, 0 for a game in the hall
+    // already (a longer recording of the same play sent again).  False
+    // with the reason (every game of it is in the hall already, the
+    // database failed).
     virtual bool add(const hall_submission &s, int64_t *run, std::vector<int> *ranks, std::string *why) = 0;
     // The best limit games of a mode, best first (equal scores: the first ranked first).
     virtual bool top(bool extended, int limit, std::vector<hall_entry> *out, std::string *why) = 0;

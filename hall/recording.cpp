@@ -115,6 +115,9 @@ bool rec_check(const std::string &text, uint64_t max_ticks, hall_recording *out,
                 return false;
             }
             out->games.push_back(g);
+            out->checks.push_back(check);
+        } else if (n > 2 && l.compare(0, 7, "# name ") == 0) {
+            // the name entered for the last game: the sender names the player
         } else if (n > 2 && !input_line(l, &out->ticks)) {
             *why = where + "not a line a recording holds";
             return false;

@@ -7,7 +7,9 @@
 //   recordings  one a submission: the recording, its hash (a recording
 //               ranks once), the player's name (bytes as sent), the
 //               sender's address, the build, when
-//   games       each finished game of a recording as its replay ended it
+//   games       each finished game of a recording as its replay ended it,
+//               with its check (the hash of the play before it), so that
+//               a game sent again in a longer recording ranks once
 #include "hall/hall.h"
 
 #include <mutex>
@@ -23,7 +25,7 @@ const char *const MIGRATIONS[] = {
     "CREATE TABLE recordings (id {ID}, sha TEXT NOT NULL UNIQUE, body TEXT NOT NULL, name {BYTES} NOT NULL, "
     "address TEXT NOT NULL, build TEXT NOT NULL, created BIGINT NOT NULL);"
     "CREATE TABLE games (id {ID}, run BIGINT NOT NULL REFERENCES recordings (id), seq INTEGER NOT NULL, "
-    "extended INTEGER NOT NULL, score BIGINT NOT NULL, wave INTEGER NOT NULL);"
+    "extended INTEGER NOT NULL, score BIGINT NOT NULL, wave INTEGER NOT NULL, game_check TEXT NOT NULL UNIQUE);"
     "CREATE INDEX games_rank ON games (extended, score DESC, id);",
 };
 constexpr int SCHEMA = sizeof MIGRATIONS / sizeof *MIGRATIONS;
@@ -39,10 +41,11 @@ std::string dialect(std::string sql, const char *id, const char *bytes)
 // The same queries for both; PostgreSQL's numbered parameters ($1) are
 // SQLite's ?1.
 const char Q_SEEN[] = "SELECT id FROM recordings WHERE sha = $1";
+const char Q_GAME_SEEN[] = "SELECT id FROM games WHERE game_check = $1";
 const char Q_ADD_RUN[] = "INSERT INTO recordings (sha, body, name, address, build, created) "
                          "VALUES ($1, $2, {NAME_IN}, $4, $5, $6) RETURNING id";
-const char Q_ADD_GAME[] =
-    "INSERT INTO games (run, seq, extended, score, wave) VALUES ($1, $2, $3, $4, $5) RETURNING id";
+const char Q_ADD_GAME[] = "INSERT INTO games (run, seq, extended, score, wave, game_check) "
+                          "VALUES ($1, $2, $3, $4, $5, $6) RETURNING id";
 const char Q_RANK[] = "SELECT COUNT(*) FROM games WHERE extended = $1 AND (score > $2 OR (score = $2 AND id < $3))";
 const char Q_TOP[] = "SELECT g.run, g.extended, g.score, g.wave, {NAME_OUT}, r.build, r.created "
                      "FROM games g JOIN recordings r ON r.id = g.run WHERE g.extended = $1 "
@@ -65,7 +68,7 @@ class sqlite_store : public hall_store {
   public:
     ~sqlite_store() override
     {
-        for (sqlite3_stmt *s : {seen, add_run, add_game, rank, top_q, body})
+        for (sqlite3_stmt *s : {seen, game_seen, add_run, add_game, rank, top_q, body})
             sqlite3_finalize(s);
         sqlite3_close(db);
     }
@@ -78,9 +81,9 @@ class sqlite_store : public hall_store {
         sqlite3_busy_timeout(db, 10000);
         if (!exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;", why) || !migrate(why))
             return false;
-        return prepare(Q_SEEN, &seen, why) && prepare(Q_ADD_RUN, &add_run, why) &&
-               prepare(Q_ADD_GAME, &add_game, why) && prepare(Q_RANK, &rank, why) && prepare(Q_TOP, &top_q, why) &&
-               prepare(Q_BODY, &body, why);
+        return prepare(Q_SEEN, &seen, why) && prepare(Q_GAME_SEEN, &game_seen, why) &&
+               prepare(Q_ADD_RUN, &add_run, why) && prepare(Q_ADD_GAME, &add_game, why) &&
+               prepare(Q_RANK, &rank, why) && prepare(Q_TOP, &top_q, why) && prepare(Q_BODY, &body, why);
     }
 
     bool add(const hall_submission &s, int64_t *run, std::vector<int> *ranks, std::string *why) override
@@ -133,8 +136,8 @@ class sqlite_store : public hall_store {
   private:
     sqlite3 *db = nullptr;
     std::mutex lock; // one request at a time on the connection
-    sqlite3_stmt *seen = nullptr, *add_run = nullptr, *add_game = nullptr, *rank = nullptr, *top_q = nullptr,
-                 *body = nullptr;
+    sqlite3_stmt *seen = nullptr, *game_seen = nullptr, *add_run = nullptr, *add_game = nullptr, *rank = nullptr,
+                 *top_q = nullptr, *body = nullptr;
 
     bool fail(std::string *why)
     {
@@ -200,8 +203,16 @@ class sqlite_store : public hall_store {
         if ((*run = one(add_run)) < 0)
             return fail(why);
         ranks->clear();
+        bool any = false;
         for (size_t i = 0; i < s.games.size(); i++) {
             const hall_game &g = s.games[i];
+            sqlite3_bind_text(game_seen, 1, s.checks[i].data(), (int)s.checks[i].size(), SQLITE_TRANSIENT);
+            if (one(game_seen) >= 0) {
+                ranks->push_back(0);
+                continue;
+            }
+            any = true;
+            sqlite3_bind_text(add_game, 6, s.checks[i].data(), (int)s.checks[i].size(), SQLITE_TRANSIENT);
             sqlite3_bind_int64(add_game, 1, *run);
             sqlite3_bind_int(add_game, 2, (int)i);
             sqlite3_bind_int(add_game, 3, g.extended);
@@ -215,7 +226,9 @@ class sqlite_store : public hall_store {
             sqlite3_bind_int64(rank, 3, id);
             ranks->push_back((int)one(rank) + 1);
         }
-        return true;
+        if (!any)
+            *why = "every game of this recording is in the hall already";
+        return any;
     }
 };
 
@@ -246,6 +259,7 @@ class pg_store : public hall_store {
             }
             auto q = [](const char *sql) { return name_sql(sql, "decode($3, 'hex')", "encode(r.name, 'hex')"); };
             conn->prepare("seen", q(Q_SEEN));
+            conn->prepare("game_seen", q(Q_GAME_SEEN));
             conn->prepare("add_run", q(Q_ADD_RUN));
             conn->prepare("add_game", q(Q_ADD_GAME));
             conn->prepare("rank", q(Q_RANK));
@@ -270,12 +284,23 @@ class pg_store : public hall_store {
             *run = w.exec_prepared1("add_run", s.sha, s.recording, hex(s.name), s.address, s.build, s.time)[0]
                        .as<int64_t>();
             ranks->clear();
+            bool any = false;
             for (size_t i = 0; i < s.games.size(); i++) {
                 const hall_game &g = s.games[i];
+                if (!w.exec_prepared("game_seen", s.checks[i]).empty()) {
+                    ranks->push_back(0);
+                    continue;
+                }
+                any = true;
                 int ext = g.extended;
                 int64_t id =
-                    w.exec_prepared1("add_game", *run, (int)i, ext, (int64_t)g.score, (int)g.wave)[0].as<int64_t>();
+                    w.exec_prepared1("add_game", *run, (int)i, ext, (int64_t)g.score, (int)g.wave, s.checks[i])[0]
+                        .as<int64_t>();
                 ranks->push_back(w.exec_prepared1("rank", ext, (int64_t)g.score, id)[0].as<int>() + 1);
+            }
+            if (!any) {
+                *why = "every game of this recording is in the hall already";
+                return false;
             }
             w.commit();
             return true;

@@ -13,6 +13,7 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,10 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <map>
 #include <mutex>
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -246,6 +246,11 @@ void post_run(const httplib::Request &req, httplib::Response &res)
     s.address = req.remote_addr;
     s.build = rec.build;
     s.games = replayed;
+    for (uint64_t c : rec.checks) {
+        char hex[17];
+        snprintf(hex, sizeof hex, "%016llx", (unsigned long long)c);
+        s.checks.push_back(hex);
+    }
     s.time = (int64_t)time(nullptr);
     int64_t run;
     std::vector<int> ranks;
@@ -256,7 +261,7 @@ void post_run(const httplib::Request &req, httplib::Response &res)
     for (size_t i = 0; i < replayed.size(); i++)
         json += std::string(i ? "," : "") + "{\"mode\":\"" + mode_name(replayed[i].extended) +
                 "\",\"score\":" + std::to_string(replayed[i].score) + ",\"wave\":" + std::to_string(replayed[i].wave) +
-                ",\"rank\":" + std::to_string(ranks[i]) + "}";
+                ",\"rank\":" + std::to_string(ranks[i]) + (ranks[i] ? "" : ",\"seen\":true") + "}";
     answer(res, 200, json + "]}");
 }
 

@@ -536,6 +536,16 @@ bool script_record(const char *path, time_t clock)
     return true;
 }
 
+void pc_record_name(const char *name)
+{
+    if (!R.out)
+        return;
+    std::string line = "# name ";
+    for (const char *c = name; *c; c++)
+        line += (uint8_t)*c < 0x20 || *c == 0x7F ? '?' : *c;
+    record_write(line + "\n");
+}
+
 void pc_record_game(int extended, int32_t score, uint16_t wave)
 {
     if (!R.out)

@@ -27,6 +27,7 @@ bool script_record(const char *path, time_t clock);
 // server that replays recordings reads (hall/):
 //   # build zep VERSION data HASH
 //   # game classic|extended score S wave W check C
+//   # name NAME      (the name entered for that game, when it ranked here)
 // HASH is script_data_hash of the data files the game reads; C is
 // script_hash of every byte of the recording before that line, so a line
 // changed after play no longer matches.  Both are comments to the parser.

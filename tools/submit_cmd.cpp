@@ -121,10 +121,12 @@ int tool_submit(int argc, char **argv)
         return 1;
     }
     printf("verified: run %s, build %s\n", json_field(json, "run").c_str(), json_field(json, "build").c_str());
-    for (size_t at = json.find("{\"mode\""); at != std::string::npos; at = json.find("{\"mode\"", at + 1))
-        printf("%s: score %s, wave %s, rank %s\n", json_field(json, "mode", at).c_str(),
+    for (size_t at = json.find("{\"mode\""); at != std::string::npos; at = json.find("{\"mode\"", at + 1)) {
+        std::string rank = json_field(json, "rank", at);
+        printf("%s: score %s, wave %s, %s\n", json_field(json, "mode", at).c_str(),
                json_field(json, "score", at).c_str(), json_field(json, "wave", at).c_str(),
-               json_field(json, "rank", at).c_str());
+               rank == "0" ? "in the hall already" : ("rank " + rank).c_str());
+    }
     return 0;
 #endif
 }

@@ -9,6 +9,7 @@ postgresql: the test makes its own PostgreSQL server there with initdb and
 pg_ctl, as nobody when run as root, reached through a Unix socket only; no
 PostgreSQL installed is a skip (status 77)."""
 
+import concurrent.futures
 import glob
 import http.client
 import json
@@ -162,13 +163,16 @@ def postgres():
     return fresh
 
 
+WAVE1 = []  # tests/scenario/wave1.script, a line an item
+
+
 def main():
     global DB
     DB = postgres() if KIND == "postgresql" else (lambda: os.path.join(TMP, "hall-%d.sqlite" % len(SERVERS)))
     t0 = time.monotonic()
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenario", "wave1.script")) as f:
-        wave1 = f.read().splitlines(keepends=True)
-    recs = [record("part%d" % k, "".join(wave1[:len(wave1) * k // 4])) for k in range(1, 5)]
+        WAVE1[:] = f.read().splitlines(keepends=True)
+    recs = [record("part%d" % k, "".join(WAVE1[:len(WAVE1) * k // 4])) for k in range(1, 5)]
     print("4 recordings made in %.2f s" % (time.monotonic() - t0))
     for r in recs:
         if not r.startswith(b"# a run recorded by zep") or not re.search(rb"^# build zep \S+ data [0-9a-f]{16}$", r,
@@ -207,6 +211,7 @@ def main():
     best_score = claimed[0]
     # Refusals, each with its reason.
     expect_refused(port, "the same recording again", recs[0], 409, "already")
+    expect_refused(port, "the same game in a longer recording", recs[0] + b"wait 5\n", 409, "every game")
     v = recs[3] + b"wait 1\n"
     expect_refused(port, "a claim above the replay", v, 422, "claimed %d" % (best_score + 1), claim=best_score + 1)
     # A longer wait before the player's first hop: the game in the recording changes.
@@ -245,7 +250,8 @@ def main():
 
     # A name of any bytes: stored as sent, shown escaped.
     evil = b"<script>alert(1)</script>&\"'\x00\xff\x1b\xc3\xa9"
-    status, answer = submit(port, recs[0] + b"wait 9\n", name=evil)
+    odd = record("odd", "wait 150\n" + "".join(WAVE1[:len(WAVE1) // 8]))
+    status, answer = submit(port, odd, name=evil)
     if status != 200:
         fail("an odd name: %d %s" % (status, answer))
     status, page = request(port, "GET", "/")
@@ -273,13 +279,20 @@ def main():
         fail("the rate limit: %s" % answers)
     print("rate limit: 2 taken, the third 429")
 
-    # 100 at once: every one answered, none lost, the ranks consistent.
+    # 100 at once: every one answered, none lost, the ranks consistent.  A
+    # hundred games of their own (the same game ranks once): each starts a
+    # few ticks later than the one before.
     n = 100
+    t = time.monotonic()
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        many = list(pool.map(lambda i: record("c%d" % i, "wait %d\n" % (i + 1) + "".join(WAVE1[:len(WAVE1) // 8])),
+                             range(n)))
+    print("%d more recordings made in %.2f s" % (n, time.monotonic() - t))
     results = [None] * n
 
     def send(i):
         try:
-            results[i] = submit(port, recs[i % 4] + b"wait %d\n" % (i + 100), name="c%d" % i)
+            results[i] = submit(port, many[i], name="c%d" % i)
         except Exception as e:  # an answer lost is the failure itself
             results[i] = (0, {"error": repr(e)})
     t = time.monotonic()
@@ -306,7 +319,7 @@ def main():
         fail("the top 100 should be full: %d" % counted)
     for i, (status, answer) in enumerate(results):
         g = answer["games"][0]
-        if g["score"] != int(re.search(rb"^# game classic score (\d+)", recs[i % 4], re.M).group(1)):
+        if g["score"] != int(re.search(rb"^# game classic score (\d+)", many[i], re.M).group(1)):
             fail("concurrent run %d ranked at %d" % (i, g["score"]))
         e = runs.get(answer["run"])
         if e and e["rank"] < g["rank"]:
