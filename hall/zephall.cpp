@@ -323,6 +323,9 @@ void get_page(const httplib::Request &, httplib::Response &res)
                        "<p>Every score here was reached again by the game itself, replaying the "
                        "player's recording. Build: " +
                        html_text(replay_build()) + "</p>\n";
+    if (!HS.site.empty())
+        page += "<p><a id=\"play\" href=\"/play/index.html?hall=/\">Play Zep for the world hall</a>: after each "
+                "game the page offers to send it here.</p>\n";
     for (bool extended : {false, true}) {
         std::vector<hall_entry> top;
         std::string why;

@@ -550,6 +550,14 @@ void pc_record_game(int extended, int32_t score, uint16_t wave)
 {
     if (!R.out)
         return;
+    // The recording lasts into the next tick, so that its replay gets to
+    // this game's end even when no input follows.
+    uint64_t t = (uint64_t)((double)machine_now_us() * PC_TICK_HZ / 1e6) + 1;
+    if (t > R.tick) {
+        if (!record_write("wait " + std::to_string(t - R.tick) + "\n"))
+            return;
+        R.tick = t;
+    }
     char line[128];
     snprintf(line, sizeof line, "# game %s score %ld wave %u check %016llx\n", extended ? "extended" : "classic",
              (long)score, (unsigned)wave, (unsigned long long)R.hash);
