@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The world hall of fame's speed (make bench): zephall on SQLite in a
-scratch directory, sent recordings the game made (a short game: the title,
-a few hops, F10, the name, the hall).
+scratch directory, sent recordings the game made (a short game: the start
+of wave 1 as tests/scenario/wave1.script plays it, F10, a name, the hall;
+each one started a tick later than the one before, since a game ranks once).
 
   verifications a second, one client: submissions one after another
   verifications a second and the time of a submission (median, p99, worst)
@@ -9,6 +10,7 @@ a few hops, F10, the name, the hall).
 
 usage: hall.py BUILD_DIR [ROUNDS]"""
 
+import concurrent.futures
 import http.client
 import os
 import re
@@ -25,15 +27,18 @@ ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 TMP = tempfile.mkdtemp(prefix="zep-hall-bench-")
 
 
-def record(hops):
-    home = os.path.join(TMP, "home%d" % hops)
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "scenario", "wave1.script")) as f:
+    WAVE1 = f.read().splitlines(keepends=True)
+
+
+def record(i):
+    home = os.path.join(TMP, "home%d" % i)
     os.mkdir(home)
     with open(os.path.join(home, "in.script"), "w") as f:
-        f.write("wait 5\npress enter\nwait 40\npress enter\nwait 40\npress enter\nwait 60\n" +
-                "down up\nwait 3\nup up\nwait 12\n" * hops +
+        f.write("wait %d\n" % (i + 1) + "".join(WAVE1[:len(WAVE1) // 8]) +
                 "press f10\nwait 60\ntype ANNA\npress enter\nwait 60\npress esc\nwait 20\n")
     env = {"PATH": "/usr/bin:/bin", "ZEP_VIDEO": "headless", "ZEP_HOME": home,
-           "ZEP_SCRIPT": os.path.join(home, "in.script"), "ZEP_RECORD": "rec", "ZEP_CLOCK": "1000000000"}
+           "ZEP_SCRIPT": os.path.join(home, "in.script"), "ZEP_RECORD": "rec", "ZEP_CLOCK": "1000000"}
     subprocess.run([os.path.join(BUILD, "zep")], env=env, check=True, capture_output=True)
     with open(os.path.join(home, "rec"), "rb") as f:
         return f.read()
@@ -52,27 +57,25 @@ def submit(port, body):
 
 
 def main():
-    base = [record(h) for h in range(4)]
-    serial = [0]
+    n, clients = 40, 100
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        recs = list(pool.map(record, range(n + clients * ROUNDS)))
 
     def body():
-        serial[0] += 1  # each recording new, or the hall refuses it as seen
-        return base[serial[0] % 4] + b"wait %d\n" % serial[0]
+        return recs.pop()
     server = subprocess.Popen([os.path.join(BUILD, "zephall"), "--db", os.path.join(TMP, "hall.sqlite"), "--port",
                                "0", "--rate", "1000000"], stdout=subprocess.PIPE)
     try:
         port = int(re.search(rb"127\.0\.0\.1:(\d+)/", server.stdout.readline()).group(1))
-        lines = base[1].count(b"\n")
-        print("recording: %d bytes, %d lines, replayed by a child of zephall (%d processors)" %
-              (len(base[1]), lines, os.cpu_count()))
-        n = 40
+        print("a recording: %d bytes, %d lines, %d ticks of play; replayed by a child of zephall (%d processors)" %
+              (len(recs[0]), recs[0].count(b"\n"), sum(int(w) for w in re.findall(rb"^wait (\d+)$", recs[0], re.M)),
+               os.cpu_count()))
         t = time.monotonic()
         one = [submit(port, body()) for _ in range(n)]
         took = time.monotonic() - t
         print("one client: %.1f verifications/s (%d in %.2f s), a submission median %.1f ms" %
               (n / took, n, took, statistics.median(one) * 1000))
 
-        clients = 100
         times = []
         lock = threading.Lock()
 
