@@ -267,7 +267,14 @@ bool replay_run(const std::string &text, const replay_limits &lim, std::vector<h
     }
     char arg0[] = "zephall", arg1[] = "--replay";
     char *argv[] = {arg0, arg1, dir.data(), nullptr};
+#if HALL_ASAN
+    // The leak check at a sanitizer build's exit stops the process's
+    // threads with ptrace, which the child may not use.
+    char no_leaks[] = "ASAN_OPTIONS=detect_leaks=0";
+    char *envp[] = {no_leaks, nullptr};
+#else
     char *envp[] = {nullptr};
+#endif
     const char *self = RS.self.c_str();
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);

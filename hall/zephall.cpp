@@ -142,10 +142,13 @@ std::string json_text(const std::string &s)
     for (char c : s) {
         if (c == '"' || c == '\\')
             out += '\\';
-        if (c == '<') // never a tag, should the JSON land in a page
-            out += "\\u003c";
-        else
+        if (c == '<' || (unsigned char)c < 0x20) { // never a tag, should the JSON land in a page
+            char esc[8];
+            snprintf(esc, sizeof esc, "\\u%04x", (unsigned char)c);
+            out += esc;
+        } else {
             out += c;
+        }
     }
     return out + "\"";
 }
@@ -189,7 +192,7 @@ void answer(httplib::Response &res, int status, const std::string &json)
 
 void refuse(httplib::Response &res, int status, const std::string &why)
 {
-    answer(res, status, "{\"ok\":false,\"error\":" + json_text(why) + "}");
+    answer(res, status, "{\"ok\":false,\"error\":" + json_text(shown(why)) + "}");
 }
 
 // POST /api/runs: check, replay, rank.
