@@ -231,7 +231,8 @@ void post_run(const httplib::Request &req, httplib::Response &res)
     if (replayed != rec.games)
         return refuse(res, 422,
                       "the replay does not end the games the recording says it does: "
-                      "it was changed after play, or made by another build");
+                      "it was changed after play, or played from a home with settings or scores of its own "
+                      "(the hall replays from a fresh home)");
     int32_t best = 0;
     for (const hall_game &g : replayed)
         best = std::max(best, g.score);
