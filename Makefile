@@ -32,6 +32,21 @@ WIN_PKGS      := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev
 WIN_TEST_PKGS := wine wine64
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
+# ---- the world hall of fame (hall/): its server's libraries are the
+# build's, PostgreSQL (for its test) the tests'.  make hall builds and
+# starts zephall on 127.0.0.1:HALL_PORT with SQLite in build/hall.sqlite,
+# serving the page build from build-web/ under /play/ once make web made it.
+HALL_PKGS      := libcpp-httplib-dev libsqlite3-dev libpqxx-dev
+HALL_TEST_PKGS := postgresql
+PKGS      += $(HALL_PKGS)
+TEST_PKGS += $(HALL_TEST_PKGS)
+HALL_PORT ?= 8027
+.PHONY: hall
+hall: build
+	./build/zephall --db build/hall.sqlite --listen 127.0.0.1 --port $(HALL_PORT) \
+	  $(if $(wildcard build-web/index.html),--site build-web)
+# ---- end of the world hall of fame
+
 .PHONY: all deps test-deps web-deps browser-deps win-deps win-test-deps build play test format-check fuzz bench screenshots clean install uninstall package web web-serve windows
 all: build
 
@@ -124,7 +139,7 @@ test: build web windows browser-deps test-deps win-test-deps format-check
 # The house style (.clang-format): every C++ file of the sources must be as
 # clang-format 14 leaves it; the check names each file and line that is not.
 CLANG_FORMAT ?= clang-format-14
-FORMAT_DIRS  := game gfx art input hiscore services viewer platform tools tests bench
+FORMAT_DIRS  := game gfx art input hiscore services viewer platform tools tests bench hall
 format-check: test-deps
 	@files=$$(find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' | sort) && [ -n "$$files" ] && \
 	  $(CLANG_FORMAT) --dry-run --Werror $$files && echo "format-check: every file as $(CLANG_FORMAT) leaves it"
@@ -177,6 +192,7 @@ package: build windows
 # LZSS_REF=another LZSS program takes its place.
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== bench/hall.py"; python3 bench/hall.py build
 	@echo "== bench/monkey.sh"; sh bench/monkey.sh build/zep
 	@echo "== bench/lzss_files.sh"; sh bench/lzss_files.sh build
 	@echo "== bench/startup.sh"; sh bench/startup.sh build/zep
