@@ -14,16 +14,16 @@ vdr_state vdr;
 
 namespace {
 
-// Marks the tiles of a rectangle already inside the frame; a mark that
-// makes them dirty counts a write and stamps their rows with it.
+// Marks the tiles of a rectangle already inside the frame.  Each call
+// counts a write and stamps the rows with it, marking clean as well: the
+// screen may then not show what the frame holds there.
 void mark_tiles(int x0, int y0, int x1, int y1, uint8_t v)
 {
     const int tx = x0 >> 4, n = (x1 >> 4) - tx + 1;
-    const uint64_t now = v ? ++vdr.vdr_writes : 0;
+    const uint64_t now = ++vdr.vdr_writes;
     for (int ty = y0 >> 3; ty <= y1 >> 3; ty++) {
         memset(vdr.vdr_dirty + ty * VDR_TILES_X + tx, v, (size_t)n);
-        if (v)
-            vdr.vdr_stamp[ty] = now;
+        vdr.vdr_stamp[ty] = now;
     }
 }
 
@@ -385,6 +385,17 @@ void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
         else
             memset(vdr.vdr_frame + off, vdr.vdr_bgcolor & 0xFF, x1 - x0 + 1);
     }
+}
+
+void vdr_restore_rows(int16_t top, int16_t bottom)
+{
+    const int y0 = clampi(top, 0, VGA_H - 1), y1 = clampi(bottom, 0, VGA_H - 1);
+    if (!vdr.vdr_frame || !vdr.vdr_background || top > bottom)
+        return;
+    memcpy(vdr.vdr_frame + y0 * VGA_W, vdr.vdr_background + y0 * VGA_W, (size_t)(y1 - y0 + 1) * VGA_W);
+    const uint64_t now = ++vdr.vdr_writes;
+    for (int ty = y0 >> 3; ty <= y1 >> 3; ty++)
+        vdr.vdr_stamp[ty] = now;
 }
 
 void vdr_erase_rectp(const RECT *r)
