@@ -69,7 +69,8 @@ void popups_doframe(game_state *G)
 
 void hud_mark(int16_t n)
 {
-    vdr_dirty_rect(vgaprn_x, vgaprn_y, (int16_t)(vgaprn_x + 8 * n), (int16_t)(vgaprn_y + 7));
+    vdr_dirty_rect(vgaprn_st.vgaprn_x, vgaprn_st.vgaprn_y, (int16_t)(vgaprn_st.vgaprn_x + 8 * n),
+                   (int16_t)(vgaprn_st.vgaprn_y + 7));
 }
 
 void hud_draw(game_state *G)
@@ -77,16 +78,16 @@ void hud_draw(game_state *G)
     vdr_to_buffer();
 
     int16_t t = G->gbl_timer < 0 ? 0 : G->gbl_timer;
-    vgaprn_x = 50;
-    vgaprn_y = 2;
+    vgaprn_st.vgaprn_x = 50;
+    vgaprn_st.vgaprn_y = 2;
     vdr_dirty_rect(50, 2, 81, 9);
-    vgaprn_opaque = 1;
+    vgaprn_st.vgaprn_opaque = 1;
     if (t > 10) {
-        vgaprn_bg = 9;
-        vgaprn_fg = 0;
+        vgaprn_st.vgaprn_bg = 9;
+        vgaprn_st.vgaprn_fg = 0;
     } else {
-        vgaprn_bg = 12;
-        vgaprn_fg = (G->gbl_frame & 4) ? 14 : 0;
+        vgaprn_st.vgaprn_bg = 12;
+        vgaprn_st.vgaprn_fg = (G->gbl_frame & 4) ? 14 : 0;
     }
     if (G->player.mode == 2)
         vgaprn_printf("    ");

@@ -55,9 +55,9 @@ void message_step(game_state *G)
     }
     int16_t len = (int16_t)strlen(G->gbl_message);
     vgaprn_locate((int16_t)(21 - len / 2), 13);
-    vgaprn_y = 111;
-    vgaprn_opaque = 0;
-    vgaprn_fg = 15;
+    vgaprn_st.vgaprn_y = 111;
+    vgaprn_st.vgaprn_opaque = 0;
+    vgaprn_st.vgaprn_fg = 15;
     hud_mark(len);
     vgaprn_printf("%s", G->gbl_message);
 }
@@ -66,19 +66,19 @@ void message_step(game_state *G)
 void banner_step(const game_state *G)
 {
     vdr_to_buffer();
-    vgaprn_bg = 0;
-    vgaprn_opaque = 0;
+    vgaprn_st.vgaprn_bg = 0;
+    vgaprn_st.vgaprn_opaque = 0;
     vgaprn_locate(7, 8);
-    vgaprn_y = 111;
-    vgaprn_fg = 0;
+    vgaprn_st.vgaprn_y = 111;
+    vgaprn_st.vgaprn_fg = 0;
     hud_mark(8);
     vgaprn_printf("Level %2u", (unsigned)(uint16_t)G->gbl_level);
-    vgaprn_x += 32;
-    vgaprn_fg = (G->gbl_frame & 4) ? 15 : 12;
+    vgaprn_st.vgaprn_x += 32;
+    vgaprn_st.vgaprn_fg = (G->gbl_frame & 4) ? 15 : 12;
     hud_mark(6);
     vgaprn_printf("Ready!");
-    vgaprn_x += 32;
-    vgaprn_fg = 0;
+    vgaprn_st.vgaprn_x += 32;
+    vgaprn_st.vgaprn_fg = 0;
     hud_mark(6);
     vgaprn_printf("%1ux Pts", (unsigned)(uint16_t)G->gbl_mult);
 }
@@ -117,13 +117,13 @@ void init_initonce(game_state *G)
     pc_setmode(0x13);
     vdr_init();
     emm_initialize();
-    mode_init(cfg_mode);
+    mode_init(cfg_st.cfg_mode);
     art_initonce();
     G->gbl_aliens = table_new(MAX_ALIENS, "gbl_aliens");
     G->gbl_goals = table_new(MAX_GOALS, "gbl_goals");
     G->gbl_lanes = table_new(MAX_LANES, "gbl_lanes");
     G->gbl_scores = table_new(MAX_SCORES, "gbl_scores");
-    vgaprn_font_builtin(vgaprn_font_rozez);
+    vgaprn_font_builtin(vgaprn_font_rozez());
 }
 
 void init_newgame(game_state *G)
@@ -140,7 +140,7 @@ void init_newgame(game_state *G)
     vdr_show(1);
     pal_fade(black, picture, 18, 0);
     rixfile_close();
-    game_reset(G, cfg_mode);
+    game_reset(G, cfg_st.cfg_mode);
 }
 
 void game_reset(game_state *G, int16_t extended)
@@ -166,7 +166,7 @@ void init_initpass(game_state *G)
     G->player.state = 0;
     G->player.count = 0;
     G->player.mode = 2;
-    if (cfg_mode)
+    if (cfg_st.cfg_mode)
         G->player.x16 = (int16_t)((pc_random(16) * 16 + 32) * 16);
     else
         G->player.x16 = START_X16_CLASSIC;

@@ -112,13 +112,13 @@ void initwave(game_state *G)
 
     for (int i = 0; i < MAX_GOALS; i++)
         G->gbl_goals[i] = OBJ{};
-    int16_t slots = cfg_mode ? 7 : 5;
+    int16_t slots = cfg_st.cfg_mode ? 7 : 5;
     for (int16_t i = 0; i < slots; i++) {
         OBJ *g = goal_new(G);
         if (!g)
             break;
         g->active = 1;
-        g->x = cfg_mode ? (int16_t)((i - 3) * 42 + 160) : (int16_t)((i - 2) * 66 + 160);
+        g->x = cfg_st.cfg_mode ? (int16_t)((i - 3) * 42 + 160) : (int16_t)((i - 2) * 66 + 160);
         g->y = 28;
         g->speed = 0;
         g->dy = 0;

@@ -84,7 +84,7 @@ int16_t player_doframe(game_state *G)
             int16_t dir;
         } arrows[4] = {{SC_UP, 0}, {SC_RIGHT, 1}, {SC_DOWN, 2}, {SC_LEFT, 3}};
         for (const auto &k : arrows) {
-            if (kbd_table[k.sc] & KBD_DOWN) {
+            if (kbd_st.kbd_table[k.sc] & KBD_DOWN) {
                 G->player.mode = 1;
                 G->player.count = 0;
                 G->player.dir = k.dir;
@@ -178,10 +178,10 @@ void passenger_doframe(game_state *G)
             return;
         }
         p.pdir &= 3;
-        if (!cfg_mode)
+        if (!cfg_st.cfg_mode)
             p.pdir |= 1;
         int16_t nx = (int16_t)(p.ox + dxs[p.pdir]);
-        int16_t ny = cfg_mode ? (int16_t)(p.oy + dys[p.pdir]) : 0;
+        int16_t ny = cfg_st.cfg_mode ? (int16_t)(p.oy + dys[p.pdir]) : 0;
         uint16_t hw = (uint16_t)game_shape_width(carrier->shape) / 2u;
         uint16_t hh = (uint16_t)game_shape_height(carrier->shape) / 2u;
         RECT room = {(int16_t)(3 - hw), (int16_t)(2 - hh), (int16_t)(hw - 3), (int16_t)(hh - 2)};

@@ -78,19 +78,19 @@ void build_screen(int32_t last_score)
 
     if (last_score != 0) {
         vgaprn_locate(2, 23);
-        vgaprn_opaque = 0;
-        vgaprn_fg = 15;
+        vgaprn_st.vgaprn_opaque = 0;
+        vgaprn_st.vgaprn_fg = 15;
         vgaprn_printf("Last Game: ");
-        vgaprn_fg = 14;
+        vgaprn_st.vgaprn_fg = 14;
         vgaprn_printf("%lu", (unsigned long)(uint32_t)last_score);
     }
 
     RECT mode = button_rect(BTN_MODE);
-    vgaprn_x = (int16_t)(mode.right + 10);
-    vgaprn_y = (int16_t)(mode.top + 8);
-    vgaprn_opaque = 0;
-    vgaprn_fg = 0;
-    vgaprn_printf("%s", cfg_mode ? "[Extended mode]" : "[Classic mode] ");
+    vgaprn_st.vgaprn_x = (int16_t)(mode.right + 10);
+    vgaprn_st.vgaprn_y = (int16_t)(mode.top + 8);
+    vgaprn_st.vgaprn_opaque = 0;
+    vgaprn_st.vgaprn_fg = 0;
+    vgaprn_printf("%s", cfg_st.cfg_mode ? "[Extended mode]" : "[Classic mode] ");
 
     vdr_to_screen();
     vdr_background_grab();
@@ -118,7 +118,7 @@ void mode_switch()
 
 void hall_of_fame()
 {
-    int16_t x = mouse_x, y = mouse_y;
+    int16_t x = mouse_st.mouse_x, y = mouse_st.mouse_y;
     mouse_title_hide();
     hisc_hall(HISC_OP_SHOW);
     mouse_setpos(x, y);
@@ -174,7 +174,7 @@ void key(int16_t k)
     case 'b':
     case 'C':
     case 'c':
-        cfg_abc = (int16_t)((k | 0x20) - 'a');
+        cfg_st.cfg_abc = (int16_t)((k | 0x20) - 'a');
         cfg_save();
         break;
     case KEY_F5: snd_toggle(); break;
@@ -198,7 +198,7 @@ void init_greet(game_state *G)
         while (!T.leave) {
             tick_wait();
             mouse_title_track();
-            int16_t x = (int16_t)(mouse_x >> 1), y = mouse_y;
+            int16_t x = (int16_t)(mouse_st.mouse_x >> 1), y = mouse_st.mouse_y;
             if (mouse_clicked() & 1)
                 click(x, y);
             if (kbd_hit())
@@ -223,7 +223,7 @@ const game_mode mode_table[2] = {{0, 10000, 1000, 100, "zepc.dat"}, {1, 5000, 10
 
 void mode_set(const game_mode &m)
 {
-    cfg_mode = m.flag;
+    cfg_st.cfg_mode = m.flag;
     hisc_file.hisc_dflt_top = m.top;
     hisc_file.hisc_dflt_step = m.step;
     hisc_file.hisc_dflt_min = m.min;
@@ -247,7 +247,7 @@ void mode_extended()
 
 void mode_toggle()
 {
-    if (cfg_mode)
+    if (cfg_st.cfg_mode)
         mode_classic();
     else
         mode_extended();

@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> f = art_fuzz_damage(good, data, size);
     art_fuzz_file("fz.lcr", f.data(), f.size());
     std::jmp_buf jb;
-    art_fail_trap = &jb;
+    art_fail_st.art_fail_trap = &jb;
     if (!setjmp(jb))
         run();
-    art_fail_trap = nullptr;
+    art_fail_st.art_fail_trap = nullptr;
     rixfile_close();
     return 0;
 }

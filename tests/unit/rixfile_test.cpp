@@ -106,7 +106,7 @@ TEST(Rixfile, DamagedPicturesFailNamingTheFile)
     for (auto &c : cases) {
         art_put_file("rx3.lcr", c.data);
         EXPECT_EQ(art_trapped([] { rixfile_open("rx3.lcr"); }), 105) << c.clue;
-        EXPECT_STREQ(art_fail_text, c.clue);
+        EXPECT_STREQ(art_fail_st.art_fail_text, c.clue);
         rixfile_close();
     }
     // A damaged row unpacks short; the rest keeps what the buffer held.

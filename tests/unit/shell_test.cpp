@@ -187,7 +187,7 @@ TEST(DosShell, EachFlagDoesItsStep)
             {
                 child_setup(0x40, 64);
                 for (size_t i = 0; i < 768; i++)
-                    pal_current[i] = dac_at(i);
+                    pal_st.pal_current[i] = dac_at(i);
                 paint();
                 pc_sound(440);
                 kbd_install();
