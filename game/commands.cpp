@@ -31,6 +31,9 @@ void game_shell()
     dos_shell(SHELL_PICTURE | SHELL_DAC, nullptr, nullptr);
 }
 
+namespace {
+
+// Named for its lines in the debug log.
 void game_pause(game_state *G)
 {
     dbg_printf("game_pause(): paused\n");
@@ -61,6 +64,8 @@ void game_pause(game_state *G)
     pc_title(nullptr);
     kbd_install();
 }
+
+} // namespace
 
 void game_commands(game_state *G)
 {

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "game/aliens.h"
-#include "game/hud.h"
 #include "game/obj.h"
+#include "game/popups.h"
 #include "game/snd.h"
 #include "gfx/vdr.h"
 #include "platform/pc.h"
@@ -81,16 +81,16 @@ void goals_doframe(game_state *G)
             G->gbl_fly_due = 0;
         }
 
-        vdr_drawshape(nx, ny, game_shape(300));
+        vdr_drawshape(nx, ny, obj_shape(300));
         if (g.filled)
-            vdr_drawshape(nx, (int16_t)(ny + 2), game_shape(280));
+            vdr_drawshape(nx, (int16_t)(ny + 2), obj_shape(280));
         g.state = 0;
 
         if (g.count) {
             int16_t frame = goal_creature_frame(g);
             if (frame >= 603)
                 g.state = 1;
-            vdr_drawshape(nx, ny, game_shape(frame));
+            vdr_drawshape(nx, ny, obj_shape(frame));
             G->gbl_goal_clock = 0;
             g.fly = 0;
         }
@@ -99,7 +99,7 @@ void goals_doframe(game_state *G)
             if (g.fly > 90) {
                 g.fly = 0;
             } else {
-                vdr_drawshape(nx, (int16_t)(ny + 2), game_shape(650));
+                vdr_drawshape(nx, (int16_t)(ny + 2), obj_shape(650));
                 g.count = 0;
             }
         }

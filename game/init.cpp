@@ -13,8 +13,10 @@
 #include "game/goals.h"
 #include "game/hud.h"
 #include "game/lanes.h"
+#include "game/mode.h"
 #include "game/obj.h"
 #include "game/player.h"
+#include "game/popups.h"
 #include "game/snd.h"
 #include "game/title.h"
 #include "gfx/pal.h"
@@ -215,6 +217,32 @@ void init_initpass(game_state *G)
     }
 
     dbg_printf("init_initpass(): coreleft = %lu\n", (unsigned long)pc_coreleft());
+}
+
+void game_erase(game_state *G)
+{
+    // The head-up strip is rebuilt every frame; restoring it without
+    // marking leaves unchanged tiles out of the copy to the screen.
+    if (vdr_background && vdr_frame)
+        memcpy(vdr_frame, vdr_background, 3200);
+    for (int i = 0; i < MAX_ALIENS; i++) {
+        const OBJ &a = G->gbl_aliens[i];
+        // Records out of play keep the place they were last drawn, most of
+        // them the same one; nothing is drawn until every erase is done, so
+        // erasing a place a second time in a row changes nothing.
+        const OBJ &b = G->gbl_aliens[i > 0 ? i - 1 : 0];
+        if (i > 0 && a.x == b.x && a.y == b.y && a.shape == b.shape)
+            continue;
+        lane_erase(a.x, a.y, a.shape);
+    }
+    for (int i = 0; i < MAX_SCORES; i++) {
+        const OBJ &p = G->gbl_scores[i];
+        if (p.active)
+            vdr_erase_shape((int16_t)(p.x / 16), (int16_t)(p.y / 16), obj_shape(p.shape));
+    }
+    vdr_erase_shape(G->player.x, G->player.y, obj_shape(G->player.shape));
+    if (G->gbl_passenger.active)
+        lane_erase(G->gbl_passenger.x, G->gbl_passenger.y, G->gbl_passenger.shape);
 }
 
 void game_frame(game_state *G)

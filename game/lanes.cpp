@@ -211,7 +211,7 @@ void fabricate_vehicle_lane(game_state *G, OBJ *lane, int16_t laneno)
 
     lanedef_code c = lanedef_decode(def.code);
     int16_t kind = (int16_t)(c.first + pc_random(c.kinds));
-    int16_t w = game_shape_width((int16_t)(200 + 2 * kind));
+    int16_t w = obj_shape_width((int16_t)(200 + 2 * kind));
     int16_t dist = lanedef_distance(G, c, w);
 
     lane->speed = road_lane_speed(lane->speed, c.speed);
@@ -244,7 +244,7 @@ namespace {
 // wrap.
 void lane_put(int16_t x, int16_t y, int16_t n, void (*put)(int16_t, int16_t, const SHAPE *))
 {
-    const SHAPE *s = game_shape(n);
+    const SHAPE *s = obj_shape(n);
     if (!s)
         return;
     uint16_t half = (uint16_t)(s->w / 2u);

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "game/hud.h"
+#include "game/popups.h"
 #include "gfx/vgaprn.h"
 #include "play_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/game.h"
-#include "game/hud.h"
 #include "game/lanes.h"
+#include "game/popups.h"
 #include "play_fixture.h"
 
 using LanesTest = PlayTest;

@@ -4,6 +4,7 @@
 #include "game/hud.h"
 #include "game/lanes.h"
 #include "game/player.h"
+#include "game/popups.h"
 #include "play_fixture.h"
 #include "services/ab.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/title.h"
+#include "game/mode.h"
 #include "hermetic.h"
 #include "hiscore/hall.h"
 #include "platform/pc.h"
