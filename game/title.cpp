@@ -208,6 +208,6 @@ void init_greet(game_state *G)
         }
         pal_fade(T.picture, T.black, FADE_STEPS, 0);
         mouse_title_hide();
-        memset(pc_vram(), 0, VDR_SIZE);
+        memset(pc_vram(), 0, VGA_BYTES);
     } while (T.redo);
 }

@@ -234,7 +234,7 @@ void vgaprn_center(const char *s)
 
 void vgaprn_cls(int16_t color)
 {
-    memset(pc_vram(), color & 0xFF, VDR_SIZE);
+    memset(pc_vram(), color & 0xFF, VGA_BYTES);
     vgaprn_st.vgaprn_x = vgaprn_st.vgaprn_y = 0;
     vgaprn_st.vgaprn_bg = color;
 }

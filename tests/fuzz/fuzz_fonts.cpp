@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // A font that loaded must print without harm, then free cleanly.
     if (f.loaded) {
-        static uint8_t screen[64000];
+        static uint8_t screen[VGA_BYTES];
         vdr_surface saved = vdr_target;
         vdr_target.pix = screen;
         vgaprn_font_use(&f, nullptr);

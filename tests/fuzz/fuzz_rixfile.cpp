@@ -26,7 +26,7 @@ static void run()
     rixfile_open("fz.lcr");
     static uint8_t pal[768];
     rixfile_palette(pal);
-    static std::vector<uint8_t> screen(64000 + 4);
+    static std::vector<uint8_t> screen(VGA_BYTES + 4);
     rixfile_getrect(0, 0, 320, 200, screen.data());
     rixfile_getshape(-5, 190, 30, 20, screen.data());
     rixfile_getrect(300, 3, 40, 2, screen.data());

@@ -526,7 +526,7 @@ void paint_game_screen()
 {
     pc_setmode(0x13);
     uint8_t *v = pc_vram();
-    for (int i = 0; i < 64000; i++)
+    for (int i = 0; i < VGA_BYTES; i++)
         v[i] = (uint8_t)(i * 13 + i / 320);
     uint8_t pal[768];
     for (int i = 0; i < 768; i++)
@@ -563,7 +563,7 @@ TEST(FilevueHelp, ShowsTheHelpTextInTextModeAndPutsTheGameBack)
     filevue_free();
 
     paint_game_screen();
-    std::vector<uint8_t> vram(pc_vram(), pc_vram() + 64000), dac(pc_dac(), pc_dac() + 768);
+    std::vector<uint8_t> vram(pc_vram(), pc_vram() + VGA_BYTES), dac(pc_dac(), pc_dac() + 768);
     kbd_remove();
     // The keys come from the machine's script, a second apart, and the
     // screen is dumped before each of the last two.
@@ -600,7 +600,7 @@ TEST(FilevueHelp, ShowsTheHelpTextInTextModeAndPutsTheGameBack)
 TEST(FilevueHelp, AMissingHelpFileSaysSoAndTheGameComesBack)
 {
     paint_game_screen();
-    std::vector<uint8_t> vram(pc_vram(), pc_vram() + 64000), dac(pc_dac(), pc_dac() + 768);
+    std::vector<uint8_t> vram(pc_vram(), pc_vram() + VGA_BYTES), dac(pc_dac(), pc_dac() + 768);
     kbd_remove();
     pc_queue_key(0x1C, true); // Enter
     pc_queue_key(0x1C, false);
