@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
+// The trap, and what a trapped failure left in it.
 struct art_fail_state {
     std::jmp_buf *art_fail_trap = nullptr; // null: failures end the program
     int16_t art_fail_code = 0;             // abcode of the trapped failure

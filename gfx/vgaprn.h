@@ -2,9 +2,9 @@
 //
 // Characters are printed cell after cell into the drawing target vdr_target
 // (the frame or video memory) at the pixel cursor vgaprn_x, vgaprn_y.
-// Callers set the cursor and the colours directly.  Nothing printed is
-// marked dirty: whoever prints into the frame marks the area.  Pixels that
-// would fall outside the target are dropped.
+// Callers set the cursor and the colours directly, in vgaprn_st.  Nothing
+// printed is marked dirty: whoever prints into the frame marks the area.
+// Pixels that would fall outside the target are dropped.
 //
 // With vgaprn_ctrl set, codes 1 to 8 inside a string are commands that take
 // the next character as their argument: 1 foreground, 2 background,
