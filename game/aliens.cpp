@@ -7,12 +7,9 @@
 // drifts against its log.
 #include "game/aliens.h"
 
-#include <cstring>
 
-#include "art/loadat.h"
 #include "game/lanes.h"
 #include "game/obj.h"
-#include "gfx/shape.h"
 #include "gfx/vdr.h"
 #include "platform/pc.h"
 #include "services/ab.h"

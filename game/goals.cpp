@@ -7,7 +7,6 @@
 
 #include <cstdio>
 
-#include "game/aliens.h"
 #include "game/obj.h"
 #include "game/popups.h"
 #include "game/snd.h"

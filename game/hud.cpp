@@ -8,7 +8,6 @@
 
 #include <cstdio>
 
-#include "game/aliens.h"
 #include "game/obj.h"
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"

@@ -8,7 +8,7 @@
 // a lane speeds up.
 #include "game/lanes.h"
 
-#include "game/aliens.h"
+#include "game/obj.h"
 #include "game/snd.h"
 #include "gfx/shape.h"
 #include "gfx/vdr.h"

@@ -7,7 +7,6 @@
 #include "game/title.h"
 
 #include "art/rixfile.h"
-#include "game/aliens.h"
 #include "game/commands.h"
 #include "game/mode.h"
 #include "game/obj.h"
@@ -23,7 +22,6 @@
 #include "services/cfg.h"
 #include "services/dbg.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
