@@ -7,7 +7,6 @@
 // drifts against its log.
 #include "game/aliens.h"
 
-
 #include "game/lanes.h"
 #include "game/obj.h"
 #include "gfx/vdr.h"
