@@ -56,7 +56,7 @@ enum {
 
 // The module's state that the game reads.
 struct kbd_state {
-    volatile uint8_t kbd_table[128]; // per scan code, KBD_DOWN | KBD_PRESSED, kept by kbd_isr
+    volatile uint8_t kbd_table[128] = {}; // per scan code, KBD_DOWN | KBD_PRESSED, kept by kbd_isr
 };
 extern kbd_state kbd_st;
 

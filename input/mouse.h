@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-// The module's named state, which callers read (the drawing and the
-// tracking the module keeps to itself).
+// What callers read of the mouse; the pointers' drawing and tracking stay
+// in mouse.cpp.
 struct mouse_state {
     uint8_t mouse_present = 0;            // the driver answered the reset
     int16_t mouse_x = 0, mouse_y = 0;     // last position in driver units (x 0..639 in mode 13h)

@@ -9,12 +9,12 @@ enum { CFG_SIZE = 698 };
 
 // The settings in memory.
 struct cfg_state {
-    uint8_t kcfg[CFG_SIZE]; // the file's image, uninterpreted bytes kept
-    int16_t cfg_sound;      // 1 sound on, 0 off
-    uint8_t cfg_mode;       // 0 Classic, 1 Extended
-    int16_t cfg_abc;        // the title screen's A, B, C choice
-    int16_t cfg_keys[6];    // first key set (scan codes)
-    int16_t cfg_keys2[6];   // second key set
+    uint8_t kcfg[CFG_SIZE] = {}; // the file's image, uninterpreted bytes kept
+    int16_t cfg_sound = 0;       // 1 sound on, 0 off
+    uint8_t cfg_mode = 0;        // 0 Classic, 1 Extended
+    int16_t cfg_abc = 0;         // the title screen's A, B, C choice
+    int16_t cfg_keys[6] = {};    // first key set (scan codes)
+    int16_t cfg_keys2[6] = {};   // second key set
 };
 extern cfg_state cfg_st;
 
