@@ -83,6 +83,8 @@ void filevue_load(const char *name)
 
     fv_st.fv_textstrs = (char **)pc_calloc((size_t)count, sizeof(char *));
     if (!fv_st.fv_textstrs) {
+        fclose(f);
+        pc_free(line);
         ab_clue("fv_textstrs");
         ab_exit(AB_NOMEM);
     }
@@ -96,6 +98,8 @@ void filevue_load(const char *name)
             fv_st.fv_maxlen = (int16_t)len;
         char *copy = (char *)pc_malloc(len + 1);
         if (!copy) {
+            fclose(f);
+            pc_free(line);
             ab_clue("fv: textstrs");
             ab_exit(AB_NOMEM);
         }
@@ -170,6 +174,8 @@ void filevue(const char *name, int16_t w, int16_t h, filevue_getkey_fn getkey, f
     char *line = (char *)pc_malloc(FV_BUFSIZE);
     char *out = (char *)pc_malloc(FV_BUFSIZE);
     if (!line || !out) {
+        pc_free(line);
+        pc_free(out);
         ab_clue("fv:tmp");
         ab_exit(AB_NOMEM);
     }
