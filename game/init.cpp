@@ -137,7 +137,7 @@ void init_newgame(game_state *G)
     rixfile_palette(picture);
     pal_set_range(black, 256, 0);
     vdr_background_new();
-    rixfile_getrect(0, 0, 320, 200, vdr_background);
+    rixfile_getrect(0, 0, 320, 200, vdr.vdr_background);
     vdr_clear(0);
     vdr_show(1);
     pal_fade(black, picture, 18, 0);
@@ -223,8 +223,8 @@ void game_erase(game_state *G)
 {
     // The head-up strip is rebuilt every frame; restoring it without
     // marking leaves unchanged tiles out of the copy to the screen.
-    if (vdr_background && vdr_frame)
-        memcpy(vdr_frame, vdr_background, 3200);
+    if (vdr.vdr_background && vdr.vdr_frame)
+        memcpy(vdr.vdr_frame, vdr.vdr_background, 3200);
     for (int i = 0; i < MAX_ALIENS; i++) {
         const OBJ &a = G->gbl_aliens[i];
         // Records out of play keep the place they were last drawn, most of
