@@ -29,6 +29,8 @@ struct outputs_state {
 
 outputs_state O;
 
+#ifndef _WIN32 // fopencookie's
+
 ssize_t output_write(void *cookie, const char *buf, size_t n)
 {
     output_file *o = (output_file *)cookie;
@@ -55,6 +57,7 @@ int output_close(void *cookie)
     o->fd = -1;
     return r;
 }
+#endif
 
 } // namespace
 
@@ -72,8 +75,15 @@ FILE *dos_output(const char *path, const char *what)
     if (fd < 0)
         return nullptr;
     *o = {fd, what, path, false};
+#ifdef _WIN32
+    // Windows' C library has no stream of the program's own functions: the
+    // file's stream, whose failing writes go unsaid.
+    FILE *f = fdopen(fd, "ab");
+    o->fd = -1; // the slot is the stream's only where it can see the close
+#else
     cookie_io_functions_t io = {nullptr, output_write, nullptr, output_close};
     FILE *f = fopencookie(o, "a", io);
+#endif
     if (!f) {
         int e = errno;
         close(fd);
