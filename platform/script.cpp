@@ -452,16 +452,18 @@ std::string script_build(const std::string *paths)
 namespace {
 
 // Writes text to the recording, counting it into the checksum; false when
-// the write failed (said once, and the recording stops).
-bool record_write(const std::string &text)
+// the write failed, and the recording stops.  A failure once the run is
+// under way is said here; one at the start is the caller's to say.
+bool record_write(const std::string &text, bool started = true)
 {
     if (!R.out)
         return false;
     R.hash = script_hash(R.hash, text.data(), text.size());
     if (fwrite(text.data(), 1, text.size(), R.out) == text.size() && fflush(R.out) == 0 && !ferror(R.out))
         return true;
-    fprintf(stderr, "zep: cannot write the recording %s (%s): the rest of this run is not recorded\n", R.path.c_str(),
-            strerror(errno));
+    if (started)
+        fprintf(stderr, "zep: cannot write the recording %s (%s): the rest of this run is not recorded\n",
+                R.path.c_str(), strerror(errno));
     fclose(R.out);
     R.out = nullptr;
     return false;
@@ -534,7 +536,8 @@ bool script_record(const char *path, time_t clock)
         paths[i] = pc_path(script_data_files[i], 0, p, sizeof p);
     }
     if (!record_write("# a run recorded by zep: ZEP_SCRIPT=FILE plays it back\n# build " + script_build(paths) +
-                      "\nclock " + std::to_string((long long)clock) + "\n"))
+                          "\nclock " + std::to_string((long long)clock) + "\n",
+                      false))
         return false;
     machine_set_tap(record);
     dos_at_shutdown(stop_recording);
