@@ -12,9 +12,13 @@
 #include <cstdint>
 #include <cstdio>
 
-extern std::jmp_buf *art_fail_trap; // null: failures end the program
-extern int16_t art_fail_code;       // abcode of the trapped failure
-extern char art_fail_text[256];     // its clue or message
+// The trap, and what a trapped failure left in it.
+struct art_fail_state {
+    std::jmp_buf *art_fail_trap = nullptr; // null: failures end the program
+    int16_t art_fail_code = 0;             // abcode of the trapped failure
+    char art_fail_text[256] = {};          // its clue or message
+};
+extern art_fail_state art_fail_st;
 
 // Records text as the clue (when clue != 0) and ends with abcode, or jumps
 // to the trap.

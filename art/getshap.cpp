@@ -78,7 +78,7 @@ void free_slot(int h)
     vsnprintf(msg, sizeof msg, fmt, ap);
     va_end(ap);
     close_files();
-    if (!art_fail_trap) {
+    if (!art_fail_st.art_fail_trap) {
         pc_setmode(3);
         pc_con_write(msg);
         ab_getkey();

@@ -67,8 +67,8 @@ void unpack_row(int y, bool from_getpixel)
     if (!R.input) {
         if (from_getpixel)
             rixfile_fail(AB_NOMEM, "getpixel");
-        ab_clue_text = "rixfile: input";
-        ab_clue_num = (uint32_t)n;
+        ab_st.ab_clue_text = "rixfile: input";
+        ab_st.ab_clue_num = (uint32_t)n;
         art_fail(AB_NOMEM, "rixfile: input", 0);
     }
     if (fseek(R.file, R.llutable[y], SEEK_SET) != 0 || fread(R.input, 1, (size_t)n, R.file) != (size_t)n) {

@@ -110,14 +110,14 @@ void fill_road(game_state *G)
 // The keys held in frame f: up most of the time, sideways now and then.
 void keys(long f)
 {
-    memset((void *)kbd_table, 0, 128);
+    memset((void *)kbd_st.kbd_table, 0, 128);
     long p = f % 64;
     if (p < 40)
-        kbd_table[SC_UP] = KBD_DOWN;
+        kbd_st.kbd_table[SC_UP] = KBD_DOWN;
     else if (p < 48)
-        kbd_table[SC_LEFT] = KBD_DOWN;
+        kbd_st.kbd_table[SC_LEFT] = KBD_DOWN;
     else if (p < 56)
-        kbd_table[SC_RIGHT] = KBD_DOWN;
+        kbd_st.kbd_table[SC_RIGHT] = KBD_DOWN;
 }
 
 void start_wave(game_state *G, int16_t wave)
@@ -300,7 +300,7 @@ int main(int argc, char **argv)
     }
     pc_start(1, argv);
     pc_keep_running(); // no script: the run must not close at the first wait
-    cfg_mode = 1;
+    cfg_st.cfg_mode = 1;
     snd_set(0);
     static OBJ aliens[MAX_ALIENS], goals[MAX_GOALS], lanes[MAX_LANES], scores[MAX_SCORES];
     static game_state game;
@@ -324,8 +324,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < VDR_SIZE; i++)
         vdr.vdr_background[i] = (uint8_t)(i / 320 / 16 + 1);
     vdr_clear(0);
-    vgaprn_font_builtin(vgaprn_font_rozez);
-    game_reset(G, cfg_mode);
+    vgaprn_font_builtin(vgaprn_font_rozez());
+    game_reset(G, cfg_st.cfg_mode);
     pc_srand(1234);
     hash_frames(G, game_art);
     pc_srand(1234);

@@ -72,13 +72,13 @@ static std::vector<uint8_t> build_corpus(std::string *what)
     }
     // Pictures: the game's two, eight times each, or a synthetic scene.
     for (const char *pic : {"w1.lcr", "zepttl.lcr"}) {
-        std::vector<uint8_t> px(64000);
+        std::vector<uint8_t> px(VGA_BYTES);
         if (have(pic)) {
             rixfile_open(pic);
             rixfile_getrect(0, 0, 320, 200, px.data());
             rixfile_close();
         } else {
-            for (int i = 0; i < 64000; i++)
+            for (int i = 0; i < VGA_BYTES; i++)
                 px[i] = (uint8_t)(((i % 320) / 16 + (i / 320) / 8) % 9 * 11 + ((i * 7) % 13 == 0));
         }
         for (int k = 0; k < 8; k++)

@@ -7,55 +7,11 @@
 // drifts against its log.
 #include "game/aliens.h"
 
-#include "art/loadat.h"
 #include "game/lanes.h"
 #include "game/obj.h"
-#include "gfx/shape.h"
 #include "gfx/vdr.h"
 #include "platform/pc.h"
 #include "services/ab.h"
-
-const SHAPE *game_shape(int16_t n)
-{
-    return artlist_shape(&gbl_art, n);
-}
-
-int16_t game_shape_width(int16_t n)
-{
-    const SHAPE *s = game_shape(n);
-    return s ? (int16_t)s->w : 0;
-}
-
-int16_t game_shape_height(int16_t n)
-{
-    const SHAPE *s = game_shape(n);
-    return s ? (int16_t)s->h : 0;
-}
-
-void game_erase(game_state *G)
-{
-    // The head-up strip is rebuilt every frame; restoring it without
-    // marking leaves unchanged tiles out of the copy to the screen.
-    vdr_restore_rows(0, 9);
-    for (int i = 0; i < MAX_ALIENS; i++) {
-        const OBJ &a = G->gbl_aliens[i];
-        // Records out of play keep the place they were last drawn, most of
-        // them the same one; nothing is drawn until every erase is done, so
-        // erasing a place a second time in a row changes nothing.
-        const OBJ &b = G->gbl_aliens[i > 0 ? i - 1 : 0];
-        if (i > 0 && a.x == b.x && a.y == b.y && a.shape == b.shape)
-            continue;
-        lane_erase(a.x, a.y, a.shape);
-    }
-    for (int i = 0; i < MAX_SCORES; i++) {
-        const OBJ &p = G->gbl_scores[i];
-        if (p.active)
-            vdr_erase_shape((int16_t)(p.x / 16), (int16_t)(p.y / 16), game_shape(p.shape));
-    }
-    vdr_erase_shape(G->player.x, G->player.y, game_shape(G->player.shape));
-    if (G->gbl_passenger.active)
-        lane_erase(G->gbl_passenger.x, G->gbl_passenger.y, G->gbl_passenger.shape);
-}
 
 namespace {
 
@@ -167,7 +123,7 @@ int16_t aliens_checkaliens(game_state *G, int16_t x, int16_t y)
             ab_cluef("aliens_checkaliens; unkn atype has nonzero flag (%u)", (unsigned)(uint16_t)a.type);
             ab_exit(AB_GENERIC);
         }
-        uint16_t w = (uint16_t)game_shape_width(a.shape);
+        uint16_t w = (uint16_t)obj_shape_width(a.shape);
         int16_t lim = (int16_t)((w + 8u) / 2u);
         bool close = pt_near(a.x, a.y, x, y, lim, 12);
         if (!close && (uint16_t)a.x < w)

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 struct game_state;
-struct SHAPE;
 
 // Frame steps 7 (flag 1: river and walker) and 10 (flag 0: road).  Both
 // calls also run the lane speed-up and advance every lane's phase.
@@ -11,12 +10,3 @@ void aliens_doaliens(game_state *G, int16_t flag);
 // From player_doframe: nonzero when the player at (x, y) dies there (in
 // the water on a whole river row, or touched by a vehicle or the walker).
 int16_t aliens_checkaliens(game_state *G, int16_t x, int16_t y);
-// Frame step 5: erases last frame's images.
-void game_erase(game_state *G);
-
-// The game's sprite number n from gbl_art (shape 0 for a number without
-// one; null only when the art is not loaded), and its width and height
-// (0 without a shape).  Every game module fetches its sprites here.
-const SHAPE *game_shape(int16_t n);
-int16_t game_shape_width(int16_t n);
-int16_t game_shape_height(int16_t n);

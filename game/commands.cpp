@@ -31,6 +31,9 @@ void game_shell()
     dos_shell(SHELL_PICTURE | SHELL_DAC, nullptr, nullptr);
 }
 
+namespace {
+
+// Named for its lines in the debug log.
 void game_pause(game_state *G)
 {
     dbg_printf("game_pause(): paused\n");
@@ -62,6 +65,8 @@ void game_pause(game_state *G)
     kbd_install();
 }
 
+} // namespace
+
 void game_commands(game_state *G)
 {
     if (kbd_hit()) {
@@ -69,35 +74,35 @@ void game_commands(game_state *G)
             ab_exit(AB_QUIT);
         kbd_install();
     }
-    if (kbd_table[SC_ESC])
+    if (kbd_st.kbd_table[SC_ESC])
         ab_exit(AB_QUIT);
-    if (kbd_table[SC_F1]) {
-        kbd_table[SC_F1] = 0;
+    if (kbd_st.kbd_table[SC_F1]) {
+        kbd_st.kbd_table[SC_F1] = 0;
         kbd_remove();
         game_help();
         kbd_install();
     }
-    if (kbd_table[SC_F2]) {
-        kbd_table[SC_F2] = 0;
+    if (kbd_st.kbd_table[SC_F2]) {
+        kbd_st.kbd_table[SC_F2] = 0;
         kbd_remove();
         vdr_to_screen();
         hisc_hall(HISC_OP_SHOW);
         kbd_install();
     }
-    if (kbd_table[SC_F5]) {
-        kbd_table[SC_F5] = 0;
+    if (kbd_st.kbd_table[SC_F5]) {
+        kbd_st.kbd_table[SC_F5] = 0;
         snd_toggle();
     }
-    if (kbd_table[SC_F9]) {
-        kbd_table[SC_F9] = 0;
+    if (kbd_st.kbd_table[SC_F9]) {
+        kbd_st.kbd_table[SC_F9] = 0;
         game_shell();
         kbd_install();
     }
-    if (kbd_table[SC_F10]) {
-        kbd_table[SC_F10] = 0;
+    if (kbd_st.kbd_table[SC_F10]) {
+        kbd_st.kbd_table[SC_F10] = 0;
         dbg_printf("game_commands(): F10 ends the game\n");
         G->gbl_gameover = 1;
     }
-    if (kbd_table[SC_P])
+    if (kbd_st.kbd_table[SC_P])
         game_pause(G);
 }

@@ -15,6 +15,8 @@ void game_reset(game_state *G, int16_t extended);
 // Frame step 4: sets up a pass (the player on the start row, the passenger
 // on a log, some lanes turned round) when gbl_pass is 0.
 void init_initpass(game_state *G);
+// Frame step 5: erases last frame's images.
+void game_erase(game_state *G);
 // One frame of play, all its steps in order up to the per-second tick; the
 // main loop then waits for the next BIOS tick.
 void game_frame(game_state *G);

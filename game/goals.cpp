@@ -12,9 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/aliens.h"
-#include "game/hud.h"
 #include "game/obj.h"
+#include "game/popups.h"
 #include "game/snd.h"
 #include "gfx/shape.h"
 #include "gfx/vdr.h"
@@ -88,7 +87,7 @@ void goals_doframe(game_state *G)
 {
     goal_draw draws[GOAL_DRAWS];
     int count = 0;
-    auto draw = [&](int16_t x, int16_t y, int16_t shape) { draws[count++] = {x, y, game_shape(shape)}; };
+    auto draw = [&](int16_t x, int16_t y, int16_t shape) { draws[count++] = {x, y, obj_shape(shape)}; };
     G->gbl_goal_clock++;
     for (int i = 0; i < MAX_GOALS; i++) {
         OBJ &g = G->gbl_goals[i];

@@ -1,4 +1,4 @@
-// hud.cpp - score pop-ups and the head-up display.
+// hud.cpp - the head-up display: timer, score, wave and lives.
 //
 // The head-up strip (the top ten pixel rows) is restored from the
 // background every frame by the erase step without marking its tiles; what
@@ -8,7 +8,6 @@
 
 #include <cstdio>
 
-#include "game/aliens.h"
 #include "game/obj.h"
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"
@@ -18,58 +17,10 @@ namespace {
 constexpr uint32_t HUD_SCORE_MAX = 999999; // six digits
 } // namespace
 
-void popups_clear(game_state *G)
-{
-    for (int i = 0; i < MAX_SCORES; i++)
-        G->gbl_scores[i] = OBJ{};
-}
-
-void popup_new(game_state *G, int16_t x, int16_t y, int16_t shape)
-{
-    for (int i = 0; i < MAX_SCORES; i++) {
-        OBJ &p = G->gbl_scores[i];
-        if (p.active)
-            continue;
-        int16_t row = (int16_t)((y & ~15) - 8);
-        p.active = 1;
-        p.count = 25;
-        p.x = (int16_t)(16 * x);
-        p.y = (int16_t)(16 * row);
-        p.speed = 0;
-        p.dy = -8;
-        p.shape = shape;
-        dbg_printf("making a score at %u,%u\n", (unsigned)(uint16_t)x, (unsigned)(uint16_t)row);
-        return;
-    }
-    dbg_printf("no more scores\n");
-}
-
-void popups_doframe(game_state *G)
-{
-    for (int i = 0; i < MAX_SCORES; i++) {
-        OBJ &p = G->gbl_scores[i];
-        if (!p.active)
-            continue;
-        if (p.count > 0)
-            p.count--;
-        else
-            p.active = 0;
-        int16_t nx = (int16_t)(p.x + p.speed);
-        if (nx < 80)
-            nx = 80;
-        if (nx > 5024)
-            nx = 5024;
-        int16_t ny = (int16_t)(p.y + p.dy);
-        if (p.active)
-            vdr_drawshape((int16_t)(nx >> 4), (int16_t)(ny >> 4), game_shape(p.shape));
-        p.x = nx;
-        p.y = ny;
-    }
-}
-
 void hud_mark(int16_t n)
 {
-    vdr_dirty_rect(vgaprn_x, vgaprn_y, (int16_t)(vgaprn_x + 8 * n), (int16_t)(vgaprn_y + 7));
+    vdr_dirty_rect(vgaprn_st.vgaprn_x, vgaprn_st.vgaprn_y, (int16_t)(vgaprn_st.vgaprn_x + 8 * n),
+                   (int16_t)(vgaprn_st.vgaprn_y + 7));
 }
 
 void hud_draw(game_state *G)
@@ -77,16 +28,16 @@ void hud_draw(game_state *G)
     vdr_to_buffer();
 
     int16_t t = G->gbl_timer < 0 ? 0 : G->gbl_timer;
-    vgaprn_x = 50;
-    vgaprn_y = 2;
+    vgaprn_st.vgaprn_x = 50;
+    vgaprn_st.vgaprn_y = 2;
     vdr_dirty_rect(50, 2, 81, 9);
-    vgaprn_opaque = 1;
+    vgaprn_st.vgaprn_opaque = 1;
     if (t > 10) {
-        vgaprn_bg = 9;
-        vgaprn_fg = 0;
+        vgaprn_st.vgaprn_bg = 9;
+        vgaprn_st.vgaprn_fg = 0;
     } else {
-        vgaprn_bg = 12;
-        vgaprn_fg = (G->gbl_frame & 4) ? 14 : 0;
+        vgaprn_st.vgaprn_bg = 12;
+        vgaprn_st.vgaprn_fg = (G->gbl_frame & 4) ? 14 : 0;
     }
     if (G->player.mode == 2)
         vgaprn_printf("    ");
@@ -104,22 +55,22 @@ void hud_draw(game_state *G)
         snprintf(digits, sizeof digits, "%6lu", (unsigned long)score);
     for (int i = 0; i < 6 && digits[i]; i++) {
         if (digits[i] >= '0' && digits[i] <= '9')
-            vdr_drawshape((int16_t)(112 + 16 * i), 6, game_shape((int16_t)(20 + digits[i] - '0')));
+            vdr_drawshape((int16_t)(112 + 16 * i), 6, obj_shape((int16_t)(20 + digits[i] - '0')));
     }
 
     int16_t n = (int16_t)(G->gbl_level - 1);
     int16_t x = 10;
     while (n > 0) {
         if (n >= 10) {
-            vdr_drawshape(x, 5, game_shape(52));
+            vdr_drawshape(x, 5, obj_shape(52));
             x = (int16_t)(x + 12);
             n = (int16_t)(n - 10);
         } else if (n >= 5) {
-            vdr_drawshape(x, 5, game_shape(51));
+            vdr_drawshape(x, 5, obj_shape(51));
             x = (int16_t)(x + 10);
             n = (int16_t)(n - 5);
         } else {
-            vdr_drawshape(x, 5, game_shape(50));
+            vdr_drawshape(x, 5, obj_shape(50));
             x = (int16_t)(x + 7);
             n = (int16_t)(n - 1);
         }
@@ -128,8 +79,8 @@ void hud_draw(game_state *G)
     for (int16_t i = 0; i < 6; i++) {
         int16_t lx = (int16_t)(315 - 10 * i);
         if (i < G->gbl_lives - 1)
-            vdr_drawshape(lx, 6, game_shape(285));
+            vdr_drawshape(lx, 6, obj_shape(285));
         else
-            vdr_erase_shape(lx, 6, game_shape(285));
+            vdr_erase_shape(lx, 6, obj_shape(285));
     }
 }

@@ -13,8 +13,10 @@
 #include "game/goals.h"
 #include "game/hud.h"
 #include "game/lanes.h"
+#include "game/mode.h"
 #include "game/obj.h"
 #include "game/player.h"
+#include "game/popups.h"
 #include "game/snd.h"
 #include "game/title.h"
 #include "gfx/pal.h"
@@ -55,9 +57,9 @@ void message_step(game_state *G)
     }
     int16_t len = (int16_t)strlen(G->gbl_message);
     vgaprn_locate((int16_t)(21 - len / 2), 13);
-    vgaprn_y = 111;
-    vgaprn_opaque = 0;
-    vgaprn_fg = 15;
+    vgaprn_st.vgaprn_y = 111;
+    vgaprn_st.vgaprn_opaque = 0;
+    vgaprn_st.vgaprn_fg = 15;
     hud_mark(len);
     vgaprn_printf("%s", G->gbl_message);
 }
@@ -66,19 +68,19 @@ void message_step(game_state *G)
 void banner_step(const game_state *G)
 {
     vdr_to_buffer();
-    vgaprn_bg = 0;
-    vgaprn_opaque = 0;
+    vgaprn_st.vgaprn_bg = 0;
+    vgaprn_st.vgaprn_opaque = 0;
     vgaprn_locate(7, 8);
-    vgaprn_y = 111;
-    vgaprn_fg = 0;
+    vgaprn_st.vgaprn_y = 111;
+    vgaprn_st.vgaprn_fg = 0;
     hud_mark(8);
     vgaprn_printf("Level %2u", (unsigned)(uint16_t)G->gbl_level);
-    vgaprn_x += 32;
-    vgaprn_fg = (G->gbl_frame & 4) ? 15 : 12;
+    vgaprn_st.vgaprn_x += 32;
+    vgaprn_st.vgaprn_fg = (G->gbl_frame & 4) ? 15 : 12;
     hud_mark(6);
     vgaprn_printf("Ready!");
-    vgaprn_x += 32;
-    vgaprn_fg = 0;
+    vgaprn_st.vgaprn_x += 32;
+    vgaprn_st.vgaprn_fg = 0;
     hud_mark(6);
     vgaprn_printf("%1ux Pts", (unsigned)(uint16_t)G->gbl_mult);
 }
@@ -117,13 +119,13 @@ void init_initonce(game_state *G)
     pc_setmode(0x13);
     vdr_init();
     emm_initialize();
-    mode_init(cfg_mode);
+    mode_init(cfg_st.cfg_mode);
     art_initonce();
     G->gbl_aliens = table_new(MAX_ALIENS, "gbl_aliens");
     G->gbl_goals = table_new(MAX_GOALS, "gbl_goals");
     G->gbl_lanes = table_new(MAX_LANES, "gbl_lanes");
     G->gbl_scores = table_new(MAX_SCORES, "gbl_scores");
-    vgaprn_font_builtin(vgaprn_font_rozez);
+    vgaprn_font_builtin(vgaprn_font_rozez());
 }
 
 void init_newgame(game_state *G)
@@ -140,7 +142,7 @@ void init_newgame(game_state *G)
     vdr_show(1);
     pal_fade(black, picture, 18, 0);
     rixfile_close();
-    game_reset(G, cfg_mode);
+    game_reset(G, cfg_st.cfg_mode);
 }
 
 void game_reset(game_state *G, int16_t extended)
@@ -166,7 +168,7 @@ void init_initpass(game_state *G)
     G->player.state = 0;
     G->player.count = 0;
     G->player.mode = 2;
-    if (cfg_mode)
+    if (cfg_st.cfg_mode)
         G->player.x16 = (int16_t)((pc_random(16) * 16 + 32) * 16);
     else
         G->player.x16 = START_X16_CLASSIC;
@@ -215,6 +217,31 @@ void init_initpass(game_state *G)
     }
 
     dbg_printf("init_initpass(): coreleft = %lu\n", (unsigned long)pc_coreleft());
+}
+
+void game_erase(game_state *G)
+{
+    // The head-up strip is rebuilt every frame; restoring it without
+    // marking leaves unchanged tiles out of the copy to the screen.
+    vdr_restore_rows(0, 9);
+    for (int i = 0; i < MAX_ALIENS; i++) {
+        const OBJ &a = G->gbl_aliens[i];
+        // Records out of play keep the place they were last drawn, most of
+        // them the same one; nothing is drawn until every erase is done, so
+        // erasing a place a second time in a row changes nothing.
+        const OBJ &b = G->gbl_aliens[i > 0 ? i - 1 : 0];
+        if (i > 0 && a.x == b.x && a.y == b.y && a.shape == b.shape)
+            continue;
+        lane_erase(a.x, a.y, a.shape);
+    }
+    for (int i = 0; i < MAX_SCORES; i++) {
+        const OBJ &p = G->gbl_scores[i];
+        if (p.active)
+            vdr_erase_shape((int16_t)(p.x / 16), (int16_t)(p.y / 16), obj_shape(p.shape));
+    }
+    vdr_erase_shape(G->player.x, G->player.y, obj_shape(G->player.shape));
+    if (G->gbl_passenger.active)
+        lane_erase(G->gbl_passenger.x, G->gbl_passenger.y, G->gbl_passenger.shape);
 }
 
 void game_frame(game_state *G)
@@ -281,7 +308,7 @@ void game_mainloop(game_state *G)
         kbd_flush();
         // The score goes to the hall of fame, which counts the game, takes
         // a ranking player's name and saves the file; then the table.
-        pc_record_game(cfg_mode, G->gbl_score, (uint16_t)G->gbl_level);
+        pc_record_game(cfg_st.cfg_mode, G->gbl_score, (uint16_t)G->gbl_level);
         hisc_game_over(G->gbl_score, (uint16_t)G->gbl_level);
         hisc_hall(HISC_OP_SHOW);
     }

@@ -8,7 +8,7 @@
 // a lane speeds up.
 #include "game/lanes.h"
 
-#include "game/aliens.h"
+#include "game/obj.h"
 #include "game/snd.h"
 #include "gfx/shape.h"
 #include "gfx/vdr.h"
@@ -112,13 +112,13 @@ void initwave(game_state *G)
 
     for (int i = 0; i < MAX_GOALS; i++)
         G->gbl_goals[i] = OBJ{};
-    int16_t slots = cfg_mode ? 7 : 5;
+    int16_t slots = cfg_st.cfg_mode ? 7 : 5;
     for (int16_t i = 0; i < slots; i++) {
         OBJ *g = goal_new(G);
         if (!g)
             break;
         g->active = 1;
-        g->x = cfg_mode ? (int16_t)((i - 3) * 42 + 160) : (int16_t)((i - 2) * 66 + 160);
+        g->x = cfg_st.cfg_mode ? (int16_t)((i - 3) * 42 + 160) : (int16_t)((i - 2) * 66 + 160);
         g->y = 28;
         g->speed = 0;
         g->dy = 0;
@@ -211,7 +211,7 @@ void fabricate_vehicle_lane(game_state *G, OBJ *lane, int16_t laneno)
 
     lanedef_code c = lanedef_decode(def.code);
     int16_t kind = (int16_t)(c.first + pc_random(c.kinds));
-    int16_t w = game_shape_width((int16_t)(200 + 2 * kind));
+    int16_t w = obj_shape_width((int16_t)(200 + 2 * kind));
     int16_t dist = lanedef_distance(G, c, w);
 
     lane->speed = road_lane_speed(lane->speed, c.speed);
@@ -244,7 +244,7 @@ namespace {
 // wrap.
 void lane_put(int16_t x, int16_t y, int16_t n, void (*put)(int16_t, int16_t, const SHAPE *))
 {
-    const SHAPE *s = game_shape(n);
+    const SHAPE *s = obj_shape(n);
     if (!s)
         return;
     uint16_t half = (uint16_t)(s->w / 2u);

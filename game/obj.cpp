@@ -1,7 +1,11 @@
-// obj.cpp - the object tables: finding a free entry, the playfield's wrap.
+// obj.cpp - the object tables: finding a free entry, the playfield's wrap,
+// the sprites.
 #include "game/obj.h"
 
 #include <cstring>
+
+#include "art/loadat.h"
+#include "gfx/shape.h"
 
 namespace {
 
@@ -46,4 +50,21 @@ OBJ *obj_row_lane(const game_state *G, int16_t y)
         return nullptr;
     int16_t row = (int16_t)(y / ROW_H);
     return row < MAX_LANES ? &G->gbl_lanes[row] : nullptr;
+}
+
+const SHAPE *obj_shape(int16_t n)
+{
+    return artlist_shape(&gbl_art, n);
+}
+
+int16_t obj_shape_width(int16_t n)
+{
+    const SHAPE *s = obj_shape(n);
+    return s ? (int16_t)s->w : 0;
+}
+
+int16_t obj_shape_height(int16_t n)
+{
+    const SHAPE *s = obj_shape(n);
+    return s ? (int16_t)s->h : 0;
 }

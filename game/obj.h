@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+struct SHAPE;
+
 // Object and lane types
 enum {
     OBJ_PLAIN = 0,    // plain lane
@@ -118,3 +120,10 @@ inline bool obj_is_river(int16_t type)
 // The lane of the row a whole-row y stands on; null off the playfield or
 // between rows (in mid-hop).
 OBJ *obj_row_lane(const game_state *G, int16_t y);
+
+// The game's sprite number n from gbl_art (shape 0 for a number without
+// one; null only when the art is not loaded), and its width and height
+// (0 without a shape).  Every game module fetches its sprites here.
+const SHAPE *obj_shape(int16_t n);
+int16_t obj_shape_width(int16_t n);
+int16_t obj_shape_height(int16_t n);

@@ -8,8 +8,8 @@
 
 #include "game/aliens.h"
 #include "game/goals.h"
-#include "game/hud.h"
 #include "game/obj.h"
+#include "game/popups.h"
 #include "game/snd.h"
 #include "gfx/shape.h"
 #include "gfx/vdr.h"
@@ -61,9 +61,9 @@ int16_t player_doframe(game_state *G)
             else
                 G->gbl_gameover = 1;
             dbg_printf("player_doframe(): life lost, %d left%s\n", G->gbl_lives, G->gbl_gameover ? ", game over" : "");
-            vdr_erase_shape(x, y, game_shape(290));
+            vdr_erase_shape(x, y, obj_shape(290));
         } else {
-            vdr_drawshape(x, y, game_shape((int16_t)(290 + G->player.state / 4)));
+            vdr_drawshape(x, y, obj_shape((int16_t)(290 + G->player.state / 4)));
         }
         return G->player.shape;
     }
@@ -84,7 +84,7 @@ int16_t player_doframe(game_state *G)
             int16_t dir;
         } arrows[4] = {{SC_UP, 0}, {SC_RIGHT, 1}, {SC_DOWN, 2}, {SC_LEFT, 3}};
         for (const auto &k : arrows) {
-            if (kbd_table[k.sc] & KBD_DOWN) {
+            if (kbd_st.kbd_table[k.sc] & KBD_DOWN) {
                 G->player.mode = 1;
                 G->player.count = 0;
                 G->player.dir = k.dir;
@@ -140,7 +140,7 @@ int16_t player_doframe(game_state *G)
     if (G->player.mode == 2)
         shape = 120;
     else
-        vdr_drawshape(x, y, game_shape(shape));
+        vdr_drawshape(x, y, obj_shape(shape));
 
     if (aliens_checkaliens(G, x, y)) {
         const OBJ *lane = obj_row_lane(G, y);
@@ -178,12 +178,12 @@ void passenger_doframe(game_state *G)
             return;
         }
         p.pdir &= 3;
-        if (!cfg_mode)
+        if (!cfg_st.cfg_mode)
             p.pdir |= 1;
         int16_t nx = (int16_t)(p.ox + dxs[p.pdir]);
-        int16_t ny = cfg_mode ? (int16_t)(p.oy + dys[p.pdir]) : 0;
-        uint16_t hw = (uint16_t)game_shape_width(carrier->shape) / 2u;
-        uint16_t hh = (uint16_t)game_shape_height(carrier->shape) / 2u;
+        int16_t ny = cfg_st.cfg_mode ? (int16_t)(p.oy + dys[p.pdir]) : 0;
+        uint16_t hw = (uint16_t)obj_shape_width(carrier->shape) / 2u;
+        uint16_t hh = (uint16_t)obj_shape_height(carrier->shape) / 2u;
         RECT room = {(int16_t)(3 - hw), (int16_t)(2 - hh), (int16_t)(hw - 3), (int16_t)(hh - 2)};
         if (!rect_contains(&room, nx, ny)) {
             nx = p.ox;
@@ -215,7 +215,7 @@ void passenger_doframe(game_state *G)
             p.mode = p.mode ? 0 : 1;
     }
     if (p.active && p.mode != 1)
-        vdr_drawshape(x, y, game_shape(shape));
+        vdr_drawshape(x, y, obj_shape(shape));
     p.x16 = x16;
     p.x = x;
     p.y = y;

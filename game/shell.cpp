@@ -24,7 +24,6 @@ constexpr char ENV_PROMPT[] = "PROMPT=";
 constexpr char PLAIN_PROMPT[] = "$p$g"; // DOS's own when the user has none
 constexpr uint16_t EMS_PAGES = 4;       // 64 KiB of video memory
 constexpr size_t EMS_PAGE_BYTES = 16384;
-constexpr size_t PICTURE_BYTES = VGA_W * VGA_H;
 constexpr uint16_t DAC_ENTRIES = 256;
 constexpr size_t DAC_BYTES = 768;
 
@@ -92,9 +91,9 @@ void unpark_from_ems(int16_t h)
 // The picture's 200 rows in a heap block, or null without the memory.
 uint8_t *park_in_memory()
 {
-    uint8_t *p = (uint8_t *)pc_malloc(PICTURE_BYTES);
+    uint8_t *p = (uint8_t *)pc_malloc(VGA_BYTES);
     if (p)
-        memcpy(p, pc_vram(), PICTURE_BYTES);
+        memcpy(p, pc_vram(), VGA_BYTES);
     return p;
 }
 
@@ -189,7 +188,7 @@ int16_t dos_shell(uint16_t flags, const char *prompt, shell_callback_fn callback
     if (ems >= 0) {
         unpark_from_ems(ems);
     } else if (picture) {
-        memcpy(pc_vram(), picture, PICTURE_BYTES);
+        memcpy(pc_vram(), picture, VGA_BYTES);
         pc_free(picture);
     }
     return callback ? callback() : 0;

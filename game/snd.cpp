@@ -126,7 +126,7 @@ void snd_toggle()
         tick_wait();
     }
     pc_nosound();
-    cfg_sound = seq.snd_on;
+    cfg_st.cfg_sound = seq.snd_on;
     cfg_save();
 }
 
@@ -139,7 +139,7 @@ void snd_env()
         // for a long saturates instead of being undefined.
         seq.snd_on = (int16_t)(uint16_t)(unsigned long)strtol(s, nullptr, 10);
     else
-        seq.snd_on = (int16_t)cfg_sound;
+        seq.snd_on = (int16_t)cfg_st.cfg_sound;
 }
 
 int16_t snd_playing()

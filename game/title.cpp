@@ -1,4 +1,4 @@
-// title.cpp - the title screen and the game modes.
+// title.cpp - the title screen.
 //
 // The title screen is built in the off-screen frame (picture, buttons,
 // texts), which then also becomes the background, so that the pointer,
@@ -7,8 +7,8 @@
 #include "game/title.h"
 
 #include "art/rixfile.h"
-#include "game/aliens.h"
 #include "game/commands.h"
+#include "game/mode.h"
 #include "game/obj.h"
 #include "game/snd.h"
 #include "gfx/pal.h"
@@ -22,7 +22,6 @@
 #include "services/cfg.h"
 #include "services/dbg.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -74,23 +73,23 @@ void build_screen(int32_t last_score)
     vdr_clear(0);
 
     for (int i = 0; i < TITLE_BUTTONS; i++)
-        vdr_drawshape(button_x(i), button_y(i), game_shape((int16_t)(BUTTON_SHAPE + i)));
+        vdr_drawshape(button_x(i), button_y(i), obj_shape((int16_t)(BUTTON_SHAPE + i)));
 
     if (last_score != 0) {
         vgaprn_locate(2, 23);
-        vgaprn_opaque = 0;
-        vgaprn_fg = 15;
+        vgaprn_st.vgaprn_opaque = 0;
+        vgaprn_st.vgaprn_fg = 15;
         vgaprn_printf("Last Game: ");
-        vgaprn_fg = 14;
+        vgaprn_st.vgaprn_fg = 14;
         vgaprn_printf("%lu", (unsigned long)(uint32_t)last_score);
     }
 
     RECT mode = button_rect(BTN_MODE);
-    vgaprn_x = (int16_t)(mode.right + 10);
-    vgaprn_y = (int16_t)(mode.top + 8);
-    vgaprn_opaque = 0;
-    vgaprn_fg = 0;
-    vgaprn_printf("%s", cfg_mode ? "[Extended mode]" : "[Classic mode] ");
+    vgaprn_st.vgaprn_x = (int16_t)(mode.right + 10);
+    vgaprn_st.vgaprn_y = (int16_t)(mode.top + 8);
+    vgaprn_st.vgaprn_opaque = 0;
+    vgaprn_st.vgaprn_fg = 0;
+    vgaprn_printf("%s", cfg_st.cfg_mode ? "[Extended mode]" : "[Classic mode] ");
 
     vdr_to_screen();
     vdr_background_grab();
@@ -107,7 +106,7 @@ void build_screen(int32_t last_score)
     kbd_flush();
 }
 
-void mode_switch()
+void switch_mode()
 {
     mouse_title_hide();
     mode_toggle();
@@ -118,7 +117,7 @@ void mode_switch()
 
 void hall_of_fame()
 {
-    int16_t x = mouse_x, y = mouse_y;
+    int16_t x = mouse_st.mouse_x, y = mouse_st.mouse_y;
     mouse_title_hide();
     hisc_hall(HISC_OP_SHOW);
     mouse_setpos(x, y);
@@ -141,7 +140,7 @@ void click(int16_t x, int16_t y)
             continue;
         switch (i) {
         case BTN_PLAY: T.leave = true; break;
-        case BTN_MODE: mode_switch(); break;
+        case BTN_MODE: switch_mode(); break;
         case BTN_HALL: hall_of_fame(); break;
         case BTN_HELP: help(); break;
         case BTN_QUIT: dbg_printf("init_greet(): quit button\n"); ab_exit(AB_QUIT);
@@ -161,7 +160,7 @@ void key(int16_t k)
     case 'Q':
     case 'q': dbg_printf("init_greet(): quit key\n"); ab_exit(AB_OK);
     case 'G':
-    case 'g': mode_switch(); break;
+    case 'g': switch_mode(); break;
     case 'H':
     case 'h':
     case KEY_F2: hall_of_fame(); break;
@@ -174,7 +173,7 @@ void key(int16_t k)
     case 'b':
     case 'C':
     case 'c':
-        cfg_abc = (int16_t)((k | 0x20) - 'a');
+        cfg_st.cfg_abc = (int16_t)((k | 0x20) - 'a');
         cfg_save();
         break;
     case KEY_F5: snd_toggle(); break;
@@ -198,7 +197,7 @@ void init_greet(game_state *G)
         while (!T.leave) {
             tick_wait();
             mouse_title_track();
-            int16_t x = (int16_t)(mouse_x >> 1), y = mouse_y;
+            int16_t x = (int16_t)(mouse_st.mouse_x >> 1), y = mouse_st.mouse_y;
             if (mouse_clicked() & 1)
                 click(x, y);
             if (kbd_hit())
@@ -207,59 +206,6 @@ void init_greet(game_state *G)
         }
         pal_fade(T.picture, T.black, FADE_STEPS, 0);
         mouse_title_hide();
-        memset(pc_vram(), 0, VDR_SIZE);
+        memset(pc_vram(), 0, VGA_BYTES);
     } while (T.redo);
-}
-
-namespace {
-
-// What a mode brings: its score file and the default table of that file.
-struct game_mode {
-    uint8_t flag;           // cfg_mode
-    int32_t top, step, min; // default table: best score, step, lowest
-    const char *file;       // score file
-};
-const game_mode mode_table[2] = {{0, 10000, 1000, 100, "zepc.dat"}, {1, 5000, 1000, 100, "zep.dat"}};
-
-void mode_set(const game_mode &m)
-{
-    cfg_mode = m.flag;
-    hisc_file.hisc_dflt_top = m.top;
-    hisc_file.hisc_dflt_step = m.step;
-    hisc_file.hisc_dflt_min = m.min;
-    snprintf(hisc_file.hisc_path, sizeof hisc_file.hisc_path, "%s", m.file);
-    dbg_printf("mode_set(): %s mode, score file %s\n", m.flag ? "Extended" : "Classic", hisc_file.hisc_path);
-    hisc_open();
-    cfg_save();
-}
-
-} // namespace
-
-void mode_classic()
-{
-    mode_set(mode_table[0]);
-}
-
-void mode_extended()
-{
-    mode_set(mode_table[1]);
-}
-
-void mode_toggle()
-{
-    if (cfg_mode)
-        mode_classic();
-    else
-        mode_extended();
-}
-
-void mode_init(int16_t extended)
-{
-    // What a game killed in the middle of a save left beside the files.
-    for (const game_mode &m : mode_table)
-        pc_remove_stale_saves(m.file);
-    if (extended)
-        mode_extended();
-    else
-        mode_classic();
 }

@@ -880,9 +880,7 @@ char art[VGAPRN_BUILTIN_GLYPHS][6 * 8 + 1] = {
 char marker[] = ".", width[] = "6", height[] = "8", first[] = "32", count[] = "96",
             flags[] = "", name[] = "TRS-80 Model 100", unused[] = "";
 
-} // namespace
-
-char *vgaprn_font_trs80[VGAPRN_BUILTIN_HEAD + VGAPRN_BUILTIN_GLYPHS] = {
+char *table[VGAPRN_BUILTIN_HEAD + VGAPRN_BUILTIN_GLYPHS] = {
     marker, width, height, first, count, flags, name, unused, unused, unused,
     art[0], art[1], art[2], art[3], art[4], art[5], art[6], art[7],
     art[8], art[9], art[10], art[11], art[12], art[13], art[14], art[15],
@@ -898,3 +896,10 @@ char *vgaprn_font_trs80[VGAPRN_BUILTIN_HEAD + VGAPRN_BUILTIN_GLYPHS] = {
     art[88], art[89], art[90], art[91], art[92], art[93], art[94], art[95],
 };
 // clang-format on
+
+} // namespace
+
+char **vgaprn_font_trs80()
+{
+    return table;
+}

@@ -6,10 +6,7 @@
 
 #include <cstring>
 
-uint8_t pal_current[768];
-uint8_t pal_work[768];
-uint16_t tick_last;
-void (*tick_idle_hook)();
+pal_state pal_st;
 
 namespace {
 
@@ -52,18 +49,18 @@ void pal_get_range(uint8_t *t, uint16_t count, uint16_t first)
 
 void pal_set()
 {
-    pal_set_range(pal_current, 256, 0);
+    pal_set_range(pal_st.pal_current, 256, 0);
 }
 
 void pal_get()
 {
-    pal_get_range(pal_current, 256, 0);
+    pal_get_range(pal_st.pal_current, 256, 0);
 }
 
 void pal_mirror_low()
 {
     pal_get();
-    memcpy(pal_current + 384, pal_current, 384);
+    memcpy(pal_st.pal_current + 384, pal_st.pal_current, 384);
     pal_set();
 }
 
@@ -74,7 +71,7 @@ void pal_stack(int16_t op)
             return;
         uint8_t *p = (uint8_t *)pc_calloc(256, 3);
         if (!p) {
-            ab_clue_text = "Can't Push Palette";
+            ab_st.ab_clue_text = "Can't Push Palette";
             ab_exit(AB_NOMEM);
         }
         PS.slot[PS.depth] = p;
@@ -98,8 +95,8 @@ void pal_fade(const uint8_t *from, const uint8_t *to, int16_t steps, uint16_t wa
     pal_dac_write(from);
     for (int16_t i = 0; i < steps; i++) {
         for (int k = 0; k < 768; k++)
-            pal_work[k] = (uint8_t)(from[k] + ((to[k] - from[k]) * i) / steps);
-        pal_dac_write(pal_work);
+            pal_st.pal_work[k] = (uint8_t)(from[k] + ((to[k] - from[k]) * i) / steps);
+        pal_dac_write(pal_st.pal_work);
         if (wait == 1)
             tick_wait();
     }
@@ -115,11 +112,11 @@ void pal_8to6(uint8_t *p)
 uint16_t tick_wait()
 {
     for (;;) {
-        if (tick_idle_hook)
-            tick_idle_hook();
+        if (pal_st.tick_idle_hook)
+            pal_st.tick_idle_hook();
         uint16_t t = (uint16_t)pc_ticks();
-        if (t != tick_last) {
-            tick_last = t;
+        if (t != pal_st.tick_last) {
+            pal_st.tick_last = t;
             return t;
         }
     }

@@ -3,10 +3,15 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t pal_current[768]; // working copy of the whole DAC
-extern uint8_t pal_work[768];    // what pal_fade computes each step into
-extern uint16_t tick_last;       // low word that tick_wait returned last
-extern void (*tick_idle_hook)(); // called on every poll of tick_wait
+// The module's state: the palettes the game works on and the tick wait's
+// memory.
+struct pal_state {
+    uint8_t pal_current[768] = {};      // working copy of the whole DAC
+    uint8_t pal_work[768] = {};         // what pal_fade computes each step into
+    uint16_t tick_last = 0;             // low word that tick_wait returned last
+    void (*tick_idle_hook)() = nullptr; // called on every poll of tick_wait (tests hook it)
+};
+extern pal_state pal_st;
 
 // Straight to the DAC ports, each half from the start of a retrace.
 void pal_dac_write(const uint8_t *p);

@@ -151,7 +151,7 @@ void vgashap_trim(const VGASHAP *src, VGASHAP *dst, int16_t left, int16_t top, i
         static char clue[118];
         snprintf(clue, sizeof clue, "vgashap_trim: shape trimmed below 1 pixel: %u/%u", (unsigned)(uint16_t)nw,
                  (unsigned)(uint16_t)nh);
-        ab_clue_text = clue;
+        ab_st.ab_clue_text = clue;
         pc_getch();
         ab_exit(AB_GENERIC);
     }

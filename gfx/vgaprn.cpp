@@ -11,19 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-int16_t vgaprn_x;
-int16_t vgaprn_y;
-int16_t vgaprn_fg;
-int16_t vgaprn_bg;
-int16_t vgaprn_fg2;
-uint8_t vgaprn_opaque;
-uint16_t vgaprn_ctrl = 1;
-int16_t vgaprn_rnd_lo;
-int16_t vgaprn_rnd_hi;
-uint16_t vgaprn_upper;
-uint8_t vgaprn_prop;
-uint8_t *vgaprn_picture;
-uint8_t vgaprn_colormap[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+vgaprn_state vgaprn_st;
 
 enum { KIND_BUILTIN = 1, KIND_LOADED = 2, STACK_SLOTS = 5 };
 
@@ -78,7 +66,7 @@ void put_pixel(int col, int row, uint8_t v)
 
 uint8_t picture_pixel(int col, int row)
 {
-    return vgaprn_picture[row * VGA_W + col];
+    return vgaprn_st.vgaprn_picture[row * VGA_W + col];
 }
 
 bool on_target(int col, int row)
@@ -88,21 +76,21 @@ bool on_target(int col, int row)
 
 void draw_builtin(int16_t c)
 {
-    int color = vgaprn_fg;
+    int color = vgaprn_st.vgaprn_fg;
     if (color == -1) {
-        int n = vgaprn_rnd_hi - vgaprn_rnd_lo + 1;
+        int n = vgaprn_st.vgaprn_rnd_hi - vgaprn_st.vgaprn_rnd_lo + 1;
         if (n < 1)
             n = 1;
-        color = vgaprn_rnd_lo + (int32_t)pc_rand() * n / 32768;
+        color = vgaprn_st.vgaprn_rnd_lo + (int32_t)pc_rand() * n / 32768;
     }
     const char *g = prn.builtin[VGAPRN_BUILTIN_HEAD + (c - prn.first)];
     // The part of the cell on the target, found once: the head-up display
     // prints every frame, and a test per pixel was most of its cost.
-    const int x = vgaprn_x, y = vgaprn_y, width = vdr.vdr_target.width;
+    const int x = vgaprn_st.vgaprn_x, y = vgaprn_st.vgaprn_y, width = vdr.vdr_target.width;
     const int j0 = x < 0 ? -x : 0, j1 = prn.gw < width - x ? prn.gw : width - x;
     const int i0 = y < 0 ? -y : 0, i1 = prn.gh < vdr.vdr_target.height - y ? prn.gh : vdr.vdr_target.height - y;
-    const uint8_t fg = (uint8_t)color, fg2 = (uint8_t)vgaprn_fg2, bg = (uint8_t)vgaprn_bg;
-    const bool opaque = vgaprn_opaque != 0;
+    const uint8_t fg = (uint8_t)color, fg2 = (uint8_t)vgaprn_st.vgaprn_fg2, bg = (uint8_t)vgaprn_st.vgaprn_bg;
+    const bool opaque = vgaprn_st.vgaprn_opaque != 0;
     // One loop per kind of cell, each pixel a select rather than a branch:
     // glyph pixels follow no pattern a branch predictor could learn.
     for (int i = i0; i < i1; i++) {
@@ -112,8 +100,8 @@ void draw_builtin(int16_t c)
         if (!opaque) {
             for (int col = c0; col < c1; col++)
                 d[col] = glyph[col - x] == 1 ? fg : glyph[col - x] == 2 ? fg2 : d[col];
-        } else if (vgaprn_picture) {
-            const uint8_t *pic = vgaprn_picture + (y + i) * VGA_W;
+        } else if (vgaprn_st.vgaprn_picture) {
+            const uint8_t *pic = vgaprn_st.vgaprn_picture + (y + i) * VGA_W;
             for (int col = c0; col < c1; col++)
                 d[col] = glyph[col - x] ? fg : pic[col];
         } else {
@@ -132,38 +120,38 @@ int draw_loaded(int16_t c)
     const uint8_t *p = vgashap_pixels(g);
     for (int i = 0; i < g->h; i++)
         for (int j = 0; j < g->w; j++) {
-            int col = vgaprn_x + j, row = vgaprn_y + i;
+            int col = vgaprn_st.vgaprn_x + j, row = vgaprn_st.vgaprn_y + i;
             if (!on_target(col, row))
                 continue;
             uint8_t v = p[i * g->w + j] & 15; // the colour map has 16 entries
-            if (!vgaprn_opaque) {
+            if (!vgaprn_st.vgaprn_opaque) {
                 if (v)
-                    put_pixel(col, row, vgaprn_colormap[v]);
-            } else if (vgaprn_picture && !v) {
+                    put_pixel(col, row, vgaprn_st.vgaprn_colormap[v]);
+            } else if (vgaprn_st.vgaprn_picture && !v) {
                 put_pixel(col, row, picture_pixel(col, row));
             } else {
-                put_pixel(col, row, vgaprn_colormap[v]);
+                put_pixel(col, row, vgaprn_st.vgaprn_colormap[v]);
             }
         }
-    return vgaprn_prop ? g->w : prn.gw;
+    return vgaprn_st.vgaprn_prop ? g->w : prn.gw;
 }
 
 } // namespace
 
 void vgaprn_putc(int16_t c)
 {
-    if (vgaprn_ctrl) {
+    if (vgaprn_st.vgaprn_ctrl) {
         if (prn.pending) {
             switch (prn.pending) {
-            case 1: vgaprn_fg = c; break;
-            case 2: vgaprn_bg = c; break;
-            case 3: vgaprn_opaque = (uint8_t)c; break;
+            case 1: vgaprn_st.vgaprn_fg = c; break;
+            case 2: vgaprn_st.vgaprn_bg = c; break;
+            case 3: vgaprn_st.vgaprn_opaque = (uint8_t)c; break;
             case 4:
-                vgaprn_x = (int16_t)(c * prn.gw);
+                vgaprn_st.vgaprn_x = (int16_t)(c * prn.gw);
                 prn.pending = 9;
                 return;
             case 9:
-                vgaprn_y = (int16_t)(c * prn.gh);
+                vgaprn_st.vgaprn_y = (int16_t)(c * prn.gh);
                 prn.pending = 0;
                 return;
             default: break;
@@ -176,7 +164,7 @@ void vgaprn_putc(int16_t c)
             return;
         }
     }
-    if (vgaprn_upper && c >= 'a' && c <= 'z')
+    if (vgaprn_st.vgaprn_upper && c >= 'a' && c <= 'z')
         c = (int16_t)(c - 'a' + 'A');
     int advance = prn.gw;
     // A character the font lacks leaves a blank cell, so columns stay put.
@@ -186,7 +174,7 @@ void vgaprn_putc(int16_t c)
         else if (prn.kind == KIND_LOADED && prn.loaded)
             advance = draw_loaded(c);
     }
-    vgaprn_x = (int16_t)(vgaprn_x + advance);
+    vgaprn_st.vgaprn_x = (int16_t)(vgaprn_st.vgaprn_x + advance);
 }
 
 void vgaprn_puts(const char *s)
@@ -195,16 +183,16 @@ void vgaprn_puts(const char *s)
         return;
     for (; *s; s++) {
         int16_t ch = (int8_t)*s;
-        if (vgaprn_ctrl && prn.last >= 8) {
+        if (vgaprn_st.vgaprn_ctrl && prn.last >= 8) {
             if (ch == 8) {
-                if (vgaprn_x != 0) {
-                    vgaprn_x = (int16_t)(vgaprn_x - prn.gw);
+                if (vgaprn_st.vgaprn_x != 0) {
+                    vgaprn_st.vgaprn_x = (int16_t)(vgaprn_st.vgaprn_x - prn.gw);
                     vgaprn_putc(32);
-                    vgaprn_x = (int16_t)(vgaprn_x - prn.gw);
+                    vgaprn_st.vgaprn_x = (int16_t)(vgaprn_st.vgaprn_x - prn.gw);
                 }
             } else if (ch == 10 || ch == 13) {
-                vgaprn_x = 0;
-                vgaprn_y = (int16_t)(vgaprn_y + prn.gh);
+                vgaprn_st.vgaprn_x = 0;
+                vgaprn_st.vgaprn_y = (int16_t)(vgaprn_st.vgaprn_y + prn.gh);
             } else {
                 vgaprn_putc(ch);
             }
@@ -231,8 +219,8 @@ void vgaprn_locate(int16_t col, int16_t row)
         col = 1;
     if (row < 1)
         row = 1;
-    vgaprn_x = (int16_t)((col - 1) * prn.gw);
-    vgaprn_y = (int16_t)((row - 1) * prn.gh);
+    vgaprn_st.vgaprn_x = (int16_t)((col - 1) * prn.gw);
+    vgaprn_st.vgaprn_y = (int16_t)((row - 1) * prn.gh);
 }
 
 void vgaprn_center(const char *s)
@@ -240,15 +228,15 @@ void vgaprn_center(const char *s)
     if (!s)
         return;
     uint16_t span = (uint16_t)(strlen(s) * prn.gw);
-    vgaprn_x = (int16_t)(vgaprn_x - (span >> 1));
+    vgaprn_st.vgaprn_x = (int16_t)(vgaprn_st.vgaprn_x - (span >> 1));
     vgaprn_printf("%s", s);
 }
 
 void vgaprn_cls(int16_t color)
 {
-    memset(pc_vram(), color & 0xFF, VDR_SIZE);
-    vgaprn_x = vgaprn_y = 0;
-    vgaprn_bg = color;
+    memset(pc_vram(), color & 0xFF, VGA_BYTES);
+    vgaprn_st.vgaprn_x = vgaprn_st.vgaprn_y = 0;
+    vgaprn_st.vgaprn_bg = color;
 }
 
 void vgaprn_fill(int16_t col, int16_t row, int16_t cols, int16_t rows, int16_t ch)
@@ -264,12 +252,12 @@ namespace {
 
 void default_colours()
 {
-    vgaprn_bg = 0;
-    vgaprn_fg = 15;
-    vgaprn_fg2 = 8;
-    vgaprn_rnd_lo = 7;
-    vgaprn_rnd_hi = 8;
-    vgaprn_opaque = 0;
+    vgaprn_st.vgaprn_bg = 0;
+    vgaprn_st.vgaprn_fg = 15;
+    vgaprn_st.vgaprn_fg2 = 8;
+    vgaprn_st.vgaprn_rnd_lo = 7;
+    vgaprn_st.vgaprn_rnd_hi = 8;
+    vgaprn_st.vgaprn_opaque = 0;
 }
 
 } // namespace
@@ -285,7 +273,7 @@ void vgaprn_font_builtin(char **table)
     prn.gh = (int16_t)atoi(table[2]);
     prn.first = (int16_t)atoi(table[3]);
     prn.count = (int16_t)atoi(table[4]);
-    vgaprn_upper = strchr(table[5], 'U') != nullptr;
+    vgaprn_st.vgaprn_upper = strchr(table[5], 'U') != nullptr;
     default_colours();
     if (table[0][0] != 'I') {
         table[0][0] = 'I';
@@ -314,7 +302,7 @@ void vgaprn_font_use(vgaprn_font *f, const char *name)
     prn.gh = f->height;
     prn.first = f->first;
     prn.count = f->count;
-    vgaprn_upper = (uint16_t)f->upper;
+    vgaprn_st.vgaprn_upper = (uint16_t)f->upper;
     default_colours();
 }
 
@@ -580,7 +568,7 @@ int16_t vgaprn_ktf_read(vgaprn_font *f, FILE *fp, const char *fname)
                 break;
             }
             case 'U': f->upper = (int16_t)in.field(); break;
-            case 'P': vgaprn_prop = (uint8_t)in.field(); break;
+            case 'P': vgaprn_st.vgaprn_prop = (uint8_t)in.field(); break;
             case '\n': break;
             default: // "E" and anything else: the rest of the line goes
                 in.skip_line();
@@ -682,17 +670,17 @@ void vgaprn_push()
         s.kind = prn.kind;
         s.builtin = prn.builtin;
         s.loaded = prn.loaded;
-        s.x = vgaprn_x;
-        s.y = vgaprn_y;
-        s.ctrl = vgaprn_ctrl;
-        s.fg2 = vgaprn_fg2;
-        s.fg = vgaprn_fg;
-        s.bg = vgaprn_bg;
-        s.opaque = vgaprn_opaque;
-        s.picture = vgaprn_picture;
-        s.prop = vgaprn_prop;
-        s.rnd_lo = vgaprn_rnd_lo;
-        s.rnd_hi = vgaprn_rnd_hi;
+        s.x = vgaprn_st.vgaprn_x;
+        s.y = vgaprn_st.vgaprn_y;
+        s.ctrl = vgaprn_st.vgaprn_ctrl;
+        s.fg2 = vgaprn_st.vgaprn_fg2;
+        s.fg = vgaprn_st.vgaprn_fg;
+        s.bg = vgaprn_st.vgaprn_bg;
+        s.opaque = vgaprn_st.vgaprn_opaque;
+        s.picture = vgaprn_st.vgaprn_picture;
+        s.prop = vgaprn_st.vgaprn_prop;
+        s.rnd_lo = vgaprn_st.vgaprn_rnd_lo;
+        s.rnd_hi = vgaprn_st.vgaprn_rnd_hi;
     }
     prn.depth++;
 }
@@ -711,15 +699,15 @@ void vgaprn_pop()
         vgaprn_font_builtin(s.builtin);
     else if (s.kind == KIND_LOADED)
         vgaprn_font_use(s.loaded, nullptr);
-    vgaprn_x = s.x;
-    vgaprn_y = s.y;
-    vgaprn_ctrl = s.ctrl;
-    vgaprn_fg2 = s.fg2;
-    vgaprn_fg = s.fg;
-    vgaprn_bg = s.bg;
-    vgaprn_opaque = s.opaque;
-    vgaprn_picture = s.picture;
-    vgaprn_prop = s.prop;
-    vgaprn_rnd_lo = s.rnd_lo;
-    vgaprn_rnd_hi = s.rnd_hi;
+    vgaprn_st.vgaprn_x = s.x;
+    vgaprn_st.vgaprn_y = s.y;
+    vgaprn_st.vgaprn_ctrl = s.ctrl;
+    vgaprn_st.vgaprn_fg2 = s.fg2;
+    vgaprn_st.vgaprn_fg = s.fg;
+    vgaprn_st.vgaprn_bg = s.bg;
+    vgaprn_st.vgaprn_opaque = s.opaque;
+    vgaprn_st.vgaprn_picture = s.picture;
+    vgaprn_st.vgaprn_prop = s.prop;
+    vgaprn_st.vgaprn_rnd_lo = s.rnd_lo;
+    vgaprn_st.vgaprn_rnd_hi = s.rnd_hi;
 }

@@ -2,9 +2,9 @@
 //
 // Characters are printed cell after cell into the drawing target vdr.vdr_target
 // (the frame or video memory) at the pixel cursor vgaprn_x, vgaprn_y.
-// Callers set the cursor and the colours directly.  Nothing printed is
-// marked dirty: whoever prints into the frame marks the area.  Pixels that
-// would fall outside the target are dropped.
+// Callers set the cursor and the colours directly, in vgaprn_st.  Nothing
+// printed is marked dirty: whoever prints into the frame marks the area.
+// Pixels that would fall outside the target are dropped.
 //
 // With vgaprn_ctrl set, codes 1 to 8 inside a string are commands that take
 // the next character as their argument: 1 foreground, 2 background,
@@ -19,28 +19,33 @@
 
 struct VGASHAP;
 
-// The text state.
-extern int16_t vgaprn_x;      // left edge of the next cell, in pixels
-extern int16_t vgaprn_y;      // top edge of the next cell
-extern int16_t vgaprn_fg;     // foreground; -1 = a random colour per character
-extern int16_t vgaprn_bg;     // background of opaque printing
-extern int16_t vgaprn_fg2;    // colour of the "." cells of built-in fonts
-extern uint8_t vgaprn_opaque; // 0 transparent background
-extern uint16_t vgaprn_ctrl;  // non-zero: codes below 9 are commands
-extern int16_t vgaprn_rnd_lo; // range of the random foreground
-extern int16_t vgaprn_rnd_hi;
-extern uint16_t vgaprn_upper;       // non-zero: a..z print as A..Z
-extern uint8_t vgaprn_prop;         // loaded fonts advance by each glyph's width
-extern uint8_t *vgaprn_picture;     // 320-wide picture shown behind opaque text, or null
-extern uint8_t vgaprn_colormap[16]; // colour of each pixel value of loaded glyphs
+// The text state, which callers set directly.
+struct vgaprn_state {
+    int16_t vgaprn_x = 0;              // left edge of the next cell, in pixels
+    int16_t vgaprn_y = 0;              // top edge of the next cell
+    int16_t vgaprn_fg = 0;             // foreground; -1 = a random colour per character
+    int16_t vgaprn_bg = 0;             // background of opaque printing
+    int16_t vgaprn_fg2 = 0;            // colour of the "." cells of built-in fonts
+    uint8_t vgaprn_opaque = 0;         // 0 transparent background
+    uint16_t vgaprn_ctrl = 1;          // non-zero: codes below 9 are commands
+    int16_t vgaprn_rnd_lo = 0;         // range of the random foreground
+    int16_t vgaprn_rnd_hi = 0;         //   lowest to highest, both taken
+    uint16_t vgaprn_upper = 0;         // non-zero: a..z print as A..Z
+    uint8_t vgaprn_prop = 0;           // loaded fonts advance by each glyph's width
+    uint8_t *vgaprn_picture = nullptr; // 320-wide picture shown behind opaque text, or null
+    uint8_t vgaprn_colormap[16] = {0, 1, 2,  3,  4,  5,  6,  7,
+                                   8, 9, 10, 11, 12, 13, 14, 15}; // colour of each pixel value of loaded glyphs
+};
+extern vgaprn_state vgaprn_st;
 
 // A built-in font: entries 0 state marker ("." text art, "I" converted),
 // 1 width, 2 height, 3 first code, 4 count, 5 flags ("U" upper case),
 // 6 name, 7..9 unused, then one glyph string per code.  Converted in place
-// at the first selection.
+// at the first selection, so a table is the module's, not constant.
 constexpr int VGAPRN_BUILTIN_HEAD = 10, VGAPRN_BUILTIN_GLYPHS = 96;
-extern char *vgaprn_font_rozez[VGAPRN_BUILTIN_HEAD + VGAPRN_BUILTIN_GLYPHS]; // "ROZEZ", 8 x 8, capitals
-extern char *vgaprn_font_trs80[VGAPRN_BUILTIN_HEAD + VGAPRN_BUILTIN_GLYPHS]; // "TRS-80 Model 100", 6 x 8
+// The tables, for vgaprn_font_builtin.
+char **vgaprn_font_rozez(); // "ROZEZ", 8 x 8, capitals
+char **vgaprn_font_trs80(); // "TRS-80 Model 100", 6 x 8
 
 // A loaded font; the caller owns the record, the record its glyphs.
 struct vgaprn_font {

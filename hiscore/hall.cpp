@@ -90,7 +90,7 @@ void speaker_off()
 
 void rule(int16_t row)
 {
-    vgaprn_fg = C_RULE;
+    vgaprn_st.vgaprn_fg = C_RULE;
     vgaprn_locate(1, row);
     for (int i = 0; i < SCREEN_COLS; i++)
         vgaprn_putc('=');
@@ -99,7 +99,7 @@ void rule(int16_t row)
 void at(int16_t col, int16_t row, int16_t color)
 {
     vgaprn_locate(col, row);
-    vgaprn_fg = color;
+    vgaprn_st.vgaprn_fg = color;
 }
 
 // The key wait's poll: the pointer follows the mouse and a button press
@@ -146,7 +146,7 @@ void show_line(int e)
     place[3] = 0; // place 100 shows without its point
     at(1, row, C_PLACE);
     vgaprn_puts(place);
-    vgaprn_fg = C_SCORE;
+    vgaprn_st.vgaprn_fg = C_SCORE;
     vgaprn_printf("%8lu ", (unsigned long)hisc_get32(r + HISC_SCORE));
 
     char name[HISC_NAME_SIZE], col[64];
@@ -162,7 +162,7 @@ void show_line(int e)
         memcpy(col, id, n);
         col[n] = '-';
     }
-    vgaprn_fg = C_NAME;
+    vgaprn_st.vgaprn_fg = C_NAME;
     vgaprn_printf("%-30.30s", col);
 
     struct tm t = pc_localtime((time_t)hisc_get32(r + HISC_TIME));
@@ -181,9 +181,9 @@ void op_show()
     vgaprn_push();
     if (HS.hisc_depth == 1)
         vgaprn_cls(C_BLACK);
-    vgaprn_font_builtin(vgaprn_font_trs80);
-    vgaprn_bg = C_BLACK;
-    vgaprn_opaque = 1;
+    vgaprn_font_builtin(vgaprn_font_trs80());
+    vgaprn_st.vgaprn_bg = C_BLACK;
+    vgaprn_st.vgaprn_opaque = 1;
 
     rule(1);
     static const char title[] = "*** Hall Of Fame ***";
@@ -289,7 +289,7 @@ void money_message()
     uint8_t *saved = vgazip_fast(0, 0, 320, 200);
     vgaprn_push();
     vgaprn_cls(C_BLACK);
-    vgaprn_font_builtin(vgaprn_font_trs80);
+    vgaprn_font_builtin(vgaprn_font_trs80());
     at(10, 8, C_TITLE);
     vgaprn_puts("*** HEY!!!  Guess what??? ***");
     at(10, 12, C_TEXT);
@@ -357,11 +357,11 @@ void op_enter(int32_t score, uint16_t wave, uint16_t rank)
     kbd_remove();
     vgaprn_push();
     vgaprn_cls(C_BLACK);
-    vgaprn_font_builtin(vgaprn_font_trs80);
+    vgaprn_font_builtin(vgaprn_font_trs80());
     rule(1);
     at(10, 2, C_TITLE);
-    vgaprn_bg = C_BLACK;
-    vgaprn_opaque = 0;
+    vgaprn_st.vgaprn_bg = C_BLACK;
+    vgaprn_st.vgaprn_opaque = 0;
     vgaprn_puts("Congratulations");
     vgaprn_puts("!!!");
     rule(3);
@@ -392,8 +392,8 @@ void op_enter(int32_t score, uint16_t wave, uint16_t rank)
     }
     at(8, 12, C_PLACE);
     vgaprn_puts("Please enter your name:");
-    vgaprn_bg = C_INPUT_BG;
-    vgaprn_opaque = 1;
+    vgaprn_st.vgaprn_bg = C_INPUT_BG;
+    vgaprn_st.vgaprn_opaque = 1;
     vgaprn_locate(8, 14);
     kbd_flush();
     char name[NAME_LEN + 8] = "";

@@ -6,11 +6,12 @@
 
 #include <cstdio>
 
-volatile uint8_t kbd_table[128];
+kbd_state kbd_st;
 
 namespace {
 
-struct kbd_state {
+// The handler's own bookkeeping.
+struct kbd_internal {
     bool installed;  // kbd_isr is in vector 9
     pc_isr old9;     // the vector it replaced
     bool xt_ack;     // "KBDXT": pulse port 61h after each byte
@@ -18,7 +19,7 @@ struct kbd_state {
     bool at_exit;    // kbd_remove is on the exit list
 };
 
-kbd_state K = {false, nullptr, false, -1, false};
+kbd_internal K = {false, nullptr, false, -1, false};
 
 void kbd_remove_at_exit()
 {
@@ -45,7 +46,7 @@ int16_t kbd_install()
     if (K.installed)
         return 0;
     K.old9 = pc_getvect(0x09);
-    for (auto &k : kbd_table)
+    for (auto &k : kbd_st.kbd_table)
         k = 0;
     pc_disable();
     pc_setvect(0x09, kbd_isr);
@@ -74,10 +75,10 @@ void kbd_isr()
         pc_outp(PORT_SYSTEM, v);
     }
     if (c & 0x80)
-        kbd_table[c & 0x7F] = kbd_table[c & 0x7F] & KBD_PRESSED;
+        kbd_st.kbd_table[c & 0x7F] = kbd_st.kbd_table[c & 0x7F] & KBD_PRESSED;
     else
-        kbd_table[c] = kbd_table[c] | KBD_DOWN | KBD_PRESSED;
-    if (kbd_table[SC_SCROLL] & KBD_DOWN)
+        kbd_st.kbd_table[c] = kbd_st.kbd_table[c] | KBD_DOWN | KBD_PRESSED;
+    if (kbd_st.kbd_table[SC_SCROLL] & KBD_DOWN)
         kbd_remove();
     pc_outp(0x20, 0x20);
 }

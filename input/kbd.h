@@ -54,7 +54,11 @@ enum {
     KEY_CTRL_RIGHT = 372,
 };
 
-extern volatile uint8_t kbd_table[128];
+// The module's state that the game reads.
+struct kbd_state {
+    volatile uint8_t kbd_table[128] = {}; // per scan code, KBD_DOWN | KBD_PRESSED, kept by kbd_isr
+};
+extern kbd_state kbd_st;
 
 int16_t kbd_install();        // puts the handler in vector 9; clears the table
 int16_t kbd_remove();         // gives vector 9 back; harmless when out

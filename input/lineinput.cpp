@@ -17,14 +17,14 @@ enum {
 
 int16_t vgaprn_cursor_wait(int16_t c, int16_t on, int16_t off, vgaprn_keyfn poll)
 {
-    const uint8_t opaque = vgaprn_opaque;
-    vgaprn_opaque = 1;
+    const uint8_t opaque = vgaprn_st.vgaprn_opaque;
+    vgaprn_st.vgaprn_opaque = 1;
     uint8_t cmap[16];
-    memcpy(cmap, vgaprn_colormap, sizeof cmap);
-    vgaprn_prop = 0;
+    memcpy(cmap, vgaprn_st.vgaprn_colormap, sizeof cmap);
+    vgaprn_st.vgaprn_prop = 0;
 
     const int gw = vgaprn_cell_width(), gh = vgaprn_cell_height();
-    const int16_t x0 = vgaprn_x, y0 = vgaprn_y;
+    const int16_t x0 = vgaprn_st.vgaprn_x, y0 = vgaprn_st.vgaprn_y;
     // The cell under a block cursor, so that the blink can show it again.
     static uint8_t cell[CELL_SAVE];
     auto cell_at = [&](int i, int j) -> uint8_t * {
@@ -40,12 +40,12 @@ int16_t vgaprn_cursor_wait(int16_t c, int16_t on, int16_t off, vgaprn_keyfn poll
                 if (uint8_t *t = cell_at(i, j); t && cell_fits(i, j))
                     cell[i * gw + j] = *t;
 
-    const int16_t fg = vgaprn_fg, bg = vgaprn_bg;
+    const int16_t fg = vgaprn_st.vgaprn_fg, bg = vgaprn_st.vgaprn_bg;
     auto normal = [&]() {
-        vgaprn_fg = fg;
-        vgaprn_bg = bg;
-        vgaprn_colormap[0] = cmap[0];
-        vgaprn_colormap[1] = cmap[1];
+        vgaprn_st.vgaprn_fg = fg;
+        vgaprn_st.vgaprn_bg = bg;
+        vgaprn_st.vgaprn_colormap[0] = cmap[0];
+        vgaprn_st.vgaprn_colormap[1] = cmap[1];
     };
     int counter = 0;
     bool inverted = false;
@@ -56,25 +56,25 @@ int16_t vgaprn_cursor_wait(int16_t c, int16_t on, int16_t off, vgaprn_keyfn poll
             normal();
             inverted = false;
         }
-        vgaprn_x = x0;
-        vgaprn_y = y0;
+        vgaprn_st.vgaprn_x = x0;
+        vgaprn_st.vgaprn_y = y0;
         if (c) {
             vgaprn_printf("%c", c);
         } else {
             for (int i = 0; i < gh; i++)
                 for (int j = 0; j < gw; j++)
                     if (uint8_t *t = cell_at(i, j))
-                        *t = inverted ? (cell_fits(i, j) ? cell[i * gw + j] : *t) : (uint8_t)vgaprn_fg;
+                        *t = inverted ? (cell_fits(i, j) ? cell[i * gw + j] : *t) : (uint8_t)vgaprn_st.vgaprn_fg;
         }
         if (r)
             break;
         tick_wait();
         if (--counter <= 0) {
             if (!inverted) {
-                vgaprn_bg = fg;
-                vgaprn_fg = bg;
-                vgaprn_colormap[0] = cmap[1];
-                vgaprn_colormap[1] = cmap[0];
+                vgaprn_st.vgaprn_bg = fg;
+                vgaprn_st.vgaprn_fg = bg;
+                vgaprn_st.vgaprn_colormap[0] = cmap[1];
+                vgaprn_st.vgaprn_colormap[1] = cmap[0];
                 inverted = true;
                 counter = on;
             } else {
@@ -84,10 +84,10 @@ int16_t vgaprn_cursor_wait(int16_t c, int16_t on, int16_t off, vgaprn_keyfn poll
             }
         }
     }
-    vgaprn_x = x0;
-    vgaprn_y = y0;
-    memcpy(vgaprn_colormap, cmap, sizeof cmap);
-    vgaprn_opaque = opaque;
+    vgaprn_st.vgaprn_x = x0;
+    vgaprn_st.vgaprn_y = y0;
+    memcpy(vgaprn_st.vgaprn_colormap, cmap, sizeof cmap);
+    vgaprn_st.vgaprn_opaque = opaque;
     return r;
 }
 
@@ -104,11 +104,11 @@ void draw_field(const char *buf, int width, bool password, int16_t x0, int16_t y
         unsigned char ch = (unsigned char)buf[i];
         line[i] = password ? '*' : (ch >= 32 && ch < 127) ? (char)ch : ' ';
     }
-    vgaprn_x = x0;
-    vgaprn_y = y0;
+    vgaprn_st.vgaprn_x = x0;
+    vgaprn_st.vgaprn_y = y0;
     vgaprn_puts(line);
-    vgaprn_x = x0;
-    vgaprn_y = y0;
+    vgaprn_st.vgaprn_x = x0;
+    vgaprn_st.vgaprn_y = y0;
 }
 
 } // namespace
@@ -126,10 +126,10 @@ int16_t vgaprn_input(char *buf, int16_t len, uint16_t flags, vgaprn_keyfn hit, v
         len = FIELD_MAX;
     if (len < 0)
         len = 0;
-    vgaprn_prop = 0;
-    const uint8_t opaque = vgaprn_opaque;
-    vgaprn_opaque = 1;
-    const int16_t x0 = vgaprn_x, y0 = vgaprn_y;
+    vgaprn_st.vgaprn_prop = 0;
+    const uint8_t opaque = vgaprn_st.vgaprn_opaque;
+    vgaprn_st.vgaprn_opaque = 1;
+    const int16_t x0 = vgaprn_st.vgaprn_x, y0 = vgaprn_st.vgaprn_y;
     const int gw = vgaprn_cell_width();
     const bool password = flags & VIN_PASSWORD;
 
@@ -151,8 +151,8 @@ int16_t vgaprn_input(char *buf, int16_t len, uint16_t flags, vgaprn_keyfn hit, v
         int n = (int)strlen(buf);
         if (p > n)
             p = n;
-        vgaprn_x = (int16_t)(x0 + p * gw);
-        vgaprn_y = y0;
+        vgaprn_st.vgaprn_x = (int16_t)(x0 + p * gw);
+        vgaprn_st.vgaprn_y = y0;
         int16_t cc = ' ';
         if (p < len && p < n) {
             unsigned char ch = (unsigned char)buf[p];
@@ -257,6 +257,6 @@ int16_t vgaprn_input(char *buf, int16_t len, uint16_t flags, vgaprn_keyfn hit, v
         first = false;
     }
     pc_typing(0);
-    vgaprn_opaque = opaque;
+    vgaprn_st.vgaprn_opaque = opaque;
     return result;
 }

@@ -12,15 +12,12 @@
 #include "platform/pc.h"
 #include "services/ab.h"
 
-uint8_t mouse_present;
-int16_t mouse_x, mouse_y;
-uint16_t mouse_buttons;
-uint8_t *mouse_vga_savebuf;
-uint16_t mouse_key_left = 13;
-uint16_t mouse_key_right = 27;
+mouse_state mouse_st;
+
+namespace {
 
 // 8 x 9: outline 8, fill 15.
-const uint8_t mouse_vga_arrow[] = {
+const uint8_t arrow[] = {
     8, 0,  9,  0,                //
     8, 8,  0,  0,  0,  0,  0, 0, //
     8, 15, 8,  0,  0,  0,  0, 0, //
@@ -33,16 +30,14 @@ const uint8_t mouse_vga_arrow[] = {
     0, 0,  0,  0,  8,  8,  8, 8, //
 };
 
-namespace {
-
 constexpr uint8_t INT_MOUSE = 0x33;
 constexpr uint8_t OP_IRET = 0xCF;
 constexpr int RESET_TRIES = 5;
 constexpr int SAVEBUF_SIZE = 400;     // the largest pointer, in pixels
 constexpr int16_t TITLE_POINTER = 11; // shape of gbl_art
 
-// What the module keeps besides its named variables.
-struct mouse_state {
+// What the module keeps besides its named state.
+struct mouse_internal {
     uint8_t initialised = 0;                  // mouse_init has run: detection is never retried
     bool at_exit = false;                     // the driver reset is on the exit list
     int16_t prev_x = 0, prev_y = 0;           // position before the last poll or move
@@ -52,7 +47,7 @@ struct mouse_state {
     int16_t clamp_x0 = 0, clamp_y0 = 0;       // mouse_poll_rel keeps the position in x0..x1 - pointer w
     int16_t clamp_x1 = 640, clamp_y1 = 480;   //   and y0..y1 - pointer h
     int16_t clamp_w = 16, clamp_h = 16;       // the pointer size used there
-    const uint8_t *shape = mouse_vga_arrow;   // the mouse_vga pointer: a plain shape
+    const uint8_t *shape = arrow;             // the mouse_vga pointer: a plain shape
     int16_t draw_x = 0, draw_y = 0;           // drawing position computed by the last track
     int16_t prev_draw_x = 0, prev_draw_y = 0; // the one computed before it
     int16_t drawn_x = 0, drawn_y = 0;         // where the pointer was drawn, for the restore
@@ -64,7 +59,7 @@ struct mouse_state {
     bool host_told = false;                   // what the machine was last told about a drawn pointer
 };
 
-mouse_state S;
+mouse_internal S;
 
 void call(pc_regs &r)
 {
@@ -86,19 +81,19 @@ bool driver()
 {
     if (!S.initialised)
         mouse_init();
-    return mouse_present != 0;
+    return mouse_st.mouse_present != 0;
 }
 
 void remember()
 {
-    S.prev_x = mouse_x;
-    S.prev_y = mouse_y;
-    S.prev_buttons = mouse_buttons;
+    S.prev_x = mouse_st.mouse_x;
+    S.prev_y = mouse_st.mouse_y;
+    S.prev_buttons = mouse_st.mouse_buttons;
 }
 
 void reset_at_exit()
 {
-    if (mouse_present) {
+    if (mouse_st.mouse_present) {
         pc_regs r = regs(0x00);
         call(r);
     }
@@ -128,8 +123,8 @@ SHAPE *title_shape()
 void title_show()
 {
     if (S.title_count == 0) {
-        S.title_x = (int16_t)(mouse_x >> 1);
-        S.title_y = mouse_y;
+        S.title_x = (int16_t)(mouse_st.mouse_x >> 1);
+        S.title_y = mouse_st.mouse_y;
         vdr_drawshape(S.title_x, S.title_y, title_shape());
     }
     S.title_count++;
@@ -144,23 +139,28 @@ void title_hide()
 
 } // namespace
 
+const uint8_t *mouse_vga_arrow()
+{
+    return arrow;
+}
+
 // ------------------------------------------------------------ driver wrappers
 uint8_t mouse_init()
 {
     S.initialised = 1;
-    mouse_present = 0;
+    mouse_st.mouse_present = 0;
     if (!pc_vect_present(INT_MOUSE) || pc_vect_byte(INT_MOUSE, 0) == OP_IRET)
         return 0;
-    for (int i = 0; i < RESET_TRIES && !mouse_present; i++) {
+    for (int i = 0; i < RESET_TRIES && !mouse_st.mouse_present; i++) {
         pc_regs r = regs(0x00);
         call(r);
-        mouse_present = (uint8_t)(r.ax & 0xFF);
+        mouse_st.mouse_present = (uint8_t)(r.ax & 0xFF);
     }
-    if (!mouse_present) {
-        mouse_buttons = 0;
+    if (!mouse_st.mouse_present) {
+        mouse_st.mouse_buttons = 0;
         return 0;
     }
-    pc_regs r = regs(0x04, 0, (uint16_t)mouse_x, (uint16_t)mouse_y);
+    pc_regs r = regs(0x04, 0, (uint16_t)mouse_st.mouse_x, (uint16_t)mouse_st.mouse_y);
     call(r);
     remember();
     mouse_getsens();
@@ -168,20 +168,20 @@ uint8_t mouse_init()
         pc_atexit(reset_at_exit);
         S.at_exit = true;
     }
-    return mouse_present;
+    return mouse_st.mouse_present;
 }
 
 uint16_t mouse_poll()
 {
     if (!driver())
-        return mouse_buttons;
+        return mouse_st.mouse_buttons;
     remember();
     pc_regs r = regs(0x03);
     call(r);
-    mouse_x = (int16_t)r.cx;
-    mouse_y = (int16_t)r.dx;
-    mouse_buttons = r.bx;
-    return mouse_buttons;
+    mouse_st.mouse_x = (int16_t)r.cx;
+    mouse_st.mouse_y = (int16_t)r.dx;
+    mouse_st.mouse_buttons = r.bx;
+    return mouse_st.mouse_buttons;
 }
 
 void mouse_setpos(int16_t x, int16_t y)
@@ -191,8 +191,8 @@ void mouse_setpos(int16_t x, int16_t y)
     remember();
     pc_regs r = regs(0x04, 0, (uint16_t)x, (uint16_t)y);
     call(r);
-    mouse_x = x;
-    mouse_y = y;
+    mouse_st.mouse_x = x;
+    mouse_st.mouse_y = y;
 }
 
 void mouse_mickeys()
@@ -213,11 +213,11 @@ void mouse_poll_rel()
     mouse_mickeys();
     pc_regs r = regs(0x03);
     call(r);
-    mouse_buttons = r.bx;
-    int x = mouse_x + S.mick_x, y = mouse_y + S.mick_y;
+    mouse_st.mouse_buttons = r.bx;
+    int x = mouse_st.mouse_x + S.mick_x, y = mouse_st.mouse_y + S.mick_y;
     int xmax = S.clamp_x1 - S.clamp_w, ymax = S.clamp_y1 - S.clamp_h;
-    mouse_x = (int16_t)(x < S.clamp_x0 ? S.clamp_x0 : x > xmax ? xmax : x);
-    mouse_y = (int16_t)(y < S.clamp_y0 ? S.clamp_y0 : y > ymax ? ymax : y);
+    mouse_st.mouse_x = (int16_t)(x < S.clamp_x0 ? S.clamp_x0 : x > xmax ? xmax : x);
+    mouse_st.mouse_y = (int16_t)(y < S.clamp_y0 ? S.clamp_y0 : y > ymax ? ymax : y);
 }
 
 void mouse_setrange(int16_t xmin, int16_t ymin, int16_t xmax, int16_t ymax)
@@ -271,23 +271,23 @@ void mouse_vga_on(int16_t, int16_t)
 {
     if (!S.initialised)
         mouse_init();
-    if (!mouse_vga_savebuf) {
-        mouse_vga_savebuf = (uint8_t *)pc_malloc(SAVEBUF_SIZE);
-        if (!mouse_vga_savebuf) {
+    if (!mouse_st.mouse_vga_savebuf) {
+        mouse_st.mouse_vga_savebuf = (uint8_t *)pc_malloc(SAVEBUF_SIZE);
+        if (!mouse_st.mouse_vga_savebuf) {
             ab_clue("mouse_vga_savebuf");
             ab_exit(AB_NOMEM);
         }
     }
-    S.shape = mouse_vga_arrow;
-    S.clamp_w = (int16_t)le16(mouse_vga_arrow);
-    S.clamp_h = (int16_t)le16(mouse_vga_arrow + 2);
+    S.shape = arrow;
+    S.clamp_w = (int16_t)le16(arrow);
+    S.clamp_h = (int16_t)le16(arrow + 2);
     mouse_vga_track();
     mouse_vga();
 }
 
 void mouse_vga()
 {
-    if (!mouse_vga_savebuf)
+    if (!mouse_st.mouse_vga_savebuf)
         return;
     // The arrow is back after a mouse_vga_off (the hall of fame's redraws):
     // the window hides the host's cursor again.
@@ -311,7 +311,7 @@ void mouse_vga()
             if (x < 0 || y < 0 || x >= vdr.vdr_target.width || y >= vdr.vdr_target.height)
                 continue; // off the target: nothing to save or draw
             uint8_t &px = vdr.vdr_target.pix[y * vdr.vdr_target.width + x];
-            mouse_vga_savebuf[i] = px;
+            mouse_st.mouse_vga_savebuf[i] = px;
             if (src[i])
                 px = src[i];
         }
@@ -320,7 +320,7 @@ void mouse_vga()
 
 void mouse_vga_hide()
 {
-    if (!mouse_vga_savebuf || !S.vga_drawn)
+    if (!mouse_st.mouse_vga_savebuf || !S.vga_drawn)
         return;
     int w = le16(S.shape), h = le16(S.shape + 2);
     const uint8_t *src = S.shape + 4;
@@ -329,7 +329,7 @@ void mouse_vga_hide()
             int x = S.drawn_x + c, y = S.drawn_y + r, i = r * w + c;
             if (x < 0 || y < 0 || x >= vdr.vdr_target.width || y >= vdr.vdr_target.height || !src[i])
                 continue;
-            vdr.vdr_target.pix[y * vdr.vdr_target.width + x] = mouse_vga_savebuf[i];
+            vdr.vdr_target.pix[y * vdr.vdr_target.width + x] = mouse_st.mouse_vga_savebuf[i];
         }
     S.vga_drawn = false;
 }
@@ -346,7 +346,7 @@ void mouse_vga_track()
     S.prev_draw_x = S.draw_x;
     S.prev_draw_y = S.draw_y;
     mouse_poll();
-    int x = mouse_x >> 1, y = mouse_y;
+    int x = mouse_st.mouse_x >> 1, y = mouse_st.mouse_y;
     int w = le16(S.shape), h = le16(S.shape + 2);
     if (x + w >= vdr.vdr_target.width)
         x = vdr.vdr_target.width - w;
@@ -382,12 +382,12 @@ void mouse_vga_setshape(const uint8_t *shape)
 int mouse_vga_keypoll()
 {
     mouse_vga_update();
-    if ((mouse_buttons & 1) && !(S.prev_buttons & 1)) {
-        kbd_setkey((int16_t)mouse_key_left);
+    if ((mouse_st.mouse_buttons & 1) && !(S.prev_buttons & 1)) {
+        kbd_setkey((int16_t)mouse_st.mouse_key_left);
         return 1;
     }
-    if ((mouse_buttons & 2) && !(S.prev_buttons & 2)) {
-        kbd_setkey((int16_t)mouse_key_right);
+    if ((mouse_st.mouse_buttons & 2) && !(S.prev_buttons & 2)) {
+        kbd_setkey((int16_t)mouse_st.mouse_key_right);
         return 1;
     }
     return kbd_hit();
@@ -395,17 +395,17 @@ int mouse_vga_keypoll()
 
 void mouse_set_key_left(uint16_t key)
 {
-    mouse_key_left = key;
+    mouse_st.mouse_key_left = key;
 }
 
 void mouse_set_key_right(uint16_t key)
 {
-    mouse_key_right = key;
+    mouse_st.mouse_key_right = key;
 }
 
 uint16_t mouse_clicked()
 {
-    return (uint16_t)(mouse_buttons & ~S.prev_buttons);
+    return (uint16_t)(mouse_st.mouse_buttons & ~S.prev_buttons);
 }
 
 // ------------------------------------------------------------ the title screen's pointer
@@ -424,7 +424,7 @@ void mouse_title_hide()
 void mouse_title_track()
 {
     mouse_poll();
-    if ((mouse_x >> 1) != S.title_x || mouse_y != S.title_y) {
+    if ((mouse_st.mouse_x >> 1) != S.title_x || mouse_st.mouse_y != S.title_y) {
         title_hide();
         title_show();
     }

@@ -8,13 +8,20 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t mouse_present;           // the driver answered the reset
-extern int16_t mouse_x, mouse_y;        // last position in driver units (x 0..639 in mode 13h)
-extern uint16_t mouse_buttons;          // bit 0 left, bit 1 right
-extern uint8_t *mouse_vga_savebuf;      // 400 bytes under the arrow, null until mouse_vga_on
-extern uint16_t mouse_key_left;         // key a left press gives (13 at start)
-extern uint16_t mouse_key_right;        // key a right press gives (27 at start)
-extern const uint8_t mouse_vga_arrow[]; // the built-in arrow: width, height (16-bit each), pixels
+// What callers read of the mouse; the pointers' drawing and tracking stay
+// in mouse.cpp.
+struct mouse_state {
+    uint8_t mouse_present = 0;            // the driver answered the reset
+    int16_t mouse_x = 0, mouse_y = 0;     // last position in driver units (x 0..639 in mode 13h)
+    uint16_t mouse_buttons = 0;           // bit 0 left, bit 1 right
+    uint8_t *mouse_vga_savebuf = nullptr; // 400 bytes under the arrow, null until mouse_vga_on
+    uint16_t mouse_key_left = 13;         // key a left press gives (mouse_set_key_left)
+    uint16_t mouse_key_right = 27;        // key a right press gives (mouse_set_key_right)
+};
+extern mouse_state mouse_st;
+
+// The built-in arrow: width, height (16-bit each), pixels.
+const uint8_t *mouse_vga_arrow();
 
 // Driver wrappers.
 uint8_t mouse_init();

@@ -68,6 +68,10 @@ void dos_at_shutdown(void (*fn)());
 // with errno when it cannot be opened; dos_open_error says why in words.
 FILE *dos_output(const char *path, const char *what);
 const char *dos_open_error(int err);
+// open() that never waits for the other end of a pipe; the descriptor
+// blocks again afterwards.  -1 with errno.  The game's files and the
+// devices' output files open through it.
+int dos_open_at_once(const char *path, int flags);
 
 // printer.cpp: PRN.
 void printer_boot();

@@ -1,7 +1,7 @@
 // files.cpp - the game's files as DOS and the C library gave them: the
-// home the game keeps its files in, where a file it reads is looked for,
-// and the devices' output files on the host.  Whole saves under a lock and
-// the temporary files are saves.cpp's.
+// home the game keeps its files in and where a file it reads is looked
+// for.  Whole saves under a lock and the temporary files are saves.cpp's,
+// the devices' output files outputs.cpp's.
 #include "platform/devices.h"
 #include "platform/envtable.h"
 #include "platform/machine.h"
@@ -24,15 +24,6 @@
 
 namespace {
 
-// A device's output file (dos_output): its descriptor and what to call it
-// when a write fails.
-struct output_file {
-    int fd = -1; // -1 while the slot is free
-    std::string what, path;
-    bool told; // the failure has been said
-};
-constexpr int OUTPUT_SLOTS = 4; // the printer, the speaker log, and room
-
 // A read fault a test asks for: reads of the file name fail with err.
 struct read_fault {
     std::string name;
@@ -49,7 +40,6 @@ struct files_state {
     std::string argv0;                   // the program's name as started
     std::string missing;                 // where the last file a read could not open was looked for
     std::vector<read_fault> read_faults; // ZEP_READ_FAULT, for tests
-    output_file outputs[OUTPUT_SLOTS];   // the devices' output files
 };
 
 files_state F;
@@ -152,9 +142,9 @@ int read_fault_of(const char *name)
     return 0;
 }
 
-// open() that never waits for the other end of a pipe; the descriptor
-// blocks again afterwards.  -1 with errno.
-int open_at_once(const char *path, int flags)
+} // namespace
+
+int dos_open_at_once(const char *path, int flags)
 {
     int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
 #ifndef _WIN32 // where nothing waits for a pipe's reader
@@ -163,8 +153,6 @@ int open_at_once(const char *path, int flags)
 #endif
     return fd;
 }
-
-} // namespace
 
 bool dos_is_absolute(const char *path)
 {
@@ -296,7 +284,7 @@ FILE *pc_fopen(const char *name, const char *mode)
     pc_path(name, writes, path, sizeof path);
     int rw = strchr(m, '+') ? O_RDWR : m[0] == 'r' ? O_RDONLY : O_WRONLY;
     int create = m[0] == 'w' ? O_CREAT | O_TRUNC : m[0] == 'a' ? O_CREAT | O_APPEND : 0;
-    int fd = open_at_once(path, rw | create);
+    int fd = dos_open_at_once(path, rw | create);
     if (fd < 0) {
         int e = errno;
         if (!writes)
@@ -335,7 +323,7 @@ int pc_read_file(const char *name, uint8_t *buf, size_t cap, size_t *len)
     if (!name || !*name)
         return ENOENT;
     char path[PATH_MAX];
-    int fd = open_at_once(pc_path(name, 0, path, sizeof path), O_RDONLY);
+    int fd = dos_open_at_once(pc_path(name, 0, path, sizeof path), O_RDONLY);
     if (fd < 0)
         return errno == ENOTDIR ? ENOENT : errno; // under a file: there is no such file
     struct stat st;
@@ -449,75 +437,4 @@ char *pc_getcwd(char *buf, size_t n)
 #endif
     int len = snprintf(buf, n, "%c:%s", 'A' + PC_DRIVE_C, cwd);
     return len >= 0 && (size_t)len < n ? buf : nullptr;
-}
-
-// ============================================================ output files of the devices
-namespace {
-#ifndef _WIN32 // fopencookie's
-
-ssize_t output_write(void *cookie, const char *buf, size_t n)
-{
-    output_file *o = (output_file *)cookie;
-    for (size_t done = 0; done < n;) {
-        ssize_t w = write(o->fd, buf + done, n - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            if (!o->told)
-                fprintf(stderr, "zep: cannot write %s %s (%s): its output is lost\n", o->what.c_str(), o->path.c_str(),
-                        strerror(w < 0 ? errno : ENOSPC));
-            o->told = true;
-            return -1;
-        }
-        done += (size_t)w;
-    }
-    return (ssize_t)n;
-}
-
-int output_close(void *cookie)
-{
-    output_file *o = (output_file *)cookie;
-    int r = close(o->fd);
-    o->fd = -1;
-    return r;
-}
-#endif
-
-} // namespace
-
-FILE *dos_output(const char *path, const char *what)
-{
-    output_file *o = nullptr;
-    for (output_file &slot : F.outputs)
-        if (slot.fd < 0 && !o)
-            o = &slot;
-    if (!o) {
-        errno = EMFILE;
-        return nullptr;
-    }
-    int fd = open_at_once(path, O_WRONLY | O_CREAT | O_APPEND);
-    if (fd < 0)
-        return nullptr;
-    *o = {fd, what, path, false};
-#ifdef _WIN32
-    // Windows' C library has no stream of the program's own functions: the
-    // file's stream, whose failing writes go unsaid.
-    FILE *f = fdopen(fd, "ab");
-    o->fd = -1; // the slot is the stream's only where it can see the close
-#else
-    cookie_io_functions_t io = {nullptr, output_write, nullptr, output_close};
-    FILE *f = fopencookie(o, "a", io);
-#endif
-    if (!f) {
-        int e = errno;
-        close(fd);
-        o->fd = -1;
-        errno = e;
-    }
-    return f;
-}
-
-const char *dos_open_error(int err)
-{
-    return err == ENXIO ? "a pipe that no program reads" : pc_strerror(err);
 }

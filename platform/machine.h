@@ -27,7 +27,6 @@ constexpr unsigned PC_PIT_HZ = 1193182;            // the timer chip's input clo
 uint64_t pc_tick_start_us(uint64_t n);
 
 // ---------------------------------------------------------------- display
-constexpr size_t VGA_BYTES = 64000; // mode 13h's visible pixels
 constexpr size_t TEXT_BYTES = 4000; // an 80 x 25 screen: character, attribute
 constexpr int TEXT_COLS = 80, TEXT_ROWS = 25;
 constexpr size_t DAC_BYTES = 768; // 256 entries of 6-bit red, green, blue

@@ -109,6 +109,7 @@ const uint8_t *pc_dac();                                                // the 7
 // 256 colours, one byte each at A000h.
 constexpr uint8_t MODE_TEXT = 0x03, MODE_VGA = 0x13;
 constexpr int VGA_W = 320, VGA_H = 200;
+constexpr int VGA_BYTES = VGA_W * VGA_H; // a mode 13h screen, and every frame the game composes
 
 // Console text output of the C library (conio): attribute and clear of the
 // colour text screen, and the cursor.

@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-const char *ab_clue_text;
-uint32_t ab_clue_num;
+ab_state ab_st;
 
 namespace {
 
@@ -81,9 +80,9 @@ void ab_clue(const char *text)
     char *copy = (char *)pc_malloc(n);
     if (copy) {
         memcpy(copy, text, n);
-        ab_clue_text = copy;
+        ab_st.ab_clue_text = copy;
     } else {
-        ab_clue_text = text;
+        ab_st.ab_clue_text = text;
     }
 }
 
@@ -100,9 +99,9 @@ void ab_cluef(const char *fmt, ...)
     char *copy = (char *)pc_malloc(n);
     if (copy) {
         memcpy(copy, buf, n);
-        ab_clue_text = copy;
+        ab_st.ab_clue_text = copy;
     } else {
-        ab_clue_text = "(clue lost: no memory)";
+        ab_st.ab_clue_text = "(clue lost: no memory)";
     }
 }
 
@@ -145,10 +144,10 @@ void ab_exit(int16_t abcode)
     } else {
         pc_con_printf("\nunkn abcode = %d", abcode);
     }
-    if (ab_clue_text)
-        pc_con_printf("\nclue:'%s'", ab_clue_text);
-    if (ab_clue_num)
-        pc_con_printf("\nclue:%lu", (unsigned long)ab_clue_num);
+    if (ab_st.ab_clue_text)
+        pc_con_printf("\nclue:'%s'", ab_st.ab_clue_text);
+    if (ab_st.ab_clue_num)
+        pc_con_printf("\nclue:%lu", (unsigned long)ab_st.ab_clue_num);
     if (abcode == AB_NOFILE)
         pc_tell_missing();
 

@@ -3,7 +3,7 @@
 // Every end, normal or fatal, goes through ab_exit: it puts the display back
 // into text mode, takes the keyboard handler out, silences the speaker,
 // prints the abcode's message and the clue, and ends the process.  A module
-// that cannot go on records a clue (ab_clue, or ab_clue_text/ab_clue_num
+// that cannot go on records a clue (ab_clue, or the fields of ab_st
 // directly) and calls ab_exit; nothing is returned to its caller.
 #pragma once
 #include <cstdint>
@@ -19,8 +19,12 @@ enum {
     AB_LOGOFF = 255,  // "log off": waits for Esc before it ends
 };
 
-extern const char *ab_clue_text; // what failed, printed at exit; null when none
-extern uint32_t ab_clue_num;     // a number that goes with it; 0 when none
+// The clue ab_exit prints with its message.
+struct ab_state {
+    const char *ab_clue_text = nullptr; // what failed, printed at exit; null when none
+    uint32_t ab_clue_num = 0;           // a number that goes with it; 0 when none
+};
+extern ab_state ab_st;
 
 // Records a copy of text as the clue (the caller's pointer if no copy fits).
 void ab_clue(const char *text);

@@ -21,26 +21,21 @@
 #include <cstdio>
 #include <cstring>
 
-uint8_t kcfg[CFG_SIZE];
-int16_t cfg_sound;
-uint8_t cfg_mode;
-int16_t cfg_abc;
-int16_t cfg_keys[6];
-int16_t cfg_keys2[6];
+cfg_state cfg_st;
 
 namespace {
 
 char cfg_name[100] = "config.ini";
 
 // What the file was known to hold, for telling this game's changes apart.
-struct cfg_state {
+struct cfg_known {
     int16_t sound;   // cfg_sound as read or last saved
     uint8_t mode;    // cfg_mode
     int16_t abc;     // cfg_abc
     bool told_read;  // that the file cannot be read has been said
     bool told_write; // that it cannot be saved has been said
 };
-cfg_state C;
+cfg_known C;
 
 struct chunk {
     const char *tag;
@@ -65,19 +60,19 @@ void put16(uint8_t *img, int off, int16_t v)
 
 int16_t get16(int off)
 {
-    return get16(kcfg, off);
+    return get16(cfg_st.kcfg, off);
 }
 
 void put16(int off, int16_t v)
 {
-    put16(kcfg, off, v);
+    put16(cfg_st.kcfg, off, v);
 }
 
 void remember_fields()
 {
-    C.sound = cfg_sound;
-    C.mode = cfg_mode;
-    C.abc = cfg_abc;
+    C.sound = cfg_st.cfg_sound;
+    C.mode = cfg_st.cfg_mode;
+    C.abc = cfg_st.cfg_abc;
 }
 
 void tell_unreadable(int err)
@@ -93,23 +88,23 @@ void tell_unreadable(int err)
 
 void fields_from_image()
 {
-    cfg_sound = get16(OFF_SOUND);
-    cfg_abc = get16(OFF_ABC);
-    cfg_mode = kcfg[OFF_MODE];
+    cfg_st.cfg_sound = get16(OFF_SOUND);
+    cfg_st.cfg_abc = get16(OFF_ABC);
+    cfg_st.cfg_mode = cfg_st.kcfg[OFF_MODE];
     for (int i = 0; i < 6; i++) {
-        cfg_keys[i] = get16(OFF_KEYS + 2 * i);
-        cfg_keys2[i] = get16(OFF_KEYS2 + 2 * i);
+        cfg_st.cfg_keys[i] = get16(OFF_KEYS + 2 * i);
+        cfg_st.cfg_keys2[i] = get16(OFF_KEYS2 + 2 * i);
     }
 }
 
 void fields_to_image()
 {
-    put16(OFF_SOUND, cfg_sound);
-    put16(OFF_ABC, cfg_abc);
-    kcfg[OFF_MODE] = cfg_mode;
+    put16(OFF_SOUND, cfg_st.cfg_sound);
+    put16(OFF_ABC, cfg_st.cfg_abc);
+    cfg_st.kcfg[OFF_MODE] = cfg_st.cfg_mode;
     for (int i = 0; i < 6; i++) {
-        put16(OFF_KEYS + 2 * i, cfg_keys[i]);
-        put16(OFF_KEYS2 + 2 * i, cfg_keys2[i]);
+        put16(OFF_KEYS + 2 * i, cfg_st.cfg_keys[i]);
+        put16(OFF_KEYS2 + 2 * i, cfg_st.cfg_keys2[i]);
     }
 }
 
@@ -124,25 +119,25 @@ void cfg_setname(const char *name)
 void cfg_stamp()
 {
     for (const chunk &c : chunks) {
-        memcpy(kcfg + c.off, c.tag, 4);
-        kcfg[c.off + 4] = (uint8_t)(c.len & 0xFF);
-        kcfg[c.off + 5] = (uint8_t)(c.len >> 8);
+        memcpy(cfg_st.kcfg + c.off, c.tag, 4);
+        cfg_st.kcfg[c.off + 4] = (uint8_t)(c.len & 0xFF);
+        cfg_st.kcfg[c.off + 5] = (uint8_t)(c.len >> 8);
     }
 }
 
 void cfg_default_keys()
 {
     static const int16_t keys[6] = {75, 77, 72, 80, 56, 29};
-    memcpy(cfg_keys, keys, sizeof keys);
+    memcpy(cfg_st.cfg_keys, keys, sizeof keys);
 }
 
 void cfg_defaults()
 {
-    memset(kcfg, 0, sizeof kcfg);
+    memset(cfg_st.kcfg, 0, sizeof cfg_st.kcfg);
     cfg_stamp();
     fields_from_image();
     cfg_default_keys();
-    cfg_sound = 1;
+    cfg_st.cfg_sound = 1;
     fields_to_image();
 }
 
@@ -153,9 +148,9 @@ namespace {
 // defaults were taken.
 int16_t take_image(const uint8_t *buf, size_t len)
 {
-    memset(kcfg, 0, sizeof kcfg);
-    memcpy(kcfg, buf, len < sizeof kcfg ? len : sizeof kcfg);
-    if (memcmp(kcfg, "KCFG", 4) != 0 || (uint16_t)get16(4) != CFG_SIZE) {
+    memset(cfg_st.kcfg, 0, sizeof cfg_st.kcfg);
+    memcpy(cfg_st.kcfg, buf, len < sizeof cfg_st.kcfg ? len : sizeof cfg_st.kcfg);
+    if (memcmp(cfg_st.kcfg, "KCFG", 4) != 0 || (uint16_t)get16(4) != CFG_SIZE) {
         cfg_defaults();
         return 0;
     }
@@ -199,17 +194,17 @@ namespace {
 void merge_onto(const uint8_t *file, size_t len, uint8_t *out)
 {
     uint8_t mine[CFG_SIZE];
-    memcpy(mine, kcfg, sizeof mine);
+    memcpy(mine, cfg_st.kcfg, sizeof mine);
     take_image(file, len);
     if (get16(mine, OFF_SOUND) != C.sound)
         put16(OFF_SOUND, get16(mine, OFF_SOUND));
     if (get16(mine, OFF_ABC) != C.abc)
         put16(OFF_ABC, get16(mine, OFF_ABC));
     if (mine[OFF_MODE] != C.mode)
-        kcfg[OFF_MODE] = mine[OFF_MODE];
+        cfg_st.kcfg[OFF_MODE] = mine[OFF_MODE];
     cfg_stamp();
-    memcpy(out, kcfg, CFG_SIZE);
-    memcpy(kcfg, mine, sizeof kcfg);
+    memcpy(out, cfg_st.kcfg, CFG_SIZE);
+    memcpy(cfg_st.kcfg, mine, sizeof cfg_st.kcfg);
     fields_from_image();
 }
 
@@ -228,7 +223,7 @@ void cfg_save()
         pc_unlock(lock);
         return;
     }
-    memcpy(out, kcfg, sizeof out);
+    memcpy(out, cfg_st.kcfg, sizeof out);
     if (err == 0)
         merge_onto(file, len, out);
     // A new file replaces the old one only once it is whole: a full disk

@@ -7,12 +7,16 @@
 
 enum { CFG_SIZE = 698 };
 
-extern uint8_t kcfg[CFG_SIZE]; // the file's image, uninterpreted bytes kept
-extern int16_t cfg_sound;      // 1 sound on, 0 off
-extern uint8_t cfg_mode;       // 0 Classic, 1 Extended
-extern int16_t cfg_abc;        // the title screen's A, B, C choice
-extern int16_t cfg_keys[6];    // first key set (scan codes)
-extern int16_t cfg_keys2[6];   // second key set
+// The settings in memory.
+struct cfg_state {
+    uint8_t kcfg[CFG_SIZE] = {}; // the file's image, uninterpreted bytes kept
+    int16_t cfg_sound = 0;       // 1 sound on, 0 off
+    uint8_t cfg_mode = 0;        // 0 Classic, 1 Extended
+    int16_t cfg_abc = 0;         // the title screen's A, B, C choice
+    int16_t cfg_keys[6] = {};    // first key set (scan codes)
+    int16_t cfg_keys2[6] = {};   // second key set
+};
+extern cfg_state cfg_st;
 
 void cfg_setname(const char *name); // at start-up: "zep.ini"
 void cfg_load();                    // defaults, then the file over them

@@ -53,12 +53,12 @@ FILE *tool_dump_file(int argc, char **argv, const char *help, long *size, int *s
 bool tool_guarded(void (*work)(void *), void *arg)
 {
     std::jmp_buf jb;
-    art_fail_trap = &jb;
+    art_fail_st.art_fail_trap = &jb;
     if (setjmp(jb)) {
-        fprintf(stderr, "zeptool: %s (abcode %d)\n", art_fail_text, art_fail_code);
+        fprintf(stderr, "zeptool: %s (abcode %d)\n", art_fail_st.art_fail_text, art_fail_st.art_fail_code);
         return false;
     }
     work(arg);
-    art_fail_trap = nullptr;
+    art_fail_st.art_fail_trap = nullptr;
     return true;
 }

@@ -40,8 +40,8 @@ int tool_cfg(int argc, char **argv)
         printf("chunks:");
         for (int off = 6; off + 6 <= CFG_SIZE;) {
             char tag[5];
-            tag_text(kcfg + off, tag);
-            int len = kcfg[off + 4] | kcfg[off + 5] << 8;
+            tag_text(cfg_st.kcfg + off, tag);
+            int len = cfg_st.kcfg[off + 4] | cfg_st.kcfg[off + 5] << 8;
             printf(" %s@%d+%d", tag, off, len);
             if (len < 6) {
                 printf(" (length too short, chain ends)");
@@ -51,14 +51,14 @@ int tool_cfg(int argc, char **argv)
         }
         printf("\n");
     }
-    printf("sound     %d (%s)\n", cfg_sound, cfg_sound ? "on" : "off");
-    printf("mode      %u (%s)\n", (unsigned)cfg_mode, cfg_mode ? "Extended" : "Classic");
-    printf("abc       %d\n", cfg_abc);
+    printf("sound     %d (%s)\n", cfg_st.cfg_sound, cfg_st.cfg_sound ? "on" : "off");
+    printf("mode      %u (%s)\n", (unsigned)cfg_st.cfg_mode, cfg_st.cfg_mode ? "Extended" : "Classic");
+    printf("abc       %d\n", cfg_st.cfg_abc);
     printf("keys      ");
-    for (int16_t k : cfg_keys)
+    for (int16_t k : cfg_st.cfg_keys)
         printf(" %d", k);
     printf("\nkeys2     ");
-    for (int16_t k : cfg_keys2)
+    for (int16_t k : cfg_st.cfg_keys2)
         printf(" %d", k);
     printf("\n");
     return 0;

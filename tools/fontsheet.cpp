@@ -25,33 +25,33 @@ namespace {
 void grid(int x, int y)
 {
     int gw = vgaprn_cell_width(), gh = vgaprn_cell_height();
-    uint16_t ctrl = vgaprn_ctrl;
-    vgaprn_ctrl = 0; // every code is a glyph here, none a command
-    uint16_t upper = vgaprn_upper;
-    vgaprn_upper = 0; // show the cells as they are, lower case included
-    vgaprn_opaque = 1;
-    vgaprn_bg = C_CELL;
-    vgaprn_fg = C_INK;
-    vgaprn_fg2 = C_INK2;
+    uint16_t ctrl = vgaprn_st.vgaprn_ctrl;
+    vgaprn_st.vgaprn_ctrl = 0; // every code is a glyph here, none a command
+    uint16_t upper = vgaprn_st.vgaprn_upper;
+    vgaprn_st.vgaprn_upper = 0; // show the cells as they are, lower case included
+    vgaprn_st.vgaprn_opaque = 1;
+    vgaprn_st.vgaprn_bg = C_CELL;
+    vgaprn_st.vgaprn_fg = C_INK;
+    vgaprn_st.vgaprn_fg2 = C_INK2;
     for (int i = 0; i < 96; i++) {
-        vgaprn_x = (int16_t)(x + (i % 16) * (gw + 1));
-        vgaprn_y = (int16_t)(y + (i / 16) * (gh + 1));
+        vgaprn_st.vgaprn_x = (int16_t)(x + (i % 16) * (gw + 1));
+        vgaprn_st.vgaprn_y = (int16_t)(y + (i / 16) * (gh + 1));
         vgaprn_putc((int16_t)(32 + i));
     }
-    vgaprn_ctrl = ctrl;
-    vgaprn_upper = upper;
+    vgaprn_st.vgaprn_ctrl = ctrl;
+    vgaprn_st.vgaprn_upper = upper;
 }
 
 void text(int x, int y, int color, const char *s)
 {
-    vgaprn_opaque = 0;
-    vgaprn_fg = (int16_t)color;
-    vgaprn_x = (int16_t)x;
-    vgaprn_y = (int16_t)y;
-    uint16_t ctrl = vgaprn_ctrl;
-    vgaprn_ctrl = 0;
+    vgaprn_st.vgaprn_opaque = 0;
+    vgaprn_st.vgaprn_fg = (int16_t)color;
+    vgaprn_st.vgaprn_x = (int16_t)x;
+    vgaprn_st.vgaprn_y = (int16_t)y;
+    uint16_t ctrl = vgaprn_st.vgaprn_ctrl;
+    vgaprn_st.vgaprn_ctrl = 0;
     vgaprn_puts(s);
-    vgaprn_ctrl = ctrl;
+    vgaprn_st.vgaprn_ctrl = ctrl;
 }
 
 } // namespace
@@ -68,14 +68,14 @@ int tool_fontsheet(int argc, char **argv)
     vdr_surface saved = vdr.vdr_target;
     vdr.vdr_target.pix = screen;
 
-    vgaprn_font_builtin(vgaprn_font_trs80);
+    vgaprn_font_builtin(vgaprn_font_trs80());
     text(4, 3, C_LABEL, "TRS-80 Model 100");
     grid(4, 14);
-    vgaprn_font_builtin(vgaprn_font_rozez);
+    vgaprn_font_builtin(vgaprn_font_rozez());
     text(130, 3, C_LABEL, "ROZEZ  8 X 8");
     grid(130, 14);
 
-    vgaprn_font_builtin(vgaprn_font_trs80);
+    vgaprn_font_builtin(vgaprn_font_trs80());
     static const char *const trs_lines[] = {
         "The quick brown fox jumps over the lazy dog.",  "PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS!",
         "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", " 1. Hopper Jane     123450  wave 12  (Ext)",
@@ -83,7 +83,7 @@ int tool_fontsheet(int argc, char **argv)
     };
     for (int i = 0; i < 5; i++)
         text(4, 78 + i * 9, i == 3 ? 14 : C_INK, trs_lines[i]);
-    vgaprn_font_builtin(vgaprn_font_rozez);
+    vgaprn_font_builtin(vgaprn_font_rozez());
     static const char *const roz_lines[] = {
         "THE QUICK BROWN FOX JUMPS",     "OVER THE LAZY DOG!  0123456789", "T:30  SCORE 004250  LEVEL 3",
         "\"READY!\" 50% + 1/2 = 'A'.  ", "time bonus: 1200_pts, - 3x",

@@ -47,21 +47,21 @@ int tool_screentext(int argc, char **argv)
     static uint8_t sheet[VDR_SIZE];
     vdr_surface saved = vdr.vdr_target;
     vdr.vdr_target.pix = sheet;
-    vgaprn_font_builtin(rozez ? vgaprn_font_rozez : vgaprn_font_trs80);
+    vgaprn_font_builtin(rozez ? vgaprn_font_rozez() : vgaprn_font_trs80());
     const int gw = vgaprn_cell_width(), gh = vgaprn_cell_height();
-    uint16_t ctrl = vgaprn_ctrl, upper = vgaprn_upper;
-    vgaprn_ctrl = 0;
-    vgaprn_upper = 0;
-    vgaprn_opaque = 1;
-    vgaprn_fg = 1;
-    vgaprn_bg = 0;
+    uint16_t ctrl = vgaprn_st.vgaprn_ctrl, upper = vgaprn_st.vgaprn_upper;
+    vgaprn_st.vgaprn_ctrl = 0;
+    vgaprn_st.vgaprn_upper = 0;
+    vgaprn_st.vgaprn_opaque = 1;
+    vgaprn_st.vgaprn_fg = 1;
+    vgaprn_st.vgaprn_bg = 0;
     for (int c = 0; c < GLYPHS; c++) {
-        vgaprn_x = (int16_t)(c % SHEET_COLS * gw);
-        vgaprn_y = (int16_t)(c / SHEET_COLS * gh);
+        vgaprn_st.vgaprn_x = (int16_t)(c % SHEET_COLS * gw);
+        vgaprn_st.vgaprn_y = (int16_t)(c / SHEET_COLS * gh);
         vgaprn_putc((int16_t)(FIRST + c));
     }
-    vgaprn_ctrl = ctrl;
-    vgaprn_upper = upper;
+    vgaprn_st.vgaprn_ctrl = ctrl;
+    vgaprn_st.vgaprn_upper = upper;
     vdr.vdr_target = saved;
     auto glyph_px = [&](int c, int i, int j) {
         return sheet[(c / SHEET_COLS * gh + i) * VGA_W + c % SHEET_COLS * gw + j];

@@ -15,11 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-char **fv_textstrs;
-int16_t fv_count;
-int16_t fv_maxlen;
-int16_t fv_top;
-int16_t fv_left;
+fv_state fv_st;
 
 namespace {
 
@@ -35,12 +31,12 @@ constexpr int FV_TAB = 4;          // blanks a tab shows as
 // stays inside it whatever the cursor says.
 constexpr int FV_SEG_CELLS = 32768 / 2;
 
-struct fv_state {
+struct fv_cursor {
     int16_t col; // cursor column of filevue_locate, 1-based
     int16_t row; // cursor row of filevue_locate, 1-based
 };
 
-fv_state F = {1, 1};
+fv_cursor F = {1, 1};
 
 void fv_nothing() {}
 
@@ -65,8 +61,8 @@ void filevue_load(const char *name)
         ab_clue("filevue: oneline");
         ab_exit(AB_NOMEM);
     }
-    fv_count = 0;
-    fv_maxlen = 0;
+    fv_st.fv_count = 0;
+    fv_st.fv_maxlen = 0;
     FILE *f = pc_fopen(name, "rt");
     if (!f) {
         pc_free(line);
@@ -85,8 +81,10 @@ void filevue_load(const char *name)
         return;
     }
 
-    fv_textstrs = (char **)pc_calloc((size_t)count, sizeof(char *));
-    if (!fv_textstrs) {
+    fv_st.fv_textstrs = (char **)pc_calloc((size_t)count, sizeof(char *));
+    if (!fv_st.fv_textstrs) {
+        fclose(f);
+        pc_free(line);
         ab_clue("fv_textstrs");
         ab_exit(AB_NOMEM);
     }
@@ -96,32 +94,34 @@ void filevue_load(const char *name)
         line[strcspn(line, "\n")] = 0;
         line[strcspn(line, "\r")] = 0;
         size_t len = strlen(line);
-        if ((int)len > fv_maxlen)
-            fv_maxlen = (int16_t)len;
+        if ((int)len > fv_st.fv_maxlen)
+            fv_st.fv_maxlen = (int16_t)len;
         char *copy = (char *)pc_malloc(len + 1);
         if (!copy) {
+            fclose(f);
+            pc_free(line);
             ab_clue("fv: textstrs");
             ab_exit(AB_NOMEM);
         }
         memcpy(copy, line, len + 1);
-        fv_textstrs[n++] = copy;
+        fv_st.fv_textstrs[n++] = copy;
     }
     // A file that got shorter between the two reads leaves no empty slots
     // behind for the viewer to trip over.
-    fv_count = (int16_t)n;
+    fv_st.fv_count = (int16_t)n;
     fclose(f);
     pc_free(line);
 }
 
 void filevue_free()
 {
-    if (fv_textstrs) {
-        for (int i = 0; i < fv_count; i++)
-            pc_free(fv_textstrs[i]);
-        pc_free(fv_textstrs);
+    if (fv_st.fv_textstrs) {
+        for (int i = 0; i < fv_st.fv_count; i++)
+            pc_free(fv_st.fv_textstrs[i]);
+        pc_free(fv_st.fv_textstrs);
     }
-    fv_textstrs = nullptr;
-    fv_count = 0;
+    fv_st.fv_textstrs = nullptr;
+    fv_st.fv_count = 0;
 }
 
 void filevue_locate(int16_t col, int16_t row)
@@ -174,6 +174,8 @@ void filevue(const char *name, int16_t w, int16_t h, filevue_getkey_fn getkey, f
     char *line = (char *)pc_malloc(FV_BUFSIZE);
     char *out = (char *)pc_malloc(FV_BUFSIZE);
     if (!line || !out) {
+        pc_free(line);
+        pc_free(out);
         ab_clue("fv:tmp");
         ab_exit(AB_NOMEM);
     }
@@ -201,19 +203,19 @@ void filevue(const char *name, int16_t w, int16_t h, filevue_getkey_fn getkey, f
     int side = fv_max(width / 3 - 1, 1);
 
     start();
-    fv_top = 0;
-    fv_left = 0;
+    fv_st.fv_top = 0;
+    fv_st.fv_left = 0;
     bool redraw = true;
     for (bool leave = false; !leave;) {
         if (redraw) {
             bool cut = false;
             for (int r = 0; r < height && !cut; r++) {
                 locate(1, (int16_t)(r + 1));
-                int i = fv_top + r;
+                int i = fv_st.fv_top + r;
                 const char *text = "<<EOF>>";
-                if (i >= 0 && i < fv_count) {
-                    const char *s = fv_textstrs[i];
-                    text = (int)strlen(s) > fv_left ? s + fv_left : "";
+                if (i >= 0 && i < fv_st.fv_count) {
+                    const char *s = fv_st.fv_textstrs[i];
+                    text = (int)strlen(s) > fv_st.fv_left ? s + fv_st.fv_left : "";
                 }
                 snprintf(line, FV_BUFSIZE, "%.*s", width, text);
                 snprintf(out, FV_BUFSIZE, "%-*.*s", width, width, line);
@@ -228,8 +230,8 @@ void filevue(const char *name, int16_t w, int16_t h, filevue_getkey_fn getkey, f
             while (!kbhit())
                 idle();
         }
-        int top = fv_top, left = fv_left;
-        int bottom = fv_max(fv_count - height, 0); // fv_top of the last page
+        int top = fv_st.fv_top, left = fv_st.fv_left;
+        int bottom = fv_max(fv_st.fv_count - height, 0); // fv_top of the last page
         switch (getkey()) {
         case KEY_ENTER:
         case KEY_ESC:
@@ -260,7 +262,7 @@ void filevue(const char *name, int16_t w, int16_t h, filevue_getkey_fn getkey, f
             }
             break;
         case KEY_RIGHT:
-            if (left + width < fv_maxlen) {
+            if (left + width < fv_st.fv_maxlen) {
                 left++;
                 redraw = true;
             }
@@ -270,14 +272,14 @@ void filevue(const char *name, int16_t w, int16_t h, filevue_getkey_fn getkey, f
             redraw = true;
             break;
         case KEY_DOWN:
-            if (top + height < fv_count) {
+            if (top + height < fv_st.fv_count) {
                 top++;
                 redraw = true;
             }
             break;
         case KEY_PGDN:
             top += height - 1;
-            if (top >= fv_count - height)
+            if (top >= fv_st.fv_count - height)
                 top = bottom;
             redraw = true;
             break;
@@ -287,14 +289,14 @@ void filevue(const char *name, int16_t w, int16_t h, filevue_getkey_fn getkey, f
             break;
         case KEY_CTRL_RIGHT:
             left += side;
-            if (left > fv_maxlen - width)
-                left = fv_max(fv_maxlen - width, 0);
+            if (left > fv_st.fv_maxlen - width)
+                left = fv_max(fv_st.fv_maxlen - width, 0);
             redraw = true;
             break;
         default: break;
         }
-        fv_top = (int16_t)top;
-        fv_left = (int16_t)left;
+        fv_st.fv_top = (int16_t)top;
+        fv_st.fv_left = (int16_t)left;
     }
     filevue_free();
     pc_free(line);

@@ -22,11 +22,14 @@ typedef void (*filevue_locate_fn)(int16_t col, int16_t row); // 1-based
 typedef void (*filevue_hook_fn)();
 
 // The file while filevue runs (one viewer at a time).
-extern char **fv_textstrs; // fv_count heap lines; null when none are loaded
-extern int16_t fv_count;   // number of lines
-extern int16_t fv_maxlen;  // length of the longest line
-extern int16_t fv_top;     // line on the first window row
-extern int16_t fv_left;    // first character shown of every line
+struct fv_state {
+    char **fv_textstrs = nullptr; // fv_count heap lines; null when none are loaded
+    int16_t fv_count = 0;         // number of lines
+    int16_t fv_maxlen = 0;        // length of the longest line
+    int16_t fv_top = 0;           // line on the first window row
+    int16_t fv_left = 0;          // first character shown of every line
+};
+extern fv_state fv_st;
 
 // Shows the file name in a w x h window (w above 256 is taken as 256) and
 // returns on a leaving key.  getkey defaults to kbd_getkey, kbhit to

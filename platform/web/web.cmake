@@ -23,10 +23,12 @@ foreach(f ${ZEP_WEB_FILES})
   list(APPEND ZEP_WEB_PRELOAD "SHELL:--preload-file ${f}@/zep/${n}")
 endforeach()
 
-add_compile_options(-Wall -Wextra -Wshadow -Wformat=2 -Wno-unused-parameter -fno-exceptions)
-
-add_executable(zep ${CMAKE_SOURCE_DIR}/game/main.cpp ${ZEP_CORE_SRC} ${ZEP_WEB_SRC})
+# The page's program: main() and its host over the layers' libraries, the
+# same ones the native build makes (CMakeLists.txt's zep_layer), so an
+# include that goes up fails here as well.
+add_executable(zep ${CMAKE_SOURCE_DIR}/game/main.cpp ${ZEP_WEB_SRC})
 target_include_directories(zep PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(zep PRIVATE zep_game)
 set(ZEP_WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web)
 set(ZEP_WEB_PAGE_JS ${ZEP_WEB_PAGE}/page.js)
 # What the page's script calls (host_web.cpp's extern "C" functions).

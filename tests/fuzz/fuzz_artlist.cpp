@@ -39,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *raw, size_t rawsize)
     art_fuzz_archive("fz", data, size);
     list = {};
     std::jmp_buf jb;
-    art_fail_trap = &jb;
+    art_fail_st.art_fail_trap = &jb;
     if (!setjmp(jb)) {
         run();
-        art_fail_trap = nullptr;
+        art_fail_st.art_fail_trap = nullptr;
         artlist_free(&list);
         return 0;
     }

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     art_fuzz_start();
     cfg_setname("fuzzgood.ini");
     cfg_defaults();
-    cfg_mode = 1;
-    cfg_abc = 2;
+    cfg_st.cfg_mode = 1;
+    cfg_st.cfg_abc = 2;
     cfg_save();
     FILE *f = pc_fopen("fuzzgood.ini", "rb");
     int c;
@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     cfg_load();
     bool taken = file.size() >= 6 && !memcmp(file.data(), "KCFG", 4) && file[4] == (CFG_SIZE & 0xFF) &&
                  file[5] == (CFG_SIZE >> 8);
-    if (!taken && (cfg_sound != 1 || cfg_mode != 0 || cfg_keys[0] != 75))
+    if (!taken && (cfg_st.cfg_sound != 1 || cfg_st.cfg_mode != 0 || cfg_st.cfg_keys[0] != 75))
         abort(); // a refused file gives the defaults
-    if (taken && file.size() > 24 && cfg_sound != (int16_t)(file[24] | (file.size() > 25 ? file[25] << 8 : 0)))
+    if (taken && file.size() > 24 && cfg_st.cfg_sound != (int16_t)(file[24] | (file.size() > 25 ? file[25] << 8 : 0)))
         abort(); // an accepted one its own fields
     return 0;
 }

@@ -36,9 +36,9 @@ int max0(int v)
 // row past the last page, would show what is not there.
 void check_window()
 {
-    if (fv_left < 0 || fv_left > max0(fv_maxlen - K.w))
+    if (fv_st.fv_left < 0 || fv_st.fv_left > max0(fv_st.fv_maxlen - K.w))
         abort();
-    if (K.h > 0 && (fv_top < 0 || fv_top > max0(fv_count - K.h)))
+    if (K.h > 0 && (fv_st.fv_top < 0 || fv_st.fv_top > max0(fv_st.fv_count - K.h)))
         abort();
 }
 
@@ -65,14 +65,14 @@ void fz_before_wait()
 void check_lines()
 {
     int longest = 0;
-    for (int i = 0; i < fv_count; i++) {
-        size_t n = strlen(fv_textstrs[i]);
-        if (n > 255 || strpbrk(fv_textstrs[i], "\r\n"))
+    for (int i = 0; i < fv_st.fv_count; i++) {
+        size_t n = strlen(fv_st.fv_textstrs[i]);
+        if (n > 255 || strpbrk(fv_st.fv_textstrs[i], "\r\n"))
             abort();
         if ((int)n > longest)
             longest = (int)n;
     }
-    if (longest != fv_maxlen || (fv_count == 0) != (fv_textstrs == nullptr))
+    if (longest != fv_st.fv_maxlen || (fv_st.fv_count == 0) != (fv_st.fv_textstrs == nullptr))
         abort();
 }
 
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int16_t h = size > 1 ? fuzz_heights[data[size - 2] % (sizeof fuzz_heights / sizeof fuzz_heights[0])] : 25;
     K = fuzz_kbd{data, size < 64 ? size : 64, false, w < 0 ? 0 : w > 256 ? 256 : w, h};
     filevue("fz.txt", w, h, fz_getkey, fz_kbhit, nullptr, nullptr, nullptr, fz_before_wait, nullptr);
-    if (fv_textstrs)
+    if (fv_st.fv_textstrs)
         abort();
     return 0;
 }

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     vgaprn_font f = {};
-    const char *clue_before = ab_clue_text;
+    const char *clue_before = ab_st.ab_clue_text;
     if (!(data[0] & 1)) {
         FILE *fp = open_part(data + 1, size - 1);
         if (!fp)
@@ -70,29 +70,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // A failed read leaves its clue as a heap copy for the exit that the
     // loaders would take; here the run goes on, so give it back.
-    if (ab_clue_text != clue_before) {
-        pc_free(const_cast<char *>(ab_clue_text));
-        ab_clue_text = clue_before;
+    if (ab_st.ab_clue_text != clue_before) {
+        pc_free(const_cast<char *>(ab_st.ab_clue_text));
+        ab_st.ab_clue_text = clue_before;
     }
     // A font that loaded must print without harm, then free cleanly.
     if (f.loaded) {
-        static uint8_t screen[64000];
+        static uint8_t screen[VGA_BYTES];
         vdr_surface saved = vdr.vdr_target;
         vdr.vdr_target.pix = screen;
         vgaprn_font_use(&f, nullptr);
-        vgaprn_ctrl = 0;
-        vgaprn_x = 0;
-        vgaprn_y = 0;
+        vgaprn_st.vgaprn_ctrl = 0;
+        vgaprn_st.vgaprn_x = 0;
+        vgaprn_st.vgaprn_y = 0;
         for (int c = 0; c < 256; c++) {
-            vgaprn_opaque = (uint8_t)(c & 1);
+            vgaprn_st.vgaprn_opaque = (uint8_t)(c & 1);
             vgaprn_putc((int16_t)c);
-            if (vgaprn_x > 300) {
-                vgaprn_x = 0;
-                vgaprn_y = (int16_t)(vgaprn_y + 8);
+            if (vgaprn_st.vgaprn_x > 300) {
+                vgaprn_st.vgaprn_x = 0;
+                vgaprn_st.vgaprn_y = (int16_t)(vgaprn_st.vgaprn_y + 8);
             }
         }
-        vgaprn_ctrl = 1;
-        vgaprn_font_builtin(vgaprn_font_rozez);
+        vgaprn_st.vgaprn_ctrl = 1;
+        vgaprn_font_builtin(vgaprn_font_rozez());
         vdr.vdr_target = saved;
         vgaprn_font_free(&f);
     }

@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *raw, size_t rawsize)
         name = first;
 
     std::jmp_buf jb;
-    art_fail_trap = &jb;
+    art_fail_st.art_fail_trap = &jb;
     if (!setjmp(jb))
         run(name);
-    art_fail_trap = nullptr;
+    art_fail_st.art_fail_trap = nullptr;
     for (int h = 0; h < GSC_HANDLES; h++)
         getshap(GSC_FREE, h);
     return 0;

@@ -26,7 +26,7 @@ static void run()
     rixfile_open("fz.lcr");
     static uint8_t pal[768];
     rixfile_palette(pal);
-    static std::vector<uint8_t> screen(64000 + 4);
+    static std::vector<uint8_t> screen(VGA_BYTES + 4);
     rixfile_getrect(0, 0, 320, 200, screen.data());
     rixfile_getshape(-5, 190, 30, 20, screen.data());
     rixfile_getrect(300, 3, 40, 2, screen.data());
@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> f = art_fuzz_damage(good, data, size);
     art_fuzz_file("fz.lcr", f.data(), f.size());
     std::jmp_buf jb;
-    art_fail_trap = &jb;
+    art_fail_st.art_fail_trap = &jb;
     if (!setjmp(jb))
         run();
-    art_fail_trap = nullptr;
+    art_fail_st.art_fail_trap = nullptr;
     rixfile_close();
     return 0;
 }

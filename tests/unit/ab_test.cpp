@@ -50,13 +50,13 @@ TEST(AbExit, CluesFollowTheMessageEvenOnANormalEnd)
     EXPECT_EXIT(
         {
             ab_clue("gbl_aliens");
-            ab_clue_num = 4000;
+            ab_st.ab_clue_num = 4000;
             exit_via_stderr(0);
         },
         ::testing::ExitedWithCode(0), "^\nclue:'gbl_aliens'\nclue:4000\n$");
     EXPECT_EXIT(
         {
-            ab_clue_num = 12;
+            ab_st.ab_clue_num = 12;
             exit_via_stderr(10);
         },
         ::testing::ExitedWithCode(10), "^\nno mem\nclue:12\n$");

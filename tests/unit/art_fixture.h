@@ -69,12 +69,12 @@ template <class F>
 int art_trapped(F f)
 {
     std::jmp_buf jb;
-    art_fail_text[0] = 0;
-    art_fail_trap = &jb;
+    art_fail_st.art_fail_text[0] = 0;
+    art_fail_st.art_fail_trap = &jb;
     if (setjmp(jb))
-        return art_fail_code;
+        return art_fail_st.art_fail_code;
     f();
-    art_fail_trap = nullptr;
+    art_fail_st.art_fail_trap = nullptr;
     return -1;
 }
 

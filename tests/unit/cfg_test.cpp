@@ -40,20 +40,21 @@ TEST_F(Config, NoFileGivesDefaultsAndTheFirstSaveWritesIt)
     pc_remove("cfg1.ini");
     cfg_setname("cfg1.ini");
     cfg_load();
-    EXPECT_EQ(1, cfg_sound);
-    EXPECT_EQ(0, cfg_mode);
-    EXPECT_EQ((std::vector<int16_t>{75, 77, 72, 80, 56, 29}), std::vector<int16_t>(cfg_keys, cfg_keys + 6));
+    EXPECT_EQ(1, cfg_st.cfg_sound);
+    EXPECT_EQ(0, cfg_st.cfg_mode);
+    EXPECT_EQ((std::vector<int16_t>{75, 77, 72, 80, 56, 29}),
+              std::vector<int16_t>(cfg_st.cfg_keys, cfg_st.cfg_keys + 6));
     EXPECT_EQ(-1, file_size("cfg1.ini"));
-    cfg_mode = 1;
-    cfg_sound = 0;
-    cfg_abc = 2;
+    cfg_st.cfg_mode = 1;
+    cfg_st.cfg_sound = 0;
+    cfg_st.cfg_abc = 2;
     cfg_save();
     EXPECT_EQ(698, file_size("cfg1.ini"));
     cfg_load();
-    EXPECT_EQ(1, cfg_mode);
-    EXPECT_EQ(0, cfg_sound);
-    EXPECT_EQ(2, cfg_abc);
-    EXPECT_EQ(0, memcmp(kcfg + 498, "FLAG", 4));
+    EXPECT_EQ(1, cfg_st.cfg_mode);
+    EXPECT_EQ(0, cfg_st.cfg_sound);
+    EXPECT_EQ(2, cfg_st.cfg_abc);
+    EXPECT_EQ(0, memcmp(cfg_st.kcfg + 498, "FLAG", 4));
 }
 
 TEST_F(Config, AShortFileWithTheRightHeadIsTaken)
@@ -61,9 +62,9 @@ TEST_F(Config, AShortFileWithTheRightHeadIsTaken)
     write_file("cfg2.ini", {'K', 'C', 'F', 'G', 0xBA, 0x02, 0, 0, 0, 0});
     cfg_setname("cfg2.ini");
     cfg_load();
-    EXPECT_EQ(0, cfg_sound);
-    EXPECT_EQ(0, cfg_keys[0]);
-    EXPECT_EQ(0, kcfg[6]); // inner tags blank until the next save
+    EXPECT_EQ(0, cfg_st.cfg_sound);
+    EXPECT_EQ(0, cfg_st.cfg_keys[0]);
+    EXPECT_EQ(0, cfg_st.kcfg[6]); // inner tags blank until the next save
 }
 
 TEST_F(Config, WrongTagOrLengthGivesDefaults)
@@ -76,8 +77,8 @@ TEST_F(Config, WrongTagOrLengthGivesDefaults)
         write_file("cfg3.ini", file);
         cfg_setname("cfg3.ini");
         cfg_load();
-        EXPECT_EQ(1, cfg_sound);
-        EXPECT_EQ(75, cfg_keys[0]);
+        EXPECT_EQ(1, cfg_st.cfg_sound);
+        EXPECT_EQ(75, cfg_st.cfg_keys[0]);
     }
 }
 
@@ -96,7 +97,7 @@ TEST_F(Config, UninterpretedBytesSurviveAndLongFilesAreCut)
     cfg_load();
     cfg_save();
     EXPECT_EQ(698, file_size("cfg4.ini"));
-    EXPECT_EQ(0x5A, kcfg[100]);
+    EXPECT_EQ(0x5A, cfg_st.kcfg[100]);
 }
 
 TEST_F(Config, SaveWritesOnlyThisGamesChangesOntoTheFileAsItIsNow)
@@ -108,22 +109,22 @@ TEST_F(Config, SaveWritesOnlyThisGamesChangesOntoTheFileAsItIsNow)
     cfg_setname("cfg5.ini");
     cfg_load();
     cfg_save(); // the file: Classic, sound on
-    std::vector<uint8_t> other(kcfg, kcfg + CFG_SIZE);
+    std::vector<uint8_t> other(cfg_st.kcfg, cfg_st.kcfg + CFG_SIZE);
     other[504] = 1;  // Extended
     other[650] = 42; // a byte nobody here knows
     write_file("cfg5.ini", other);
-    cfg_sound = 0;
+    cfg_st.cfg_sound = 0;
     cfg_save();
-    EXPECT_EQ(0, cfg_mode); // this game stays in its mode
+    EXPECT_EQ(0, cfg_st.cfg_mode); // this game stays in its mode
     cfg_load();
-    EXPECT_EQ(1, cfg_mode);
-    EXPECT_EQ(0, cfg_sound);
-    EXPECT_EQ(42, kcfg[650]);
-    cfg_mode = 0;
+    EXPECT_EQ(1, cfg_st.cfg_mode);
+    EXPECT_EQ(0, cfg_st.cfg_sound);
+    EXPECT_EQ(42, cfg_st.kcfg[650]);
+    cfg_st.cfg_mode = 0;
     cfg_save();
     cfg_load();
-    EXPECT_EQ(0, cfg_mode);
-    EXPECT_EQ(0, cfg_sound);
+    EXPECT_EQ(0, cfg_st.cfg_mode);
+    EXPECT_EQ(0, cfg_st.cfg_sound);
 }
 
 } // namespace

@@ -105,7 +105,7 @@ scripted_kbd S;
 int16_t s_getkey()
 {
     S.waiting = false;
-    seen_state st{fv_top, fv_left, {}};
+    seen_state st{fv_st.fv_top, fv_st.fv_left, {}};
     for (int r = 1; r <= 25; r++)
         st.rows.push_back(text_row(r));
     S.seen.push_back(st);
@@ -140,8 +140,8 @@ std::vector<seen_state> view(const char *name, int16_t w, int16_t h, std::vector
 std::vector<std::string> loaded_lines()
 {
     std::vector<std::string> v;
-    for (int i = 0; i < fv_count; i++)
-        v.push_back(fv_textstrs[i]);
+    for (int i = 0; i < fv_st.fv_count; i++)
+        v.push_back(fv_st.fv_textstrs[i]);
     return v;
 }
 
@@ -179,16 +179,16 @@ TEST(FilevueLoad, FilesBecomeLinesOfAtMost255Characters)
         size_t longest = 0;
         for (const std::string &l : c.lines)
             longest = std::max(longest, l.size());
-        EXPECT_EQ(fv_maxlen, (int)longest) << c.what;
-        EXPECT_EQ(fv_textstrs == nullptr, c.lines.empty()) << c.what;
+        EXPECT_EQ(fv_st.fv_maxlen, (int)longest) << c.what;
+        EXPECT_EQ(fv_st.fv_textstrs == nullptr, c.lines.empty()) << c.what;
         filevue_free();
-        EXPECT_EQ(fv_textstrs, nullptr);
-        EXPECT_EQ(fv_count, 0);
+        EXPECT_EQ(fv_st.fv_textstrs, nullptr);
+        EXPECT_EQ(fv_st.fv_count, 0);
     }
     pc_remove("fvload.txt");
     filevue_load("fvload.txt"); // missing: no lines
-    EXPECT_EQ(fv_count, 0);
-    EXPECT_EQ(fv_textstrs, nullptr);
+    EXPECT_EQ(fv_st.fv_count, 0);
+    EXPECT_EQ(fv_st.fv_textstrs, nullptr);
 }
 
 TEST(FilevueLoad, ManyLinesStopAtTheLargestCountAndEndReachesTheLast)
@@ -198,8 +198,8 @@ TEST(FilevueLoad, ManyLinesStopAtTheLargestCountAndEndReachesTheLast)
         text += "row " + std::to_string(i) + "\n";
     put_file("fvmany.txt", text);
     filevue_load("fvmany.txt");
-    ASSERT_EQ(fv_count, 32767);
-    EXPECT_STREQ(fv_textstrs[32766], "row 32766");
+    ASSERT_EQ(fv_st.fv_count, 32767);
+    EXPECT_STREQ(fv_st.fv_textstrs[32766], "row 32766");
     filevue_free();
 
     std::vector<seen_state> s = view("fvmany.txt", 80, 25, {K_END, K_PGUP, K_PGDN, K_DOWN});
@@ -295,7 +295,7 @@ TEST(Filevue, LeavingKeysEndTheViewerAndFreeTheFile)
     for (int16_t k : {K_ENTER, K_ESC, K_SPACE, K_F1, K_F10}) {
         view("fvwide.txt", 80, 25, {K_DOWN, k, K_DOWN});
         EXPECT_EQ(S.next, 2u) << k;
-        EXPECT_EQ(fv_textstrs, nullptr) << k;
+        EXPECT_EQ(fv_st.fv_textstrs, nullptr) << k;
         EXPECT_TRUE(S.started);
     }
 }
@@ -526,7 +526,7 @@ void paint_game_screen()
 {
     pc_setmode(0x13);
     uint8_t *v = pc_vram();
-    for (int i = 0; i < 64000; i++)
+    for (int i = 0; i < VGA_BYTES; i++)
         v[i] = (uint8_t)(i * 13 + i / 320);
     uint8_t pal[768];
     for (int i = 0; i < 768; i++)
@@ -557,13 +557,13 @@ TEST(FilevueHelp, ShowsTheHelpTextInTextModeAndPutsTheGameBack)
 
     // The help text fits the text screen: nothing hides to the right.
     filevue_load(FILEVUE_HELPFILE);
-    EXPECT_LE(fv_maxlen, 80);
-    for (int i = 0; i < fv_count; i++)
-        EXPECT_EQ(strchr(fv_textstrs[i], '\t'), nullptr) << i;
+    EXPECT_LE(fv_st.fv_maxlen, 80);
+    for (int i = 0; i < fv_st.fv_count; i++)
+        EXPECT_EQ(strchr(fv_st.fv_textstrs[i], '\t'), nullptr) << i;
     filevue_free();
 
     paint_game_screen();
-    std::vector<uint8_t> vram(pc_vram(), pc_vram() + 64000), dac(pc_dac(), pc_dac() + 768);
+    std::vector<uint8_t> vram(pc_vram(), pc_vram() + VGA_BYTES), dac(pc_dac(), pc_dac() + 768);
     kbd_remove();
     // The keys come from the machine's script, a second apart, and the
     // screen is dumped before each of the last two.
@@ -600,7 +600,7 @@ TEST(FilevueHelp, ShowsTheHelpTextInTextModeAndPutsTheGameBack)
 TEST(FilevueHelp, AMissingHelpFileSaysSoAndTheGameComesBack)
 {
     paint_game_screen();
-    std::vector<uint8_t> vram(pc_vram(), pc_vram() + 64000), dac(pc_dac(), pc_dac() + 768);
+    std::vector<uint8_t> vram(pc_vram(), pc_vram() + VGA_BYTES), dac(pc_dac(), pc_dac() + 768);
     kbd_remove();
     pc_queue_key(0x1C, true); // Enter
     pc_queue_key(0x1C, false);

@@ -237,9 +237,9 @@ TEST_F(Frames, APlayedStretchKeepsItsPinnedFrames)
             else
                 shape_pixels(s)[i] = (uint8_t)(shape_pixels(s)[i] + i % 3);
     }
-    vgaprn_font_builtin(vgaprn_font_rozez);
+    vgaprn_font_builtin(vgaprn_font_rozez());
     snd_set(0);
-    cfg_mode = 1;
+    cfg_st.cfg_mode = 1;
     vdr_background_new();
     for (int i = 0; i < VDR_SIZE; i++)
         vdr.vdr_background[i] = (uint8_t)(i / 320 / 16 + 1 + (i % 320) / 40);
@@ -279,9 +279,9 @@ TEST_F(Frames, APlayedStretchKeepsItsPinnedFrames)
     for (int16_t wave : {1, 5}) {
         start_wave(wave);
         for (long f = 0; f < 300; f++) {
-            memset((void *)kbd_table, 0, 128);
+            memset((void *)kbd_st.kbd_table, 0, 128);
             long p = f % 64;
-            kbd_table[p < 40 ? SC_UP : p < 48 ? SC_LEFT : SC_RIGHT] = p < 56 ? KBD_DOWN : 0;
+            kbd_st.kbd_table[p < 40 ? SC_UP : p < 48 ? SC_LEFT : SC_RIGHT] = p < 56 ? KBD_DOWN : 0;
             if (G->gbl_lives < 10)
                 G->gbl_lives = 50;
             if (G->gbl_wavestate != 1)

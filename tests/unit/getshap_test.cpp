@@ -126,7 +126,7 @@ TEST_F(Getshap, ElevenLoadsRunOutOfHandles)
     }
     int16_t h = 0;
     EXPECT_EQ(art_trapped([&] { getshap(GSC_LOAD, "gs_hot", &h); }), 105);
-    EXPECT_STREQ(art_fail_text, "GSC_LOAD: out of handles");
+    EXPECT_STREQ(art_fail_st.art_fail_text, "GSC_LOAD: out of handles");
 }
 
 // Damaged archives: each ends in the library's message, never in a read
@@ -172,14 +172,14 @@ TEST_F(Getshap, DamagedArchivesFailWithTheirMessage)
     for (auto &c : cases) {
         with(c.index, c.data);
         EXPECT_EQ(load(c.name.c_str()), 105) << c.message;
-        EXPECT_EQ(std::string(art_fail_text).substr(0, c.message.size()), c.message);
+        EXPECT_EQ(std::string(art_fail_st.art_fail_text).substr(0, c.message.size()), c.message);
     }
     // The archive with version 99 still loads whole into a handle.
     with("car@3:10\n", patch({{2, 99}}));
     int16_t h = 0;
     EXPECT_EQ(art_trapped([&] { getshap(GSC_LOAD, "gs_bad", &h); }), -1);
     EXPECT_EQ(art_trapped([&] { getshap(GSC_DECOMP_NAME, (int)h, "nope", nullptr, 0); }), 105);
-    EXPECT_STREQ(art_fail_text, "entry nope not found in handle 0");
+    EXPECT_STREQ(art_fail_st.art_fail_text, "entry nope not found in handle 0");
 }
 
 TEST_F(Getshap, CheckWordIsIgnoredByTheNumberedLoader)

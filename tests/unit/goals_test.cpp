@@ -247,7 +247,7 @@ TEST_F(GoalsTest, UnchangedSlotsAreNotDrawnAgain)
     EXPECT_EQ(frame(), 0);
     EXPECT_EQ(pixel(160, 28), 300 & 255);
     // written over, though elsewhere in the row: drawn again
-    vdr_erase_shape(160, 28, game_shape(300));
+    vdr_erase_shape(160, 28, obj_shape(300));
     EXPECT_EQ(pixel(160, 28), 0);
     EXPECT_GT(frame(), 0);
     EXPECT_EQ(pixel(160, 28), 300 & 255);

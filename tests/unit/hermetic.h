@@ -38,7 +38,7 @@ class saved_vars {
 // The game's settings: the sound switch, the saved sound choice, the mode.
 class saved_settings : saved_vars<int16_t, uint8_t> {
   public:
-    saved_settings() : saved_vars(cfg_sound, cfg_mode), snd(snd_is_on()) {}
+    saved_settings() : saved_vars(cfg_st.cfg_sound, cfg_st.cfg_mode), snd(snd_is_on()) {}
     ~saved_settings()
     {
         snd_set(snd);
@@ -99,12 +99,8 @@ class saved_drawing {
   public:
     saved_drawing()
         : target(vdr.vdr_target), clip(vdr.vdr_clip), bgcolor(vdr.vdr_bgcolor),
-          had_background(vdr.vdr_background != nullptr), x(vgaprn_x), y(vgaprn_y), fg(vgaprn_fg), bg(vgaprn_bg),
-          fg2(vgaprn_fg2), rnd_lo(vgaprn_rnd_lo), rnd_hi(vgaprn_rnd_hi), opaque(vgaprn_opaque), prop(vgaprn_prop),
-          ctrl(vgaprn_ctrl), upper(vgaprn_upper), picture(vgaprn_picture)
-    {
-        memcpy(colormap, vgaprn_colormap, sizeof colormap);
-    }
+          had_background(vdr.vdr_background != nullptr), text(vgaprn_st)
+    {}
     ~saved_drawing()
     {
         vdr.vdr_target = target;
@@ -112,20 +108,8 @@ class saved_drawing {
         vdr.vdr_bgcolor = bgcolor;
         if (!had_background && vdr.vdr_background)
             vdr_background_free();
-        vgaprn_font_builtin(vgaprn_font_rozez); // sets colours, so first
-        vgaprn_x = x;
-        vgaprn_y = y;
-        vgaprn_fg = fg;
-        vgaprn_bg = bg;
-        vgaprn_fg2 = fg2;
-        vgaprn_rnd_lo = rnd_lo;
-        vgaprn_rnd_hi = rnd_hi;
-        vgaprn_opaque = opaque;
-        vgaprn_prop = prop;
-        vgaprn_ctrl = ctrl;
-        vgaprn_upper = upper;
-        vgaprn_picture = picture;
-        memcpy(vgaprn_colormap, colormap, sizeof colormap);
+        vgaprn_font_builtin(vgaprn_font_rozez()); // sets colours, so first
+        vgaprn_st = text;
     }
     saved_drawing(const saved_drawing &) = delete;
     saved_drawing &operator=(const saved_drawing &) = delete;
@@ -135,11 +119,7 @@ class saved_drawing {
     RECT clip;
     uint16_t bgcolor;
     bool had_background;
-    int16_t x, y, fg, bg, fg2, rnd_lo, rnd_hi;
-    uint8_t opaque, prop;
-    uint16_t ctrl, upper;
-    uint8_t *picture;
-    uint8_t colormap[16];
+    vgaprn_state text;
 };
 
 // Drops whatever the machine's input script has not run yet.

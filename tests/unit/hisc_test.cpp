@@ -469,7 +469,7 @@ class Hall : public ::testing::Test {
         pc_setmode(0x13);
         vdr_to_screen();
         feed.clear();
-        tick_idle_hook = feeder;
+        pal_st.tick_idle_hook = feeder;
         hisc_hall_state.hisc_lastscore = 0;
         hisc_hall_state.hisc_lastwave = 1;
         hisc_hall_state.hisc_showtime = 0;
@@ -481,7 +481,7 @@ class Hall : public ::testing::Test {
     }
     void TearDown() override
     {
-        tick_idle_hook = nullptr;
+        pal_st.tick_idle_hook = nullptr;
         EXPECT_TRUE(feed.empty()) << feed.size() << " keys were not read";
         EXPECT_EQ(0, hisc_hall_state.hisc_depth);
     }
@@ -608,7 +608,7 @@ TEST_F(Hall, GameSavedIntoWhatAnotherGameSavedMeanwhile)
         // name is typed.
         write_file("hall.dat", mine);
         other_save = &theirs;
-        tick_idle_hook = other_saves_then_feed;
+        pal_st.tick_idle_hook = other_saves_then_feed;
         hisc_hall_state.hisc_lastscore = c.score;
         text("Late");
         keys({SC_ENTER});

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "game/hud.h"
+#include "game/popups.h"
 #include "gfx/vgaprn.h"
 #include "play_fixture.h"
 
@@ -121,7 +122,7 @@ TEST_F(HudTest, PopupsRiseAndGo)
 
 TEST_F(HudTest, TimerText)
 {
-    vgaprn_font_builtin(vgaprn_font_rozez);
+    vgaprn_font_builtin(vgaprn_font_rozez());
     auto box = [this](int16_t timer, int16_t frame, int16_t mode) {
         vdr_clear(0);
         G->gbl_timer = timer;

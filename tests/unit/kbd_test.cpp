@@ -29,7 +29,7 @@ class Keyboard : public ::testing::Test {
     void TearDown() override
     {
         kbd_remove();
-        memset((void *)kbd_table, 0, sizeof kbd_table);
+        memset((void *)kbd_st.kbd_table, 0, sizeof kbd_st.kbd_table);
     }
 };
 
@@ -38,20 +38,20 @@ TEST_F(Keyboard, HandlerKeepsDownAndPressedBits)
     kbd_install();
     pc_queue_key(0xE048, true); // grey Up: E0 prefix, then 48h
     settle();
-    EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_table[SC_UP]);
-    EXPECT_EQ(0, kbd_table[0x60]); // E0h reads as a release of 60h
-    pc_queue_key(0xE048, true);    // typematic repeat
+    EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_st.kbd_table[SC_UP]);
+    EXPECT_EQ(0, kbd_st.kbd_table[0x60]); // E0h reads as a release of 60h
+    pc_queue_key(0xE048, true);           // typematic repeat
     settle();
-    EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_table[SC_UP]);
-    kbd_table[SC_UP] = KBD_DOWN; // a reader took the press
+    EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_st.kbd_table[SC_UP]);
+    kbd_st.kbd_table[SC_UP] = KBD_DOWN; // a reader took the press
     pc_queue_key(0xE048, false);
     settle();
-    EXPECT_EQ(0, kbd_table[SC_UP]);
+    EXPECT_EQ(0, kbd_st.kbd_table[SC_UP]);
     // Pressed and released between two frames: pressed, not down.
     pc_queue_key(SC_P, true);
     pc_queue_key(SC_P, false);
     settle();
-    EXPECT_EQ(KBD_PRESSED, kbd_table[SC_P]);
+    EXPECT_EQ(KBD_PRESSED, kbd_st.kbd_table[SC_P]);
     // Nothing reached the BIOS meanwhile.
     EXPECT_FALSE(kbd_hit());
     kbd_remove();
@@ -64,10 +64,10 @@ TEST_F(Keyboard, ScrollLockTakesTheHandlerOut)
     pc_queue_key(SC_SCROLL, true);
     pc_queue_key(SC_LEFT, false);
     settle();
-    EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_table[SC_LEFT]); // stays marked down
+    EXPECT_EQ(KBD_DOWN | KBD_PRESSED, kbd_st.kbd_table[SC_LEFT]); // stays marked down
     EXPECT_EQ(pc_bios_kbd_isr, pc_getvect(9));
     kbd_install(); // clears the table
-    EXPECT_EQ(0, kbd_table[SC_LEFT]);
+    EXPECT_EQ(0, kbd_st.kbd_table[SC_LEFT]);
     kbd_remove();
     pc_queue_key(SC_SCROLL, false);
     settle();
@@ -143,7 +143,7 @@ TEST_F(Keyboard, ATapWithinOneTickIsDownForOneFrame)
     for (int frame = 0; frame < 20; frame++) {
         pc_ticks();
         for (int k = 0; k < 4; k++)
-            seen[k] += kbd_table[keys[k]] & KBD_DOWN ? '#' : '.';
+            seen[k] += kbd_st.kbd_table[keys[k]] & KBD_DOWN ? '#' : '.';
     }
     EXPECT_EQ(".#..................", seen[0]);
     EXPECT_EQ("....#...............", seen[1]);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/game.h"
-#include "game/hud.h"
 #include "game/lanes.h"
+#include "game/popups.h"
 #include "play_fixture.h"
 
 using LanesTest = PlayTest;
@@ -146,7 +146,7 @@ TEST_F(LanesTest, OnlyEligibleDefinitionsAtLevelOne)
 TEST_F(LanesTest, WaveBuildsGoalsLogsAndWalker)
 {
     for (int16_t mode = 0; mode < 2; mode++) {
-        cfg_mode = mode;
+        cfg_st.cfg_mode = mode;
         G->gbl_level = 0;
         G->gbl_wavestate = 0;
         G->gbl_bonus_secs = 7;
@@ -238,7 +238,7 @@ TEST_F(LanesTest, RiverSpeedsFollowTheLevel)
 TEST_F(LanesTest, PassGuardsAndPassenger)
 {
     for (int run = 0; run < 300; run++) {
-        cfg_mode = run & 1;
+        cfg_st.cfg_mode = run & 1;
         G->gbl_wavestate = 0;
         G->gbl_level = 0;
         initwave(G);
@@ -264,7 +264,7 @@ TEST_F(LanesTest, PassGuardsAndPassenger)
         EXPECT_EQ(G->player.mode, 2);
         EXPECT_EQ(G->player.y, 192);
         EXPECT_EQ(G->gbl_best_y, 192);
-        if (cfg_mode) {
+        if (cfg_st.cfg_mode) {
             EXPECT_EQ(G->player.x16 % 256, 0);
             EXPECT_GE(G->player.x16, 32 * 16);
             EXPECT_LE(G->player.x16, 272 * 16);
@@ -331,7 +331,7 @@ TEST_F(LanesTest, NewGameFromAPlayedOne)
     };
     for (const mode_case c : {mode_case{0, 20000}, mode_case{1, 10000}}) {
         SCOPED_TRACE(c.extended);
-        cfg_mode = (uint8_t)c.extended;
+        cfg_st.cfg_mode = (uint8_t)c.extended;
         G->gbl_score = 123450;
         G->gbl_lives = 0;
         G->gbl_life_next = G->gbl_life_step = 90000;

@@ -42,11 +42,11 @@ class LineInput : public ::testing::Test {
     void SetUp() override
     {
         vdr.vdr_target.pix = screen.data();
-        vgaprn_font_builtin(vgaprn_font_trs80);
-        vgaprn_ctrl = 1;
+        vgaprn_font_builtin(vgaprn_font_trs80());
+        vgaprn_st.vgaprn_ctrl = 1;
         vgaprn_puts("   ");
-        vgaprn_x = 12;
-        vgaprn_y = 40;
+        vgaprn_st.vgaprn_x = 12;
+        vgaprn_st.vgaprn_y = 40;
         keys.clear();
         polls = 0;
         memset(buf, 0, sizeof buf);
@@ -125,9 +125,9 @@ TEST_F(LineInput, PasswordShowsStars)
     // Print a "*" elsewhere for comparison.
     std::vector<uint8_t> ref(VDR_SIZE, 0);
     vdr.vdr_target.pix = ref.data();
-    vgaprn_opaque = 1;
-    vgaprn_x = 12;
-    vgaprn_y = 40;
+    vgaprn_st.vgaprn_opaque = 1;
+    vgaprn_st.vgaprn_x = 12;
+    vgaprn_st.vgaprn_y = 40;
     vgaprn_puts("****");
     vdr.vdr_target.pix = screen.data();
     auto cell = [&](const std::vector<uint8_t> &s, int col) {
@@ -154,14 +154,14 @@ TEST_F(LineInput, FieldLongerThanTheDisplayLineIsShortened)
 
 TEST_F(LineInput, CursorWaitAnsweredAtOnceDrawsOnceInNormalColours)
 {
-    vgaprn_fg = 15;
-    vgaprn_bg = 1;
+    vgaprn_st.vgaprn_fg = 15;
+    vgaprn_st.vgaprn_bg = 1;
     int16_t r = vgaprn_cursor_wait('A', 4, 2, [] { return (int16_t)5; });
     EXPECT_EQ(r, 5);
-    EXPECT_EQ(vgaprn_x, 12);
-    EXPECT_EQ(vgaprn_y, 40);
-    EXPECT_EQ(vgaprn_fg, 15);
-    EXPECT_EQ(vgaprn_bg, 1);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 12);
+    EXPECT_EQ(vgaprn_st.vgaprn_y, 40);
+    EXPECT_EQ(vgaprn_st.vgaprn_fg, 15);
+    EXPECT_EQ(vgaprn_st.vgaprn_bg, 1);
     EXPECT_EQ(screen[40 * VGA_W + 12], 1);      // opaque background
     EXPECT_EQ(screen[40 * VGA_W + 12 + 2], 15); // the apex of A
 }
@@ -174,16 +174,16 @@ int16_t answer_on_fourth()
 
 TEST_F(LineInput, CursorWaitBlinksAndEndsNormal)
 {
-    vgaprn_fg = 15;
-    vgaprn_bg = 1;
-    vgaprn_opaque = 0;
-    uint8_t cm1 = vgaprn_colormap[1];
+    vgaprn_st.vgaprn_fg = 15;
+    vgaprn_st.vgaprn_bg = 1;
+    vgaprn_st.vgaprn_opaque = 0;
+    uint8_t cm1 = vgaprn_st.vgaprn_colormap[1];
     blink_calls = 0;
     EXPECT_EQ(vgaprn_cursor_wait(0, 1, 1, answer_on_fourth), 9);
     EXPECT_EQ(blink_calls, 4);
-    EXPECT_EQ(vgaprn_opaque, 0);
-    EXPECT_EQ(vgaprn_colormap[1], cm1);
-    EXPECT_EQ(vgaprn_fg, 15);
+    EXPECT_EQ(vgaprn_st.vgaprn_opaque, 0);
+    EXPECT_EQ(vgaprn_st.vgaprn_colormap[1], cm1);
+    EXPECT_EQ(vgaprn_st.vgaprn_fg, 15);
     // A block cursor leaves its cell filled with the foreground.
     for (int i = 0; i < 8; i++)
         for (int j = 0; j < 6; j++)

@@ -67,7 +67,7 @@ TEST(Loadat, ArtListSlotsHoldShapesByNumberCentred)
     EXPECT_EQ(artlist_shape(&list, 6), list.shapes[0]);
     EXPECT_EQ(loadat_count(), 0); // the loader is closed again
     EXPECT_EQ(art_trapped([&] { artlist_load("la2", &list); }), 105);
-    EXPECT_STREQ(art_fail_text, "artlist already loaded");
+    EXPECT_STREQ(art_fail_st.art_fail_text, "artlist already loaded");
     artlist_free(&list);
 }
 
@@ -90,7 +90,7 @@ TEST(Loadat, BadIndexesFailWithTheirClues)
     for (auto &c : cases) {
         numbered("la3", c.index);
         EXPECT_EQ(art_trapped([] { loadat("la3"); }), c.code) << c.index;
-        EXPECT_STREQ(art_fail_text, c.clue) << c.index;
+        EXPECT_STREQ(art_fail_st.art_fail_text, c.clue) << c.index;
         loadat_close();
     }
 }
@@ -104,22 +104,23 @@ TEST(Loadat, DamagedRecordsFailWithTheirClues)
     loadat("la4");
     SHAPE *s = nullptr;
     EXPECT_EQ(art_trapped([&] { loadat_loadnum(3, &s); }), 105);
-    EXPECT_STREQ(art_fail_text, "loadat_loadnum: @-number 3 cut short in la4.gso");
+    EXPECT_STREQ(art_fail_st.art_fail_text, "loadat_loadnum: @-number 3 cut short in la4.gso");
     loadat("la4");
     EXPECT_EQ(art_trapped([&] { loadat_loadnum(5, &s); }), 105);
-    EXPECT_STREQ(art_fail_text, "loadat_loadnum: undef @-number: 5");
+    EXPECT_STREQ(art_fail_st.art_fail_text, "loadat_loadnum: undef @-number: 5");
     loadat("la4");
     EXPECT_EQ(art_trapped([&] { loadat_loadnum(4, &s); }), 105);
-    EXPECT_EQ(std::string(art_fail_text).find("more than one block") != std::string::npos, true) << art_fail_text;
+    EXPECT_EQ(std::string(art_fail_st.art_fail_text).find("more than one block") != std::string::npos, true)
+        << art_fail_st.art_fail_text;
     loadat_close();
     EXPECT_EQ(art_trapped([&] { loadat_loadnum(1, &s); }), 105);
-    EXPECT_STREQ(art_fail_text, "loadat_loadnum: open not called first");
+    EXPECT_STREQ(art_fail_st.art_fail_text, "loadat_loadnum: open not called first");
 
     // A header longer than the 32 bytes kept.
     gso[0] = 33;
     art_put_file("la4.gso", gso);
     EXPECT_EQ(art_trapped([] { loadat("la4"); }), 105);
-    EXPECT_STREQ(art_fail_text, "loadat: bad header in la4.gso");
+    EXPECT_STREQ(art_fail_st.art_fail_text, "loadat: bad header in la4.gso");
     loadat_close();
 }
 

@@ -80,7 +80,7 @@ class machine_env : public ::testing::Environment {
         // The state every test starts from: the drawing module set up, the
         // game's font in the printer.
         vdr_init();
-        vgaprn_font_builtin(vgaprn_font_rozez);
+        vgaprn_font_builtin(vgaprn_font_rozez());
     }
     void TearDown() override
     {
@@ -127,20 +127,20 @@ struct machine_state {
         s.bgcolor = vdr.vdr_bgcolor;
         s.cell_w = vgaprn_cell_width();
         s.cell_h = vgaprn_cell_height();
-        s.opaque = vgaprn_opaque;
-        s.prop = vgaprn_prop;
-        s.ctrl = vgaprn_ctrl;
-        s.upper = vgaprn_upper;
-        s.picture = vgaprn_picture;
-        memcpy(s.colormap.data(), vgaprn_colormap, 16);
-        s.idle_hook = tick_idle_hook;
-        s.fail_trap = art_fail_trap;
+        s.opaque = vgaprn_st.vgaprn_opaque;
+        s.prop = vgaprn_st.vgaprn_prop;
+        s.ctrl = vgaprn_st.vgaprn_ctrl;
+        s.upper = vgaprn_st.vgaprn_upper;
+        s.picture = vgaprn_st.vgaprn_picture;
+        memcpy(s.colormap.data(), vgaprn_st.vgaprn_colormap, 16);
+        s.idle_hook = pal_st.tick_idle_hook;
+        s.fail_trap = art_fail_st.art_fail_trap;
         s.art = gbl_art;
-        s.key_left = mouse_key_left;
-        s.key_right = mouse_key_right;
+        s.key_left = mouse_st.mouse_key_left;
+        s.key_right = mouse_st.mouse_key_right;
         s.sound_on = snd_is_on();
-        s.sound_cfg = cfg_sound;
-        s.mode = cfg_mode;
+        s.sound_cfg = cfg_st.cfg_sound;
+        s.mode = cfg_st.cfg_mode;
         return s;
     }
 };
@@ -197,12 +197,12 @@ class machine_guard : public ::testing::EmptyTestEventListener {
     void restore_input(std::ostream &left)
     {
         for (int i = 0; i < 128; i++)
-            if (kbd_table[i]) {
+            if (kbd_st.kbd_table[i]) {
                 left << "\n  the key table (scan code " << i << " and maybe more)";
                 break;
             }
         kbd_remove();
-        memset((void *)kbd_table, 0, sizeof kbd_table);
+        memset((void *)kbd_st.kbd_table, 0, sizeof kbd_st.kbd_table);
         for (int n = 0; n < 256; n++)
             if (pc_getvect((uint8_t)n) != before.vectors[n]) {
                 left << "\n  interrupt vector " << std::hex << n << "h" << std::dec;
@@ -289,25 +289,25 @@ class machine_guard : public ::testing::EmptyTestEventListener {
         }
         if (after.cell_w != before.cell_w || after.cell_h != before.cell_h) {
             left << "\n  the printer's font";
-            vgaprn_font_builtin(vgaprn_font_rozez);
+            vgaprn_font_builtin(vgaprn_font_rozez());
         }
         if (after.opaque != before.opaque || after.prop != before.prop || after.ctrl != before.ctrl ||
             after.upper != before.upper || after.picture != before.picture || after.colormap != before.colormap) {
             left << "\n  the printer's settings (vgaprn_opaque, _prop, _ctrl, _upper, _picture, _colormap)";
-            vgaprn_opaque = before.opaque;
-            vgaprn_prop = before.prop;
-            vgaprn_ctrl = before.ctrl;
-            vgaprn_upper = before.upper;
-            vgaprn_picture = before.picture;
-            memcpy(vgaprn_colormap, before.colormap.data(), 16);
+            vgaprn_st.vgaprn_opaque = before.opaque;
+            vgaprn_st.vgaprn_prop = before.prop;
+            vgaprn_st.vgaprn_ctrl = before.ctrl;
+            vgaprn_st.vgaprn_upper = before.upper;
+            vgaprn_st.vgaprn_picture = before.picture;
+            memcpy(vgaprn_st.vgaprn_colormap, before.colormap.data(), 16);
         }
         if (after.idle_hook != before.idle_hook) {
             left << "\n  tick_idle_hook";
-            tick_idle_hook = before.idle_hook;
+            pal_st.tick_idle_hook = before.idle_hook;
         }
         if (after.fail_trap != before.fail_trap) {
             left << "\n  art_fail_trap";
-            art_fail_trap = before.fail_trap;
+            art_fail_st.art_fail_trap = before.fail_trap;
         }
         if (memcmp(&after.art, &before.art, sizeof(artlist)) != 0) {
             left << "\n  gbl_art";
@@ -315,14 +315,14 @@ class machine_guard : public ::testing::EmptyTestEventListener {
         }
         if (after.key_left != before.key_left || after.key_right != before.key_right) {
             left << "\n  the mouse buttons' keys";
-            mouse_key_left = before.key_left;
-            mouse_key_right = before.key_right;
+            mouse_st.mouse_key_left = before.key_left;
+            mouse_st.mouse_key_right = before.key_right;
         }
         if (after.sound_on != before.sound_on || after.sound_cfg != before.sound_cfg || after.mode != before.mode) {
             left << "\n  the game's settings (snd_on, cfg_sound, cfg_mode)";
             snd_set(before.sound_on);
-            cfg_sound = before.sound_cfg;
-            cfg_mode = before.mode;
+            cfg_st.cfg_sound = before.sound_cfg;
+            cfg_st.cfg_mode = before.mode;
         }
     }
 };

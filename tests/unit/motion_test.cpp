@@ -4,6 +4,7 @@
 #include "game/hud.h"
 #include "game/lanes.h"
 #include "game/player.h"
+#include "game/popups.h"
 #include "play_fixture.h"
 #include "services/ab.h"
 
@@ -189,16 +190,16 @@ TEST_F(MotionTest, SoakThroughTheLevels)
 {
     for (int16_t level = 1; level <= 40; level++) {
         SCOPED_TRACE(level);
-        cfg_mode = (uint8_t)(level & 1);
+        cfg_st.cfg_mode = (uint8_t)(level & 1);
         G->gbl_level = (int16_t)(level - 1);
         G->gbl_wavestate = 0;
         initwave(G);
         ASSERT_EQ(G->gbl_level, level);
         for (int f = 0; f < 400; f++) {
             G->gbl_frame++;
-            memset((void *)kbd_table, 0, sizeof kbd_table);
+            memset((void *)kbd_st.kbd_table, 0, sizeof kbd_st.kbd_table);
             const uint8_t arrows[4] = {SC_UP, SC_RIGHT, SC_DOWN, SC_LEFT};
-            kbd_table[arrows[pc_random(4)]] = KBD_DOWN;
+            kbd_st.kbd_table[arrows[pc_random(4)]] = KBD_DOWN;
             if (G->gbl_pass == 0)
                 init_initpass(G);
             if (G->player.mode == 2)

@@ -62,14 +62,14 @@ class MouseTest : public ::testing::Test {
 
 TEST_F(MouseTest, DetectionAndResets)
 {
-    EXPECT_EQ(mouse_present, 0xFF);
+    EXPECT_EQ(mouse_st.mouse_present, 0xFF);
     // A driver that needs a few resets is taken; one that never answers
     // in five is not.
     mousedrv_slow_resets(4);
     EXPECT_EQ(mouse_init(), 0xFF);
     mousedrv_slow_resets(5);
     EXPECT_EQ(mouse_init(), 0);
-    EXPECT_EQ(mouse_buttons, 0);
+    EXPECT_EQ(mouse_st.mouse_buttons, 0);
     mousedrv_slow_resets(0);
 
     // A vector that points at an IRET is no mouse, and the driver is not
@@ -93,15 +93,15 @@ TEST_F(MouseTest, DetectionAndResets)
 TEST_F(MouseTest, WrappersPassTheirRegisters)
 {
     mouse_setpos(200, 80);
-    EXPECT_EQ(mouse_x, 200);
+    EXPECT_EQ(mouse_st.mouse_x, 200);
     mouse_poll();
-    EXPECT_EQ(mouse_x, 200);
-    EXPECT_EQ(mouse_y, 80);
+    EXPECT_EQ(mouse_st.mouse_x, 200);
+    EXPECT_EQ(mouse_st.mouse_y, 80);
     mouse_setrange(10, 20, 300, 150);
     mouse_setpos(0, 0);
     mouse_poll();
-    EXPECT_EQ(mouse_x, 10);
-    EXPECT_EQ(mouse_y, 20);
+    EXPECT_EQ(mouse_st.mouse_x, 10);
+    EXPECT_EQ(mouse_st.mouse_y, 20);
     mouse_setrange(0, 0, 639, 199);
 
     // Relative polling adds the motion and keeps the pointer (the 8 x 9
@@ -113,11 +113,11 @@ TEST_F(MouseTest, WrappersPassTheirRegisters)
     mouse_setpos(600, 100);
     pc_queue(EV_MOUSE, 100, 0); // 200 units right
     mouse_poll_rel();
-    EXPECT_EQ(mouse_x, 632);
-    EXPECT_EQ(mouse_y, 100);
+    EXPECT_EQ(mouse_st.mouse_x, 632);
+    EXPECT_EQ(mouse_st.mouse_y, 100);
     pc_queue(EV_MOUSE, 0, 0);
     mouse_poll_rel();
-    EXPECT_EQ(mouse_x, 432);
+    EXPECT_EQ(mouse_st.mouse_x, 432);
 
     mouse_setsens(); // the triple read at detection goes back unchanged
     pc_regs r{};
@@ -130,7 +130,7 @@ TEST_F(MouseTest, ArrowDrawsAndHidesByteForByte)
 {
     pc_queue(EV_MOUSE, 100, 50);
     mouse_vga_on(0, 0);
-    ASSERT_NE(mouse_vga_savebuf, nullptr);
+    ASSERT_NE(mouse_st.mouse_vga_savebuf, nullptr);
     // top-left of the arrow at the pointer's pixel; transparent pixels kept
     EXPECT_EQ(at(100, 50), 8);
     EXPECT_EQ(at(101, 51), 15);
@@ -155,7 +155,7 @@ TEST_F(MouseTest, ArrowDrawsAndHidesByteForByte)
     EXPECT_EQ(at(312, 191), 8);
     EXPECT_EQ(at(319, 199), 8);
     mouse_vga_moveto(40, 60);
-    EXPECT_EQ(mouse_x, 80);
+    EXPECT_EQ(mouse_st.mouse_x, 80);
     EXPECT_EQ(at(40, 60), 8);
     mouse_vga_off();
     EXPECT_TRUE(screen_unchanged());
@@ -170,7 +170,7 @@ TEST_F(MouseTest, ShapesAndTheirLimit)
     mouse_vga_setshape(small);
     EXPECT_EQ(at(10, 10), 9);
     EXPECT_EQ(at(10, 11), before[11 * 320 + 10]);
-    mouse_vga_setshape(mouse_vga_arrow);
+    mouse_vga_setshape(mouse_vga_arrow());
     mouse_vga_off();
     EXPECT_TRUE(screen_unchanged());
 
@@ -187,8 +187,8 @@ TEST_F(MouseTest, ShapesAndTheirLimit)
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            pc_free(mouse_vga_savebuf); // as if it had never been made
-            mouse_vga_savebuf = nullptr;
+            pc_free(mouse_st.mouse_vga_savebuf); // as if it had never been made
+            mouse_st.mouse_vga_savebuf = nullptr;
             pc_mem_fail_after(0);
             mouse_vga_on(0, 0);
         },

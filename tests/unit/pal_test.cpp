@@ -16,8 +16,8 @@ int32_t trace_last_tick = -1;
 
 void trace_hook()
 {
-    if (trace_last_tick != tick_last) {
-        trace_last_tick = tick_last;
+    if (trace_last_tick != pal_st.tick_last) {
+        trace_last_tick = pal_st.tick_last;
         trace.push_back(pc_dac()[trace_entry]);
     }
 }
@@ -27,10 +27,10 @@ std::vector<uint8_t> fade_trace(const uint8_t *from, const uint8_t *to, int16_t 
     trace.clear();
     trace_entry = entry;
     tick_wait();
-    trace_last_tick = tick_last;
-    tick_idle_hook = trace_hook;
+    trace_last_tick = pal_st.tick_last;
+    pal_st.tick_idle_hook = trace_hook;
     pal_fade(from, to, steps, 1);
-    tick_idle_hook = nullptr;
+    pal_st.tick_idle_hook = nullptr;
     // The hook saw the first step only after its tick_wait began; the
     // first recorded value belongs to the second step.  Put step 0 (the
     // start palette) in front, and the end palette after.
@@ -61,10 +61,10 @@ TEST(Palette, FadeWithNoStepsJumps)
 {
     uint8_t from[768] = {}, to[768];
     memset(to, 20, sizeof to);
-    memset(pal_work, 99, sizeof pal_work);
+    memset(pal_st.pal_work, 99, sizeof pal_st.pal_work);
     pal_fade(from, to, 0, 0);
     EXPECT_EQ(20, pc_dac()[100]);
-    EXPECT_EQ(99, pal_work[0]); // never computed a step, never divided
+    EXPECT_EQ(99, pal_st.pal_work[0]); // never computed a step, never divided
     pal_fade(to, from, -3, 0);
     EXPECT_EQ(0, pc_dac()[100]);
 }

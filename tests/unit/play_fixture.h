@@ -87,8 +87,8 @@ class PlayTest : public ::testing::Test {
 
         // A Classic game in play in level 1: the wave built, the pass
         // under way with the timer running.
-        cfg_mode = 0;
-        game_reset(G, cfg_mode);
+        cfg_st.cfg_mode = 0;
+        game_reset(G, cfg_st.cfg_mode);
         G->gbl_level = 1;
         G->gbl_mult = 1;
         G->gbl_timer = 40;
@@ -102,14 +102,14 @@ class PlayTest : public ::testing::Test {
         if (vdr.vdr_background)
             vdr_background_fill(0);
         vdr_clear(0);
-        memset((void *)kbd_table, 0, sizeof kbd_table);
+        memset((void *)kbd_st.kbd_table, 0, sizeof kbd_st.kbd_table);
         pc_srand(12345);
     }
 
     void TearDown() override
     {
         snd_stop();
-        memset((void *)kbd_table, 0, sizeof kbd_table);
+        memset((void *)kbd_st.kbd_table, 0, sizeof kbd_st.kbd_table);
         gbl_art = saved_art;
     }
 

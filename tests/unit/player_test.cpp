@@ -41,7 +41,7 @@ class PlayerTest : public PlayTest {
 TEST_F(PlayerTest, HopScoresOncePerNewRow)
 {
     G->gbl_mult = 3;
-    kbd_table[SC_UP] = KBD_DOWN | KBD_PRESSED;
+    kbd_st.kbd_table[SC_UP] = KBD_DOWN | KBD_PRESSED;
     frames(1);
     EXPECT_EQ(G->player.mode, 1);
     EXPECT_EQ(G->player.y, 188);
@@ -50,17 +50,17 @@ TEST_F(PlayerTest, HopScoresOncePerNewRow)
     EXPECT_EQ(G->player.y, 176);
     EXPECT_EQ(G->player.mode, 0);
     EXPECT_EQ(G->gbl_score, 0);
-    kbd_table[SC_UP] = 0;
+    kbd_st.kbd_table[SC_UP] = 0;
     frames(1); // the landing row counts at the next idle frame
     EXPECT_EQ(G->gbl_score, 30);
     EXPECT_EQ(G->gbl_best_y, 176);
     // back down and up again: no points for a row already reached
-    kbd_table[SC_DOWN] = KBD_DOWN;
+    kbd_st.kbd_table[SC_DOWN] = KBD_DOWN;
     frames(4);
-    kbd_table[SC_DOWN] = 0;
-    kbd_table[SC_UP] = KBD_DOWN;
+    kbd_st.kbd_table[SC_DOWN] = 0;
+    kbd_st.kbd_table[SC_UP] = KBD_DOWN;
     frames(4);
-    kbd_table[SC_UP] = 0;
+    kbd_st.kbd_table[SC_UP] = 0;
     frames(1);
     EXPECT_EQ(G->player.y, 176);
     EXPECT_EQ(G->gbl_score, 30);
@@ -68,16 +68,16 @@ TEST_F(PlayerTest, HopScoresOncePerNewRow)
 
 TEST_F(PlayerTest, LaterArrowWinsAndBottomRowHolds)
 {
-    kbd_table[SC_UP] = KBD_DOWN;
-    kbd_table[SC_LEFT] = KBD_DOWN;
+    kbd_st.kbd_table[SC_UP] = KBD_DOWN;
+    kbd_st.kbd_table[SC_LEFT] = KBD_DOWN;
     frames(4);
     EXPECT_EQ(G->player.dir, 3);
     EXPECT_EQ(G->player.x, 144);
     EXPECT_EQ(G->player.y, 192);
-    kbd_table[SC_UP] = 0;
-    kbd_table[SC_LEFT] = 0;
+    kbd_st.kbd_table[SC_UP] = 0;
+    kbd_st.kbd_table[SC_LEFT] = 0;
     // Down on the bottom row: every step taken back, the chirp every hop.
-    kbd_table[SC_DOWN] = KBD_DOWN;
+    kbd_st.kbd_table[SC_DOWN] = KBD_DOWN;
     for (int hop = 0; hop < 3; hop++) {
         snd_stop();
         frames(1);
@@ -92,7 +92,7 @@ TEST_F(PlayerTest, WaitingPlayerIsStillAndUnseen)
 {
     G->player.mode = 2;
     G->player.count = 2;
-    kbd_table[SC_UP] = KBD_DOWN;
+    kbd_st.kbd_table[SC_UP] = KBD_DOWN;
     frames(5);
     EXPECT_EQ(G->player.y, 192);
     EXPECT_EQ(G->player.shape, 120);
@@ -150,7 +150,7 @@ TEST_F(PlayerTest, RidingKeepsThePhaseAndEdgesKill)
     EXPECT_EQ(snd_playing(), SND_DEATH);
     // on the road the player is held to pixels 8..311 instead
     place(300, 128);
-    kbd_table[SC_RIGHT] = KBD_DOWN;
+    kbd_st.kbd_table[SC_RIGHT] = KBD_DOWN;
     frames(8);
     EXPECT_EQ(G->player.x, 311);
     EXPECT_EQ(G->player.state, 0);
@@ -182,7 +182,7 @@ TEST_F(PlayerTest, GoalRowRules)
     goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
     G->gbl_best_y = 48;
     place(160, 48);
-    kbd_table[SC_UP] = KBD_DOWN;
+    kbd_st.kbd_table[SC_UP] = KBD_DOWN;
     frames(4);
     EXPECT_EQ(G->player.y, 32);
     EXPECT_EQ(goals[0].filled, 1);
@@ -221,7 +221,7 @@ class PassengerTest : public PlayerTest {
 TEST_F(PassengerTest, ClassicPassengerWalksOnlySideways)
 {
     for (int mode = 0; mode < 2; mode++) {
-        cfg_mode = mode;
+        cfg_st.cfg_mode = mode;
         bool moved_y = false;
         for (int f = 0; f < 2000; f++) {
             passenger_doframe(G);

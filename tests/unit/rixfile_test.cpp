@@ -43,10 +43,10 @@ TEST(Rixfile, LcrPictureReadsBackWhole)
     uint8_t pal[768];
     rixfile_palette(pal);
     EXPECT_EQ(0, memcmp(pal, p.pal.data(), 768));
-    std::vector<uint8_t> all(64000 + 16, 0xEE);
+    std::vector<uint8_t> all(VGA_BYTES + 16, 0xEE);
     rixfile_getrect(0, 0, 320, 200, all.data());
     EXPECT_TRUE(std::equal(p.pix.begin(), p.pix.end(), all.begin()));
-    EXPECT_EQ(all[64000], 0xEE);
+    EXPECT_EQ(all[VGA_BYTES], 0xEE);
     EXPECT_EQ(getpixel(8 * 3 + 5, 1), (int8_t)p.pix[320 + 29]); // signed for LCR
     rixfile_close();
     rixfile_close();
@@ -106,7 +106,7 @@ TEST(Rixfile, DamagedPicturesFailNamingTheFile)
     for (auto &c : cases) {
         art_put_file("rx3.lcr", c.data);
         EXPECT_EQ(art_trapped([] { rixfile_open("rx3.lcr"); }), 105) << c.clue;
-        EXPECT_STREQ(art_fail_text, c.clue);
+        EXPECT_STREQ(art_fail_st.art_fail_text, c.clue);
         rixfile_close();
     }
     // A damaged row unpacks short; the rest keeps what the buffer held.

@@ -35,7 +35,6 @@ namespace {
 
 using ::testing::ExitedWithCode;
 
-constexpr size_t PICTURE = 64000;
 constexpr size_t QUARTER = 16384; // one EMS page of video memory
 constexpr uint16_t FLAGS_33 = SHELL_PICTURE | SHELL_DAC;
 
@@ -63,7 +62,7 @@ void paint()
 }
 
 // "back", "black", or where the picture first differs.
-std::string picture_state(size_t from = 0, size_t to = PICTURE)
+std::string picture_state(size_t from = 0, size_t to = VGA_BYTES)
 {
     const uint8_t *v = pc_vram();
     bool back = true, black = true;
@@ -107,7 +106,7 @@ struct park_case {
     const char *name;
     uint8_t ems;       // driver version, 0 none
     uint16_t pages;    // on the board
-    bool little_mem;   // under 64000 bytes of heap left
+    bool little_mem;   // less than one screen (VGA_BYTES) of heap left
     int fail_map;      // the map call that fails (0 = the first), -1 none
     const char *shown; // what the report must say
 };
@@ -145,7 +144,7 @@ TEST(DosShell, PictureAndPaletteComeBack)
                 std::string pic = picture_state();
                 if (c.fail_map == 4)
                     pic = picture_state(0, QUARTER) + "," + picture_state(QUARTER, 2 * QUARTER) + "," +
-                          picture_state(2 * QUARTER, 3 * QUARTER) + "," + picture_state(3 * QUARTER, PICTURE);
+                          picture_state(2 * QUARTER, 3 * QUARTER) + "," + picture_state(3 * QUARTER, VGA_BYTES);
                 fprintf(stderr, "picture=%s dac=%s mode=%02x heap=%s handles=%s", pic.c_str(), dac_state(),
                         pc_getmode(), pc_coreleft() == heap ? "same" : "leaked",
                         emsdrv_open_handles() == handles ? "same" : "leaked");
@@ -187,7 +186,7 @@ TEST(DosShell, EachFlagDoesItsStep)
             {
                 child_setup(0x40, 64);
                 for (size_t i = 0; i < 768; i++)
-                    pal_current[i] = dac_at(i);
+                    pal_st.pal_current[i] = dac_at(i);
                 paint();
                 pc_sound(440);
                 kbd_install();

@@ -108,7 +108,7 @@ TEST_F(SndTest, EnvironmentOverridesTheConfiguration)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.env ? r.env : "(unset)");
         env.set("QMBSOUND", r.env);
-        cfg_sound = r.cfg;
+        cfg_st.cfg_sound = r.cfg;
         snd_env();
         EXPECT_EQ(snd_is_on(), r.want);
     }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/title.h"
+#include "game/mode.h"
 #include "hermetic.h"
 #include "hiscore/hall.h"
 #include "platform/pc.h"
@@ -47,7 +47,7 @@ TEST(Modes, EachSetsItsScoreFileAndDefaultsAndSaves)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.file);
         r.fn();
-        EXPECT_EQ(cfg_mode, r.mode);
+        EXPECT_EQ(cfg_st.cfg_mode, r.mode);
         EXPECT_EQ(std::string(hisc_file.hisc_path), r.file);
         EXPECT_EQ(hisc_file.hisc_dflt_top, r.top);
         EXPECT_EQ(hisc_file.hisc_dflt_step, r.step);
@@ -56,10 +56,10 @@ TEST(Modes, EachSetsItsScoreFileAndDefaultsAndSaves)
     }
     // At start-up, any non-zero flag is Extended.
     mode_init(7);
-    EXPECT_EQ(cfg_mode, 1);
+    EXPECT_EQ(cfg_st.cfg_mode, 1);
     EXPECT_EQ(saved_mode("modes.ini"), 1);
     mode_init(0);
-    EXPECT_EQ(cfg_mode, 0);
+    EXPECT_EQ(cfg_st.cfg_mode, 0);
     EXPECT_EQ(saved_mode("modes.ini"), 0);
     pc_remove("modes.ini");
 }

@@ -24,13 +24,13 @@ class Prn : public ::testing::Test {
     void SetUp() override
     {
         vdr.vdr_target.pix = screen.data();
-        vgaprn_ctrl = 1;
-        vgaprn_prop = 0;
-        vgaprn_picture = nullptr;
-        vgaprn_font_builtin(vgaprn_font_rozez);
+        vgaprn_st.vgaprn_ctrl = 1;
+        vgaprn_st.vgaprn_prop = 0;
+        vgaprn_st.vgaprn_picture = nullptr;
+        vgaprn_font_builtin(vgaprn_font_rozez());
         // Drain any command left pending and make the last character plain.
         vgaprn_puts("   ");
-        vgaprn_x = vgaprn_y = 0;
+        vgaprn_st.vgaprn_x = vgaprn_st.vgaprn_y = 0;
     }
     uint8_t at(int x, int y) const
     {
@@ -51,7 +51,7 @@ class Prn : public ::testing::Test {
     std::vector<std::string> glyph(char ch, int w, int h)
     {
         std::fill(screen.begin(), screen.end(), 0);
-        vgaprn_x = vgaprn_y = 0;
+        vgaprn_st.vgaprn_x = vgaprn_st.vgaprn_y = 0;
         char s[2] = {ch, 0};
         vgaprn_puts(s);
         return cell(0, 0, w, h);
@@ -69,15 +69,15 @@ TEST_F(Prn, TheTwoAGlyphs)
 {
     EXPECT_EQ(glyph('A', 8, 8), (std::vector<std::string>{"   ###  ", "  ## ## ", " ##   ##", " ##   ##", " #######",
                                                           " ##   ##", " ##   ##", "        "}));
-    vgaprn_font_builtin(vgaprn_font_trs80);
+    vgaprn_font_builtin(vgaprn_font_trs80());
     EXPECT_EQ(glyph('A', 6, 8), (std::vector<std::string>{"  #   ", " # #  ", "#   # ", "#   # ", "##### ", "#   # ",
                                                           "#   # ", "      "}));
 }
 
 TEST_F(Prn, TrsCellsLeaveTheirGapsButForDescenders)
 {
-    vgaprn_font_builtin(vgaprn_font_trs80);
-    EXPECT_EQ(vgaprn_upper, 0);
+    vgaprn_font_builtin(vgaprn_font_trs80());
+    EXPECT_EQ(vgaprn_st.vgaprn_upper, 0);
     for (int c = 33; c < 127; c++) {
         std::vector<std::string> g = glyph((char)c, 6, 8);
         SCOPED_TRACE(testing::Message() << "character '" << (char)c << "'");
@@ -96,7 +96,7 @@ TEST_F(Prn, TrsCellsLeaveTheirGapsButForDescenders)
 
 TEST_F(Prn, RozezDrawsOnlyItsCharacterSetAndPrintsLowerCaseAsCapitals)
 {
-    EXPECT_NE(vgaprn_upper, 0);
+    EXPECT_NE(vgaprn_st.vgaprn_upper, 0);
     const char *drawn = "!\"%'+,-./:=_";
     for (int c = 32; c < 128; c++) {
         bool want = isupper(c) || isdigit(c) || (c != 0 && strchr(drawn, c));
@@ -111,7 +111,7 @@ TEST_F(Prn, RozezDrawsOnlyItsCharacterSetAndPrintsLowerCaseAsCapitals)
     EXPECT_EQ(glyph('b', 8, 8), glyph('B', 8, 8));
     EXPECT_EQ(glyph('z', 8, 8), glyph('Z', 8, 8));
     // Lower-case cells themselves are blank: without the flag nothing shows.
-    vgaprn_upper = 0;
+    vgaprn_st.vgaprn_upper = 0;
     glyph('b', 8, 8);
     EXPECT_EQ(changed(), 0);
 }
@@ -119,62 +119,62 @@ TEST_F(Prn, RozezDrawsOnlyItsCharacterSetAndPrintsLowerCaseAsCapitals)
 TEST_F(Prn, ColourCommand)
 {
     vgaprn_puts("\x01\x0cX");
-    EXPECT_EQ(vgaprn_fg, 12);
-    EXPECT_EQ(vgaprn_x, 8);
+    EXPECT_EQ(vgaprn_st.vgaprn_fg, 12);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 8);
     EXPECT_EQ(at(1, 0), 12); // the left stroke of X
 }
 
 TEST_F(Prn, CursorCommandMovesWithoutPrinting)
 {
     vgaprn_puts("\x04\x03\x02");
-    EXPECT_EQ(vgaprn_x, 3 * 8);
-    EXPECT_EQ(vgaprn_y, 2 * 8);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 3 * 8);
+    EXPECT_EQ(vgaprn_st.vgaprn_y, 2 * 8);
     EXPECT_EQ(changed(), 0);
     vgaprn_puts("\x03\x01"
                 "A");
-    EXPECT_EQ(vgaprn_opaque, 1);
+    EXPECT_EQ(vgaprn_st.vgaprn_opaque, 1);
     EXPECT_EQ(at(24, 16), 0); // opaque blank cells in the background colour
     EXPECT_EQ(at(27, 16), 15);
 }
 
 TEST_F(Prn, LineEndAfterACommandIsItsArgument)
 {
-    vgaprn_x = 40;
-    vgaprn_y = 16;
+    vgaprn_st.vgaprn_x = 40;
+    vgaprn_st.vgaprn_y = 16;
     vgaprn_puts("\x02\n");
-    EXPECT_EQ(vgaprn_bg, 10);
-    EXPECT_EQ(vgaprn_x, 40);
-    EXPECT_EQ(vgaprn_y, 16);
+    EXPECT_EQ(vgaprn_st.vgaprn_bg, 10);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 40);
+    EXPECT_EQ(vgaprn_st.vgaprn_y, 16);
     vgaprn_puts("A\n");
-    EXPECT_EQ(vgaprn_x, 0);
-    EXPECT_EQ(vgaprn_y, 24);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 0);
+    EXPECT_EQ(vgaprn_st.vgaprn_y, 24);
     vgaprn_puts("\r");
-    EXPECT_EQ(vgaprn_y, 32);
+    EXPECT_EQ(vgaprn_st.vgaprn_y, 32);
 }
 
 TEST_F(Prn, ControlOffPrintsEveryCode)
 {
-    vgaprn_ctrl = 0;
+    vgaprn_st.vgaprn_ctrl = 0;
     vgaprn_puts("\x01\x0c");
-    EXPECT_EQ(vgaprn_fg, 15);
-    EXPECT_EQ(vgaprn_x, 16); // cells outside the font still advance
-    vgaprn_ctrl = 1;
+    EXPECT_EQ(vgaprn_st.vgaprn_fg, 15);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 16); // cells outside the font still advance
+    vgaprn_st.vgaprn_ctrl = 1;
 }
 
 TEST_F(Prn, HighCodeSwallowsTheNextCharacter)
 {
     vgaprn_puts("\xb0XA");
-    EXPECT_EQ(vgaprn_x, 8);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 8);
 }
 
 TEST_F(Prn, Backspace)
 {
     vgaprn_puts("\b");
-    EXPECT_EQ(vgaprn_x, 0);
-    vgaprn_opaque = 1;
-    vgaprn_bg = 3;
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 0);
+    vgaprn_st.vgaprn_opaque = 1;
+    vgaprn_st.vgaprn_bg = 3;
     vgaprn_puts("AB\b");
-    EXPECT_EQ(vgaprn_x, 8);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 8);
     EXPECT_EQ(cell(8, 0, 8, 8, 3), std::vector<std::string>(8, "        "));
     EXPECT_NE(at(1, 2), 3); // A stays
 }
@@ -182,17 +182,17 @@ TEST_F(Prn, Backspace)
 TEST_F(Prn, Locate)
 {
     vgaprn_locate(0, 0);
-    EXPECT_EQ(vgaprn_x, 0);
-    EXPECT_EQ(vgaprn_y, 0);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 0);
+    EXPECT_EQ(vgaprn_st.vgaprn_y, 0);
     vgaprn_locate(1, 1);
-    EXPECT_EQ(vgaprn_x, 0);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 0);
     vgaprn_locate(3, 2);
-    EXPECT_EQ(vgaprn_x, 16);
-    EXPECT_EQ(vgaprn_y, 8);
-    vgaprn_font_builtin(vgaprn_font_trs80);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 16);
+    EXPECT_EQ(vgaprn_st.vgaprn_y, 8);
+    vgaprn_font_builtin(vgaprn_font_trs80());
     vgaprn_locate(53, 25);
-    EXPECT_EQ(vgaprn_x, 312);
-    EXPECT_EQ(vgaprn_y, 192);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 312);
+    EXPECT_EQ(vgaprn_st.vgaprn_y, 192);
 }
 
 TEST_F(Prn, TransparentAndOpaquePrinting)
@@ -201,23 +201,23 @@ TEST_F(Prn, TransparentAndOpaquePrinting)
     vgaprn_puts("A");
     EXPECT_EQ(at(0, 0), 7); // blank cell: background kept
     EXPECT_EQ(at(3, 0), 15);
-    vgaprn_opaque = 1;
-    vgaprn_bg = 2;
+    vgaprn_st.vgaprn_opaque = 1;
+    vgaprn_st.vgaprn_bg = 2;
     vgaprn_puts("A");
     EXPECT_EQ(at(8, 0), 2);
     std::vector<uint8_t> pic(VDR_SIZE, 44);
-    vgaprn_picture = pic.data();
+    vgaprn_st.vgaprn_picture = pic.data();
     vgaprn_puts("A");
     EXPECT_EQ(at(16, 0), 44);
     EXPECT_EQ(at(19, 0), 15);
-    vgaprn_picture = nullptr;
+    vgaprn_st.vgaprn_picture = nullptr;
 }
 
 TEST_F(Prn, RandomForegroundStaysInItsRange)
 {
-    vgaprn_fg = -1;
-    vgaprn_rnd_lo = 30;
-    vgaprn_rnd_hi = 33;
+    vgaprn_st.vgaprn_fg = -1;
+    vgaprn_st.vgaprn_rnd_lo = 30;
+    vgaprn_st.vgaprn_rnd_hi = 33;
     for (int i = 0; i < 30; i++)
         vgaprn_puts("H");
     for (uint8_t p : screen)
@@ -232,12 +232,12 @@ TEST_F(Prn, NothingIsWrittenOutsideTheTarget)
     // The screen is exactly 64000 bytes: a write past it is a fault.
     std::vector<uint8_t> small(VDR_SIZE, 0);
     vdr.vdr_target.pix = small.data();
-    vgaprn_opaque = 1;
-    vgaprn_bg = 5;
+    vgaprn_st.vgaprn_opaque = 1;
+    vgaprn_st.vgaprn_bg = 5;
     const int16_t places[][2] = {{316, 196}, {-4, -4}, {-4, 196}, {316, -4}, {32000, 32000}, {-32000, 100}};
     for (auto &p : places) {
-        vgaprn_x = p[0];
-        vgaprn_y = p[1];
+        vgaprn_st.vgaprn_x = p[0];
+        vgaprn_st.vgaprn_y = p[1];
         vgaprn_puts("W");
     }
     int n = 0;
@@ -250,65 +250,65 @@ TEST_F(Prn, PrintfCutsLongText)
 {
     std::string long_text(1000, 'I');
     vgaprn_printf("%s", long_text.c_str());
-    EXPECT_EQ(vgaprn_x, 255 * 8);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 255 * 8);
 }
 
 TEST_F(Prn, CenterClsFill)
 {
-    vgaprn_x = 160;
+    vgaprn_st.vgaprn_x = 160;
     vgaprn_center("ABC"); // 24 pixels wide
-    EXPECT_EQ(vgaprn_x, 160 - 12 + 24);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 160 - 12 + 24);
     EXPECT_EQ(at(148 + 3, 0), 15);
 
     vgaprn_fill(2, 3, 3, 2, 'H');
-    EXPECT_EQ(vgaprn_x, 8 + 24);
-    EXPECT_EQ(vgaprn_y, 24);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 8 + 24);
+    EXPECT_EQ(vgaprn_st.vgaprn_y, 24);
     EXPECT_EQ(at(8 + 1, 16), 15);
     EXPECT_EQ(at(8 + 16 + 7, 24 + 6), 15);
 
     vgaprn_cls(9);
     EXPECT_EQ(pc_vram()[0], 9);
     EXPECT_EQ(pc_vram()[63999], 9);
-    EXPECT_EQ(vgaprn_bg, 9);
-    EXPECT_EQ(vgaprn_x, 0);
+    EXPECT_EQ(vgaprn_st.vgaprn_bg, 9);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 0);
     memset(pc_vram(), 0, VDR_SIZE);
 }
 
 TEST_F(Prn, FontSelectionResetsColoursAndTheStackRestoresThem)
 {
-    vgaprn_fg = 3;
-    vgaprn_bg = 4;
-    vgaprn_opaque = 1;
-    vgaprn_x = 77;
+    vgaprn_st.vgaprn_fg = 3;
+    vgaprn_st.vgaprn_bg = 4;
+    vgaprn_st.vgaprn_opaque = 1;
+    vgaprn_st.vgaprn_x = 77;
     vgaprn_push();
-    vgaprn_font_builtin(vgaprn_font_trs80);
-    EXPECT_EQ(vgaprn_fg, 15);
-    EXPECT_EQ(vgaprn_bg, 0);
-    EXPECT_EQ(vgaprn_opaque, 0);
+    vgaprn_font_builtin(vgaprn_font_trs80());
+    EXPECT_EQ(vgaprn_st.vgaprn_fg, 15);
+    EXPECT_EQ(vgaprn_st.vgaprn_bg, 0);
+    EXPECT_EQ(vgaprn_st.vgaprn_opaque, 0);
     EXPECT_EQ(vgaprn_cell_width(), 6);
-    vgaprn_x = 5;
+    vgaprn_st.vgaprn_x = 5;
     vgaprn_pop();
-    EXPECT_EQ(vgaprn_fg, 3);
-    EXPECT_EQ(vgaprn_bg, 4);
-    EXPECT_EQ(vgaprn_opaque, 1);
-    EXPECT_EQ(vgaprn_x, 77);
+    EXPECT_EQ(vgaprn_st.vgaprn_fg, 3);
+    EXPECT_EQ(vgaprn_st.vgaprn_bg, 4);
+    EXPECT_EQ(vgaprn_st.vgaprn_opaque, 1);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 77);
     EXPECT_EQ(vgaprn_cell_width(), 8);
 
     vgaprn_pop(); // nothing pushed: nothing changes
-    EXPECT_EQ(vgaprn_fg, 3);
-    EXPECT_EQ(vgaprn_x, 77);
+    EXPECT_EQ(vgaprn_st.vgaprn_fg, 3);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 77);
 }
 
 TEST_F(Prn, PushesBeyondTheFiveSlotsStayPaired)
 {
     for (int i = 0; i < 7; i++) {
-        vgaprn_fg = (int16_t)(20 + i);
+        vgaprn_st.vgaprn_fg = (int16_t)(20 + i);
         vgaprn_push();
     }
     for (int i = 6; i >= 0; i--) {
-        vgaprn_fg = 99;
+        vgaprn_st.vgaprn_fg = 99;
         vgaprn_pop();
-        EXPECT_EQ(vgaprn_fg, i < 5 ? 20 + i : 99);
+        EXPECT_EQ(vgaprn_st.vgaprn_fg, i < 5 ? 20 + i : 99);
     }
 }
 
@@ -349,14 +349,14 @@ TEST_F(Prn, KtfGlyph)
     EXPECT_EQ(f.shapes[67], nullptr);
 
     vgaprn_font_use(&f, nullptr);
-    vgaprn_colormap[1] = 40;
+    vgaprn_st.vgaprn_colormap[1] = 40;
     vgaprn_puts("AB");
     EXPECT_EQ(at(0, 0), 0);
     EXPECT_EQ(at(1, 0), 40);
     EXPECT_EQ(at(3, 0), 40); // B: pixel 1 through the map
     EXPECT_EQ(at(4, 0), 2);
-    EXPECT_EQ(vgaprn_x, 6);
-    vgaprn_colormap[1] = 1;
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 6);
+    vgaprn_st.vgaprn_colormap[1] = 1;
     vgaprn_font_free(&f);
     EXPECT_FALSE(f.loaded);
     EXPECT_EQ(f.shapes, nullptr);
@@ -391,17 +391,17 @@ TEST_F(Prn, FntFontWithItsGlyphArchive)
     EXPECT_EQ(glyph_rows(f, 66), "78");
     EXPECT_EQ(glyph_rows(f, 65), "3");
     EXPECT_EQ(f.shapes[2], nullptr); // the line after the empty one is not read
-    vgaprn_opaque = 1;
+    vgaprn_st.vgaprn_opaque = 1;
     vgaprn_puts("BA@");
     EXPECT_EQ(at(0, 0), 7);
     EXPECT_EQ(at(4, 0), 3);
-    EXPECT_EQ(vgaprn_x, 12);
-    vgaprn_prop = 1;
-    vgaprn_x = 0;
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 12);
+    vgaprn_st.vgaprn_prop = 1;
+    vgaprn_st.vgaprn_x = 0;
     vgaprn_puts("BA");
-    EXPECT_EQ(vgaprn_x, 3);
-    vgaprn_prop = 0;
-    vgaprn_font_builtin(vgaprn_font_rozez);
+    EXPECT_EQ(vgaprn_st.vgaprn_x, 3);
+    vgaprn_st.vgaprn_prop = 0;
+    vgaprn_font_builtin(vgaprn_font_rozez());
     vgaprn_font_free(&f);
 }
 

@@ -15,7 +15,7 @@ namespace {
 void paint(uint8_t seed)
 {
     uint8_t *v = pc_vram();
-    for (int i = 0; i < 64000; i++)
+    for (int i = 0; i < VGA_BYTES; i++)
         v[i] = (uint8_t)(i * 7 + seed);
     uint8_t pal[768];
     for (int i = 0; i < 768; i++)
@@ -29,7 +29,7 @@ struct screen {
 
 screen grab()
 {
-    screen s{std::vector<uint8_t>(pc_vram(), pc_vram() + 64000), std::vector<uint8_t>(768)};
+    screen s{std::vector<uint8_t>(pc_vram(), pc_vram() + VGA_BYTES), std::vector<uint8_t>(768)};
     pal_get_range(s.pal.data(), 256, 0);
     return s;
 }
@@ -58,10 +58,10 @@ TEST(Vgazip, SmallRectangleCopiesItsRows)
     ASSERT_NE(h, nullptr);
     for (int r = 0; r < 5; r++)
         EXPECT_EQ(0, memcmp(h + 777 + r * 10, pc_vram() + 16100 + r * 320, 10)) << r;
-    std::vector<uint8_t> rect(pc_vram(), pc_vram() + 64000);
-    memset(pc_vram(), 0, 64000);
+    std::vector<uint8_t> rect(pc_vram(), pc_vram() + VGA_BYTES);
+    memset(pc_vram(), 0, VGA_BYTES);
     vgazip_restore(h);
-    for (int i = 0; i < 64000; i++) {
+    for (int i = 0; i < VGA_BYTES; i++) {
         int x = i % 320, y = i / 320;
         bool in = x >= 100 && x < 110 && y >= 50 && y < 55;
         ASSERT_EQ(pc_vram()[i], in ? rect[i] : 0) << x << "," << y;
