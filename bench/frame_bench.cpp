@@ -140,8 +140,8 @@ double full_copy_us(long frames)
     uint8_t *vga = pc_vram();
     double t0 = cpu_seconds();
     for (long f = 0; f < frames; f++) {
-        vdr.vdr_frame[f % VDR_SIZE] ^= 1; // a different frame each time
-        memcpy(vga, vdr.vdr_frame, VDR_SIZE);
+        vdr_st.vdr_frame[f % VGA_BYTES] ^= 1; // a different frame each time
+        memcpy(vga, vdr_st.vdr_frame, VGA_BYTES);
     }
     return (cpu_seconds() - t0) / frames * 1e6;
 }
@@ -195,7 +195,7 @@ void hash_frames(game_state *G, bool game_art)
         start_wave(G, wave);
         for (long f = 0; f < FRAMES_HASHED; f++) {
             play_frame(G, wave, f);
-            h = hash_words(h, pc_vram(), VDR_SIZE);
+            h = hash_words(h, pc_vram(), VGA_BYTES);
         }
     }
     uint64_t want = game_art ? FRAMES_HASH_GAME : FRAMES_HASH_STANDIN;
@@ -246,7 +246,7 @@ wave_figures run_wave(game_state *G, int16_t wave, long frames)
         double t0 = cpu_seconds();
         for (long k = 0; k < BATCH; k++, f++) {
             deaths += play_frame(G, wave, f);
-            tiles += vdr.vdr_shown;
+            tiles += vdr_st.vdr_shown;
         }
         double own = cpu_seconds() - t0;
         t0 = cpu_seconds();
@@ -321,8 +321,8 @@ int main(int argc, char **argv)
     }
     vdr_init();
     vdr_background_new();
-    for (int i = 0; i < VDR_SIZE; i++)
-        vdr.vdr_background[i] = (uint8_t)(i / 320 / 16 + 1);
+    for (int i = 0; i < VGA_BYTES; i++)
+        vdr_st.vdr_background[i] = (uint8_t)(i / 320 / 16 + 1);
     vdr_clear(0);
     vgaprn_font_builtin(vgaprn_font_rozez());
     game_reset(G, cfg_st.cfg_mode);

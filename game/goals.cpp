@@ -61,7 +61,7 @@ struct goals_state {
     goal_draw draws[GOAL_DRAWS];  // in the order drawn
     int count = 0;                // entries of draws
     RECT clip{};                  // vdr_clip they were drawn under
-    uint64_t drawn = 0;           // vdr.vdr_writes right after
+    uint64_t drawn = 0;           // vdr_st.vdr_writes right after
     int16_t top = 0, bottom = -1; // the pixel rows they cover
 };
 
@@ -140,7 +140,7 @@ void goals_doframe(game_state *G)
         g.shape = 300;
     }
 
-    const RECT &c = vdr.vdr_clip;
+    const RECT &c = vdr_st.vdr_clip;
     const RECT &k = goals.clip;
     if (count == goals.count && std::equal(draws, draws + count, goals.draws) && c.left == k.left && c.top == k.top &&
         c.right == k.right && c.bottom == k.bottom && vdr_untouched_since(goals.top, goals.bottom, goals.drawn))
@@ -158,7 +158,7 @@ void goals_doframe(game_state *G)
     }
     goals.count = count;
     goals.clip = c;
-    goals.drawn = vdr.vdr_writes;
+    goals.drawn = vdr_st.vdr_writes;
 }
 
 int16_t goal_arrive(game_state *G, int16_t x, int16_t y)

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-vdr_state vdr;
+vdr_state vdr_st;
 
 namespace {
 
@@ -20,19 +20,19 @@ namespace {
 void mark_tiles(int x0, int y0, int x1, int y1, uint8_t v)
 {
     const int tx = x0 >> 4, n = (x1 >> 4) - tx + 1;
-    const uint64_t now = ++vdr.vdr_writes;
+    const uint64_t now = ++vdr_st.vdr_writes;
     for (int ty = y0 >> 3; ty <= y1 >> 3; ty++) {
-        memset(vdr.vdr_dirty + ty * VDR_TILES_X + tx, v, (size_t)n);
-        vdr.vdr_stamp[ty] = now;
+        memset(vdr_st.vdr_dirty + ty * VDR_TILES_X + tx, v, (size_t)n);
+        vdr_st.vdr_stamp[ty] = now;
     }
 }
 
 // A write to every tile (a new frame or a new picture).
 void stamp_all()
 {
-    const uint64_t now = ++vdr.vdr_writes;
+    const uint64_t now = ++vdr_st.vdr_writes;
     for (int ty = 0; ty < VDR_TILES_Y; ty++)
-        vdr.vdr_stamp[ty] = now;
+        vdr_st.vdr_stamp[ty] = now;
 }
 
 // Rows of pixels go sixteen at a time through the compiler's vector types
@@ -162,7 +162,7 @@ void blit(int x, int y, const SHAPE *s, uint8_t color)
         return;
     int x0 = x - s->hx, y0 = y - s->hy;
     int x1 = x0 + w - 1, y1 = y0 + h - 1;
-    const RECT &c = vdr.vdr_clip;
+    const RECT &c = vdr_st.vdr_clip;
     if (x0 > c.right || y0 > c.bottom || x1 < c.left || y1 < c.top)
         return;
     const uint8_t *src = shape_pixels(s);
@@ -182,9 +182,9 @@ void blit(int x, int y, const SHAPE *s, uint8_t color)
 
     const int n = x1 - x0 + 1;
     const int first = y0 * VGA_W + x0;
-    uint8_t *d = vdr.vdr_frame + first;
-    const uint8_t *bg = vdr.vdr_background ? vdr.vdr_background + first : nullptr;
-    const uint8_t bgcolor = (uint8_t)vdr.vdr_bgcolor;
+    uint8_t *d = vdr_st.vdr_frame + first;
+    const uint8_t *bg = vdr_st.vdr_background ? vdr_st.vdr_background + first : nullptr;
+    const uint8_t bgcolor = (uint8_t)vdr_st.vdr_bgcolor;
     switch (op) {
     case B_DRAW:
         for (int row = y0; row <= y1; row++, src += w, d += VGA_W)
@@ -195,7 +195,7 @@ void blit(int x, int y, const SHAPE *s, uint8_t color)
             for (int i = 0; i < n; i++)
                 if (src[i]) {
                     if (d[i])
-                        vdr.vdr_hits++;
+                        vdr_st.vdr_hits++;
                     d[i] = src[i];
                 }
         break;
@@ -236,7 +236,7 @@ int clampi(int v, int lo, int hi)
 
 void mark_rect(int left, int top, int right, int bottom, uint8_t v)
 {
-    if (!vdr.vdr_dirty)
+    if (!vdr_st.vdr_dirty)
         return;
     if (left < 0)
         left = 0;
@@ -256,14 +256,14 @@ void mark_rect(int left, int top, int right, int bottom, uint8_t v)
 
 void vdr_init()
 {
-    if (vdr.ready)
+    if (vdr_st.ready)
         return;
-    vdr.ready = 1;
-    if (!vdr.vdr_target.pix)
-        vdr.vdr_target.pix = pc_vram();
-    vdr.vdr_frame = (uint8_t *)pc_malloc(VDR_SIZE);
-    vdr.vdr_dirty = (uint8_t *)pc_malloc(VDR_TILES);
-    if (!vdr.vdr_frame || !vdr.vdr_dirty) {
+    vdr_st.ready = 1;
+    if (!vdr_st.vdr_target.pix)
+        vdr_st.vdr_target.pix = pc_vram();
+    vdr_st.vdr_frame = (uint8_t *)pc_malloc(VGA_BYTES);
+    vdr_st.vdr_dirty = (uint8_t *)pc_malloc(VDR_TILES);
+    if (!vdr_st.vdr_frame || !vdr_st.vdr_dirty) {
         ab_clue("vdr");
         ab_exit(AB_NOMEM);
     }
@@ -273,35 +273,35 @@ void vdr_init()
 
 void vdr_done()
 {
-    if (!vdr.ready)
+    if (!vdr_st.ready)
         return;
     // The target must not be left pointing into the freed frame.
-    if (vdr.vdr_target.pix == vdr.vdr_frame)
+    if (vdr_st.vdr_target.pix == vdr_st.vdr_frame)
         vdr_to_screen();
-    pc_free(vdr.vdr_frame);
-    pc_free(vdr.vdr_dirty);
-    pc_free(vdr.vdr_background);
-    vdr.vdr_frame = vdr.vdr_dirty = vdr.vdr_background = nullptr;
-    vdr.ready = 0;
+    pc_free(vdr_st.vdr_frame);
+    pc_free(vdr_st.vdr_dirty);
+    pc_free(vdr_st.vdr_background);
+    vdr_st.vdr_frame = vdr_st.vdr_dirty = vdr_st.vdr_background = nullptr;
+    vdr_st.ready = 0;
 }
 
 void vdr_show(uint16_t flag)
 {
     vdr_init();
     uint8_t *vga = pc_vram();
-    vdr.vdr_shown = 0;
+    vdr_st.vdr_shown = 0;
     // Runs of dirty tiles side by side go as one copy a pixel row, and
     // consecutive rows of tiles that are dirty from edge to edge (the river
     // and the road in play) as one copy of the whole block.
     for (int ty = 0; ty < VDR_TILES_Y;) {
-        const uint8_t *map = vdr.vdr_dirty + ty * VDR_TILES_X;
+        const uint8_t *map = vdr_st.vdr_dirty + ty * VDR_TILES_X;
         int full = ty;
-        while (full < VDR_TILES_Y && memchr(vdr.vdr_dirty + full * VDR_TILES_X, 0, VDR_TILES_X) == nullptr)
+        while (full < VDR_TILES_Y && memchr(vdr_st.vdr_dirty + full * VDR_TILES_X, 0, VDR_TILES_X) == nullptr)
             full++;
         if (full > ty) {
             int off = ty * VDR_TILE_H * VGA_W;
-            memcpy(vga + off, vdr.vdr_frame + off, (size_t)(full - ty) * VDR_TILE_H * VGA_W);
-            vdr.vdr_shown = (uint16_t)(vdr.vdr_shown + (full - ty) * VDR_TILES_X);
+            memcpy(vga + off, vdr_st.vdr_frame + off, (size_t)(full - ty) * VDR_TILE_H * VGA_W);
+            vdr_st.vdr_shown = (uint16_t)(vdr_st.vdr_shown + (full - ty) * VDR_TILES_X);
             ty = full;
             continue;
         }
@@ -313,27 +313,27 @@ void vdr_show(uint16_t flag)
             int end = tx + 1;
             while (end < VDR_TILES_X && map[end])
                 end++;
-            vdr.vdr_shown = (uint16_t)(vdr.vdr_shown + end - tx);
+            vdr_st.vdr_shown = (uint16_t)(vdr_st.vdr_shown + end - tx);
             int off = ty * VDR_TILE_H * VGA_W + tx * VDR_TILE_W;
             for (int r = 0; r < VDR_TILE_H; r++, off += VGA_W)
-                copy_row(vga + off, vdr.vdr_frame + off, (end - tx) * VDR_TILE_W);
+                copy_row(vga + off, vdr_st.vdr_frame + off, (end - tx) * VDR_TILE_W);
             tx = end;
         }
         ty++;
     }
     if (flag)
-        memset(vdr.vdr_dirty, 0, VDR_TILES);
+        memset(vdr_st.vdr_dirty, 0, VDR_TILES);
 }
 
 void vdr_clear(uint16_t color)
 {
     vdr_init();
-    vdr.vdr_bgcolor = color;
+    vdr_st.vdr_bgcolor = color;
     vdr_dirty_all();
-    if (color == 0 && vdr.vdr_background)
-        memcpy(vdr.vdr_frame, vdr.vdr_background, VDR_SIZE);
+    if (color == 0 && vdr_st.vdr_background)
+        memcpy(vdr_st.vdr_frame, vdr_st.vdr_background, VGA_BYTES);
     else
-        memset(vdr.vdr_frame, color & 0xFF, VDR_SIZE);
+        memset(vdr_st.vdr_frame, color & 0xFF, VGA_BYTES);
 }
 
 void vdr_drawshape(int16_t x, int16_t y, const SHAPE *s)
@@ -368,7 +368,7 @@ void vdr_erase_shape(int16_t x, int16_t y, const SHAPE *s)
 void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
 {
     vdr_init();
-    const RECT &c = vdr.vdr_clip;
+    const RECT &c = vdr_st.vdr_clip;
     if (left > c.right || top > c.bottom || right < c.left || bottom < c.top)
         return;
     int x0 = left < c.left ? c.left : left;
@@ -380,22 +380,22 @@ void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
     mark_tiles(x0, y0, x1, y1, 1);
     for (int row = y0; row <= y1; row++) {
         int off = row * VGA_W + x0;
-        if (vdr.vdr_background)
-            copy_row(vdr.vdr_frame + off, vdr.vdr_background + off, x1 - x0 + 1);
+        if (vdr_st.vdr_background)
+            copy_row(vdr_st.vdr_frame + off, vdr_st.vdr_background + off, x1 - x0 + 1);
         else
-            memset(vdr.vdr_frame + off, vdr.vdr_bgcolor & 0xFF, x1 - x0 + 1);
+            memset(vdr_st.vdr_frame + off, vdr_st.vdr_bgcolor & 0xFF, x1 - x0 + 1);
     }
 }
 
 void vdr_restore_rows(int16_t top, int16_t bottom)
 {
     const int y0 = clampi(top, 0, VGA_H - 1), y1 = clampi(bottom, 0, VGA_H - 1);
-    if (!vdr.vdr_frame || !vdr.vdr_background || top > bottom)
+    if (!vdr_st.vdr_frame || !vdr_st.vdr_background || top > bottom)
         return;
-    memcpy(vdr.vdr_frame + y0 * VGA_W, vdr.vdr_background + y0 * VGA_W, (size_t)(y1 - y0 + 1) * VGA_W);
-    const uint64_t now = ++vdr.vdr_writes;
+    memcpy(vdr_st.vdr_frame + y0 * VGA_W, vdr_st.vdr_background + y0 * VGA_W, (size_t)(y1 - y0 + 1) * VGA_W);
+    const uint64_t now = ++vdr_st.vdr_writes;
     for (int ty = y0 >> 3; ty <= y1 >> 3; ty++)
-        vdr.vdr_stamp[ty] = now;
+        vdr_st.vdr_stamp[ty] = now;
 }
 
 void vdr_erase_rectp(const RECT *r)
@@ -424,11 +424,11 @@ void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
             std::swap(ta, tb);
         if (ra > rb)
             std::swap(ra, rb);
-        const uint64_t now = ++vdr.vdr_writes;
+        const uint64_t now = ++vdr_st.vdr_writes;
         for (int ty = ra; ty <= rb; ty++)
             for (int tx = ta; tx <= tb; tx++) {
-                vdr.vdr_dirty[ty * VDR_TILES_X + tx] = 1;
-                vdr.vdr_stamp[ty] = now;
+                vdr_st.vdr_dirty[ty * VDR_TILES_X + tx] = 1;
+                vdr_st.vdr_stamp[ty] = now;
             }
     }
     int dx = x2 - x1, dy = y2 - y1;
@@ -437,12 +437,12 @@ void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
     int x = x1, y = y1;
     const uint8_t col = color & 0xFF;
     auto plot = [&]() {
-        const RECT &c = vdr.vdr_clip;
+        const RECT &c = vdr_st.vdr_clip;
         if (x < c.left || x > c.right || y < c.top || y > c.bottom)
             return;
-        vdr.vdr_dirty[(y >> 3) * VDR_TILES_X + (x >> 4)] = 1;
+        vdr_st.vdr_dirty[(y >> 3) * VDR_TILES_X + (x >> 4)] = 1;
         int off = y * VGA_W + x;
-        vdr.vdr_frame[off] = (col == 0 && vdr.vdr_background) ? vdr.vdr_background[off] : col;
+        vdr_st.vdr_frame[off] = (col == 0 && vdr_st.vdr_background) ? vdr_st.vdr_background[off] : col;
     };
     if (ddx > ddy) {
         int e = ddy - (ddx >> 1);
@@ -475,7 +475,7 @@ void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
 
 void vdr_clip_reset()
 {
-    vdr.vdr_clip = RECT{0, 0, VGA_W - 1, VGA_H - 1};
+    vdr_st.vdr_clip = RECT{0, 0, VGA_W - 1, VGA_H - 1};
 }
 
 void vdr_clip_set(int16_t left, int16_t top, int16_t right, int16_t bottom)
@@ -490,40 +490,40 @@ void vdr_clip_set(int16_t left, int16_t top, int16_t right, int16_t bottom)
     if (bottom >= VGA_H)
         bottom = VGA_H - 1;
     if (right >= left && bottom >= top)
-        vdr.vdr_clip = RECT{left, top, right, bottom};
+        vdr_st.vdr_clip = RECT{left, top, right, bottom};
 }
 
 void vdr_background_new()
 {
     vdr_init();
-    pc_free(vdr.vdr_background);
-    vdr.vdr_background = (uint8_t *)pc_malloc(VDR_SIZE);
-    if (!vdr.vdr_background) {
-        ab_clue("vdr.vdr_background");
+    pc_free(vdr_st.vdr_background);
+    vdr_st.vdr_background = (uint8_t *)pc_malloc(VGA_BYTES);
+    if (!vdr_st.vdr_background) {
+        ab_clue("vdr_st.vdr_background");
         ab_exit(AB_NOMEM);
     }
-    memset(vdr.vdr_background, vdr.vdr_bgcolor & 0xFF, VDR_SIZE);
+    memset(vdr_st.vdr_background, vdr_st.vdr_bgcolor & 0xFF, VGA_BYTES);
     vdr_dirty_all();
 }
 
 void vdr_background_free()
 {
     vdr_init();
-    pc_free(vdr.vdr_background);
-    vdr.vdr_background = nullptr;
+    pc_free(vdr_st.vdr_background);
+    vdr_st.vdr_background = nullptr;
 }
 
 void vdr_background_grab()
 {
-    if (vdr.vdr_frame && vdr.vdr_background)
-        memcpy(vdr.vdr_background, vdr.vdr_frame, VDR_SIZE);
+    if (vdr_st.vdr_frame && vdr_st.vdr_background)
+        memcpy(vdr_st.vdr_background, vdr_st.vdr_frame, VGA_BYTES);
     stamp_all(); // what erases restore has changed
 }
 
 void vdr_background_fill(uint16_t color)
 {
-    if (vdr.vdr_background)
-        memset(vdr.vdr_background, color & 0xFF, VDR_SIZE);
+    if (vdr_st.vdr_background)
+        memset(vdr_st.vdr_background, color & 0xFF, VGA_BYTES);
     stamp_all();
 }
 
@@ -540,14 +540,14 @@ void vdr_clean_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
 void vdr_dirty_all()
 {
     vdr_init();
-    memset(vdr.vdr_dirty, 1, VDR_TILES);
+    memset(vdr_st.vdr_dirty, 1, VDR_TILES);
     stamp_all();
 }
 
 bool vdr_untouched_since(int16_t top, int16_t bottom, uint64_t since)
 {
     for (int ty = clampi(top, 0, VGA_H - 1) >> 3; ty <= clampi(bottom, 0, VGA_H - 1) >> 3; ty++)
-        if (vdr.vdr_stamp[ty] > since)
+        if (vdr_st.vdr_stamp[ty] > since)
             return false;
     return true;
 }
@@ -555,20 +555,20 @@ bool vdr_untouched_since(int16_t top, int16_t bottom, uint64_t since)
 int16_t vdr_getpixel(int16_t x, int16_t y)
 {
     vdr_init();
-    const RECT &c = vdr.vdr_clip;
+    const RECT &c = vdr_st.vdr_clip;
     if (x < c.left || x > c.right || y < c.top || y > c.bottom)
         return 0;
-    return (int8_t)vdr.vdr_frame[y * VGA_W + x];
+    return (int8_t)vdr_st.vdr_frame[y * VGA_W + x];
 }
 
 void vdr_to_buffer()
 {
-    vdr.vdr_target.pix = vdr.vdr_frame;
+    vdr_st.vdr_target.pix = vdr_st.vdr_frame;
 }
 
 void vdr_to_screen()
 {
-    vdr.vdr_target.pix = pc_vram();
+    vdr_st.vdr_target.pix = pc_vram();
 }
 
 int16_t rect_contains(const RECT *r, int16_t x, int16_t y)
@@ -600,10 +600,10 @@ namespace {
 // past the target's edges are dropped rather than written past it.
 void plain(int x, int y, const VGASHAP *v, plain_op op)
 {
-    uint8_t *t = vdr.vdr_target.pix;
+    uint8_t *t = vdr_st.vdr_target.pix;
     if (!v || !t)
         return;
-    const int tw = vdr.vdr_target.width, th = vdr.vdr_target.height;
+    const int tw = vdr_st.vdr_target.width, th = vdr_st.vdr_target.height;
     const int w = v->w, h = v->h;
     const uint8_t *sp = vgashap_pixels(v);
     int j0 = x < 0 ? -x : 0, j1 = x + w > tw ? tw - x : w;
@@ -651,8 +651,8 @@ void vgashap_get(int16_t x, int16_t y, int16_t w, int16_t h, VGASHAP *dst)
     dst->w = (uint16_t)w;
     dst->h = (uint16_t)h;
     uint8_t *dp = vgashap_pixels(dst);
-    const uint8_t *t = vdr.vdr_target.pix;
-    const int tw = vdr.vdr_target.width, th = vdr.vdr_target.height;
+    const uint8_t *t = vdr_st.vdr_target.pix;
+    const int tw = vdr_st.vdr_target.width, th = vdr_st.vdr_target.height;
     for (int i = 0; i < h; i++)
         for (int j = 0; j < w; j++) {
             int tx = x + j, ty = y + i;

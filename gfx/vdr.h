@@ -23,7 +23,6 @@ struct RECT {
     int16_t left, top, right, bottom;
 };
 
-constexpr int VDR_SIZE = VGA_W * VGA_H; // 64000
 constexpr int VDR_TILE_W = 16;
 constexpr int VDR_TILE_H = 8;
 constexpr int VDR_TILES_X = VGA_W / VDR_TILE_W;      // 20
@@ -64,7 +63,7 @@ struct vdr_state {
     uint64_t vdr_stamp[VDR_TILES_Y] = {}; // the count of the last write in each row of tiles
 };
 // The drawing state of the program (every vdr_ function works on it).
-extern vdr_state vdr;
+extern vdr_state vdr_st;
 
 // Set-up: main at start-up, right after mode 13h; lazily by every drawing call.
 void vdr_init();
@@ -112,7 +111,7 @@ void vdr_clean_rect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void vdr_dirty_all();
 
 // True when no row of tiles that pixel rows top..bottom (clamped to the
-// frame) touch has been written since the count `since` (a vdr.vdr_writes
+// frame) touch has been written since the count `since` (a vdr_st.vdr_writes
 // read earlier): their pixels in the frame are what they were then, and
 // unless a full redraw cleared the dirty map since, the screen shows them.
 // Whoever writes pixels of the frame without marking them must not rely

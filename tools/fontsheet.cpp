@@ -63,10 +63,10 @@ int tool_fontsheet(int argc, char **argv)
                "Renders every cell of both built-in fonts, enlarged, into an indexed PNG.\n");
         return argc == 2 ? 0 : 2;
     }
-    static uint8_t screen[VDR_SIZE];
+    static uint8_t screen[VGA_BYTES];
     memset(screen, C_SHEET, sizeof screen);
-    vdr_surface saved = vdr.vdr_target;
-    vdr.vdr_target.pix = screen;
+    vdr_surface saved = vdr_st.vdr_target;
+    vdr_st.vdr_target.pix = screen;
 
     vgaprn_font_builtin(vgaprn_font_trs80());
     text(4, 3, C_LABEL, "TRS-80 Model 100");
@@ -90,7 +90,7 @@ int tool_fontsheet(int argc, char **argv)
     };
     for (int i = 0; i < 5; i++)
         text(4, 128 + i * 10, i == 2 ? 14 : C_INK, roz_lines[i]);
-    vdr.vdr_target = saved;
+    vdr_st.vdr_target = saved;
 
     tool_image img;
     img.w = VGA_W * SCALE;

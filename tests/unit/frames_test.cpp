@@ -33,7 +33,7 @@ const char *const op_names[R_OPS] = {"drawshape",       "drawshape_hits", "putsh
 void reference_blit(ref_op op, int x, int y, const SHAPE *s, uint8_t color, uint8_t *frame, uint8_t *dirty,
                     uint16_t *hits)
 {
-    const RECT &c = vdr.vdr_clip;
+    const RECT &c = vdr_st.vdr_clip;
     const uint8_t *src = shape_pixels(s);
     int x0 = x - s->hx, y0 = y - s->hy;
     int lo_x = 1 << 20, lo_y = 1 << 20, hi_x = -1, hi_y = -1;
@@ -46,7 +46,7 @@ void reference_blit(ref_op op, int x, int y, const SHAPE *s, uint8_t color, uint
             lo_y = std::min(lo_y, py), hi_y = std::max(hi_y, py);
             int off = py * VGA_W + px;
             uint8_t v = src[j * s->w + i];
-            uint8_t bg = vdr.vdr_background ? vdr.vdr_background[off] : (uint8_t)vdr.vdr_bgcolor;
+            uint8_t bg = vdr_st.vdr_background ? vdr_st.vdr_background[off] : (uint8_t)vdr_st.vdr_bgcolor;
             switch (op) {
             case R_DRAW:
                 if (v)
@@ -141,16 +141,16 @@ class Frames : public PlayTest {
 TEST_F(Frames, EveryBlitGivesThePixelsAndTilesOfThePlainReference)
 {
     lcg r{2024};
-    std::vector<uint8_t> want(VDR_SIZE), want_dirty(VDR_TILES);
+    std::vector<uint8_t> want(VGA_BYTES), want_dirty(VDR_TILES);
     const RECT clips[] = {{0, 0, 319, 199}, {37, 21, 250, 170}, {100, 100, 100, 100}};
     for (int picture = 0; picture < 2; picture++) {
         if (picture) {
             vdr_background_new();
-            for (int i = 0; i < VDR_SIZE; i++)
-                vdr.vdr_background[i] = (uint8_t)r.next(256);
+            for (int i = 0; i < VGA_BYTES; i++)
+                vdr_st.vdr_background[i] = (uint8_t)r.next(256);
         } else {
             vdr_background_free();
-            vdr.vdr_bgcolor = 0x1D7;
+            vdr_st.vdr_bgcolor = 0x1D7;
         }
         for (const RECT &clip : clips)
             for (int op = 0; op < R_OPS; op++)
@@ -160,23 +160,23 @@ TEST_F(Frames, EveryBlitGivesThePixelsAndTilesOfThePlainReference)
                     const SHAPE *s = reinterpret_cast<const SHAPE *>(b.data());
                     int x = r.next(440) - 60, y = r.next(250) - 25;
                     uint8_t color = (uint8_t)r.next(256);
-                    vdr.vdr_clip = clip;
-                    for (int i = 0; i < VDR_SIZE; i++)
-                        vdr.vdr_frame[i] = (uint8_t)(r.next(5) ? r.next(256) : 0);
-                    memset(vdr.vdr_dirty, 0, VDR_TILES);
-                    memcpy(want.data(), vdr.vdr_frame, VDR_SIZE);
+                    vdr_st.vdr_clip = clip;
+                    for (int i = 0; i < VGA_BYTES; i++)
+                        vdr_st.vdr_frame[i] = (uint8_t)(r.next(5) ? r.next(256) : 0);
+                    memset(vdr_st.vdr_dirty, 0, VDR_TILES);
+                    memcpy(want.data(), vdr_st.vdr_frame, VGA_BYTES);
                     memset(want_dirty.data(), 0, VDR_TILES);
                     uint16_t want_hits = 7;
                     reference_blit((ref_op)op, x, y, s, color, want.data(), want_dirty.data(), &want_hits);
-                    vdr.vdr_hits = 7;
+                    vdr_st.vdr_hits = 7;
                     real_blit((ref_op)op, x, y, s, color);
                     SCOPED_TRACE(testing::Message()
                                  << op_names[op] << " of " << w << " x " << h << " at " << x << "," << y << " hot spot "
                                  << s->hx << "," << s->hy << (picture ? ", picture" : ", colour") << ", clip "
                                  << clip.left << "," << clip.top);
-                    ASSERT_EQ(memcmp(vdr.vdr_frame, want.data(), VDR_SIZE), 0);
-                    ASSERT_EQ(memcmp(vdr.vdr_dirty, want_dirty.data(), VDR_TILES), 0);
-                    ASSERT_EQ(vdr.vdr_hits, want_hits);
+                    ASSERT_EQ(memcmp(vdr_st.vdr_frame, want.data(), VGA_BYTES), 0);
+                    ASSERT_EQ(memcmp(vdr_st.vdr_dirty, want_dirty.data(), VDR_TILES), 0);
+                    ASSERT_EQ(vdr_st.vdr_hits, want_hits);
                 }
     }
 }
@@ -185,37 +185,37 @@ TEST_F(Frames, ShowCopiesExactlyTheDirtyTiles)
 {
     lcg r{99};
     uint8_t *vga = pc_vram();
-    std::vector<uint8_t> want(VDR_SIZE);
+    std::vector<uint8_t> want(VGA_BYTES);
     // Maps of single tiles, runs along a row, whole rows, whole blocks of
     // rows, everything and nothing.
     for (int k = 0; k < 200; k++) {
-        for (int i = 0; i < VDR_SIZE; i++)
-            vdr.vdr_frame[i] = (uint8_t)r.next(256), vga[i] = (uint8_t)r.next(256);
-        memcpy(want.data(), vga, VDR_SIZE);
+        for (int i = 0; i < VGA_BYTES; i++)
+            vdr_st.vdr_frame[i] = (uint8_t)r.next(256), vga[i] = (uint8_t)r.next(256);
+        memcpy(want.data(), vga, VGA_BYTES);
         int kind = k % 5;
         for (int t = 0; t < VDR_TILES; t++) {
             int row = t / VDR_TILES_X;
-            vdr.vdr_dirty[t] = kind == 0   ? r.next(4) == 0
-                               : kind == 1 ? (t % VDR_TILES_X) / 3 % 2 == r.next(2)
-                               : kind == 2 ? row % 3 != 1 || r.next(8) == 0
-                               : kind == 3 ? k % 2
-                                           : (uint8_t)r.next(2) * (uint8_t)(1 + r.next(200));
+            vdr_st.vdr_dirty[t] = kind == 0   ? r.next(4) == 0
+                                  : kind == 1 ? (t % VDR_TILES_X) / 3 % 2 == r.next(2)
+                                  : kind == 2 ? row % 3 != 1 || r.next(8) == 0
+                                  : kind == 3 ? k % 2
+                                              : (uint8_t)r.next(2) * (uint8_t)(1 + r.next(200));
         }
         uint16_t tiles = 0;
         for (int t = 0; t < VDR_TILES; t++) {
-            if (!vdr.vdr_dirty[t])
+            if (!vdr_st.vdr_dirty[t])
                 continue;
             tiles++;
             int off = t / VDR_TILES_X * VDR_TILE_H * VGA_W + t % VDR_TILES_X * VDR_TILE_W;
             for (int j = 0; j < VDR_TILE_H; j++)
-                memcpy(want.data() + off + j * VGA_W, vdr.vdr_frame + off + j * VGA_W, VDR_TILE_W);
+                memcpy(want.data() + off + j * VGA_W, vdr_st.vdr_frame + off + j * VGA_W, VDR_TILE_W);
         }
         vdr_show(1);
         SCOPED_TRACE(testing::Message() << "map " << k);
-        ASSERT_EQ(memcmp(vga, want.data(), VDR_SIZE), 0);
-        ASSERT_EQ(vdr.vdr_shown, tiles);
+        ASSERT_EQ(memcmp(vga, want.data(), VGA_BYTES), 0);
+        ASSERT_EQ(vdr_st.vdr_shown, tiles);
         for (int t = 0; t < VDR_TILES; t++)
-            ASSERT_EQ(vdr.vdr_dirty[t], 0) << t;
+            ASSERT_EQ(vdr_st.vdr_dirty[t], 0) << t;
     }
 }
 
@@ -241,10 +241,10 @@ TEST_F(Frames, APlayedStretchKeepsItsPinnedFrames)
     snd_set(0);
     cfg_st.cfg_mode = 1;
     vdr_background_new();
-    for (int i = 0; i < VDR_SIZE; i++)
-        vdr.vdr_background[i] = (uint8_t)(i / 320 / 16 + 1 + (i % 320) / 40);
+    for (int i = 0; i < VGA_BYTES; i++)
+        vdr_st.vdr_background[i] = (uint8_t)(i / 320 / 16 + 1 + (i % 320) / 40);
     vdr_clear(0);
-    memset(pc_vram(), 0, VDR_SIZE);
+    memset(pc_vram(), 0, VGA_BYTES);
     pc_srand(1234);
     // The game reads the calendar second and the retrace bit: the stretch
     // starts at a moment where both begin together, with the bit last read
@@ -290,7 +290,7 @@ TEST_F(Frames, APlayedStretchKeepsItsPinnedFrames)
             if (G->player.mode == 2)
                 G->player.count = 3;
             const uint8_t *v = pc_vram();
-            for (int i = 0; i < VDR_SIZE; i += 8) {
+            for (int i = 0; i < VGA_BYTES; i += 8) {
                 uint64_t w;
                 memcpy(&w, v + i, 8);
                 h = (h ^ w) * 0x100000001B3ull;

@@ -235,11 +235,11 @@ TEST_F(GoalsTest, UnchangedSlotsAreNotDrawnAgain)
     goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
     G->gbl_goal_interval = 30000; // no creature
     auto frame = [&]() {
-        memset(vdr.vdr_dirty, 0, VDR_TILES);
+        memset(vdr_st.vdr_dirty, 0, VDR_TILES);
         goals_doframe(G);
         int marked = 0;
         for (int t = 0; t < VDR_TILES; t++)
-            marked += vdr.vdr_dirty[t] != 0;
+            marked += vdr_st.vdr_dirty[t] != 0;
         return marked;
     };
     EXPECT_GT(frame(), 0);

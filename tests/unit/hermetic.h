@@ -98,15 +98,15 @@ class scoped_env {
 class saved_drawing {
   public:
     saved_drawing()
-        : target(vdr.vdr_target), clip(vdr.vdr_clip), bgcolor(vdr.vdr_bgcolor),
-          had_background(vdr.vdr_background != nullptr), text(vgaprn_st)
+        : target(vdr_st.vdr_target), clip(vdr_st.vdr_clip), bgcolor(vdr_st.vdr_bgcolor),
+          had_background(vdr_st.vdr_background != nullptr), text(vgaprn_st)
     {}
     ~saved_drawing()
     {
-        vdr.vdr_target = target;
-        vdr.vdr_clip = clip;
-        vdr.vdr_bgcolor = bgcolor;
-        if (!had_background && vdr.vdr_background)
+        vdr_st.vdr_target = target;
+        vdr_st.vdr_clip = clip;
+        vdr_st.vdr_bgcolor = bgcolor;
+        if (!had_background && vdr_st.vdr_background)
             vdr_background_free();
         vgaprn_font_builtin(vgaprn_font_rozez()); // sets colours, so first
         vgaprn_st = text;

@@ -511,20 +511,20 @@ TEST_F(Hall, ScrollingStopsAtTheLastPage)
 TEST_F(Hall, ScreenComesBackAfterTheHall)
 {
     uint8_t *v = pc_vram();
-    for (int i = 0; i < VDR_SIZE; i++)
+    for (int i = 0; i < VGA_BYTES; i++)
         v[i] = (uint8_t)(i * 3);
-    std::vector<uint8_t> before(v, v + VDR_SIZE);
+    std::vector<uint8_t> before(v, v + VGA_BYTES);
     keys({SC_ESCAPE});
     hisc_hall(HISC_OP_SHOW);
-    EXPECT_EQ(0, memcmp(before.data(), v, VDR_SIZE));
+    EXPECT_EQ(0, memcmp(before.data(), v, VGA_BYTES));
 }
 
 TEST_F(Hall, BlankScreenKeepsBrowsingUnseenUntilALeavingKey)
 {
     uint8_t *v = pc_vram();
-    for (int i = 0; i < VDR_SIZE; i++)
+    for (int i = 0; i < VGA_BYTES; i++)
         v[i] = (uint8_t)(i * 5);
-    std::vector<uint8_t> before(v, v + VDR_SIZE);
+    std::vector<uint8_t> before(v, v + VGA_BYTES);
     modes_fed.clear();
     text("t");
     ctrl(0x14); // Ctrl-T: text mode, black
@@ -536,7 +536,7 @@ TEST_F(Hall, BlankScreenKeepsBrowsingUnseenUntilALeavingKey)
     EXPECT_EQ(0x13, pc_getmode());
     EXPECT_EQ(1, hisc_hall_state.hisc_showtime);
     EXPECT_EQ(0, hisc_hall_state.hisc_showwave); // hisc_open turned it on, the W off
-    EXPECT_EQ(0, memcmp(before.data(), v, VDR_SIZE));
+    EXPECT_EQ(0, memcmp(before.data(), v, VGA_BYTES));
     hisc_hall_state.hisc_showwave = 1;
 }
 

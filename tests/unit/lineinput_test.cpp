@@ -36,12 +36,12 @@ int16_t key_poll()
 
 class LineInput : public ::testing::Test {
   protected:
-    std::vector<uint8_t> screen = std::vector<uint8_t>(VDR_SIZE, 0);
+    std::vector<uint8_t> screen = std::vector<uint8_t>(VGA_BYTES, 0);
     saved_drawing saved;
     char buf[64];
     void SetUp() override
     {
-        vdr.vdr_target.pix = screen.data();
+        vdr_st.vdr_target.pix = screen.data();
         vgaprn_font_builtin(vgaprn_font_trs80());
         vgaprn_st.vgaprn_ctrl = 1;
         vgaprn_puts("   ");
@@ -123,13 +123,13 @@ TEST_F(LineInput, PasswordShowsStars)
 {
     EXPECT_EQ(run("abc", 5, 0x00FF | VIN_PASSWORD, {ENTER}), 13);
     // Print a "*" elsewhere for comparison.
-    std::vector<uint8_t> ref(VDR_SIZE, 0);
-    vdr.vdr_target.pix = ref.data();
+    std::vector<uint8_t> ref(VGA_BYTES, 0);
+    vdr_st.vdr_target.pix = ref.data();
     vgaprn_st.vgaprn_opaque = 1;
     vgaprn_st.vgaprn_x = 12;
     vgaprn_st.vgaprn_y = 40;
     vgaprn_puts("****");
-    vdr.vdr_target.pix = screen.data();
+    vdr_st.vdr_target.pix = screen.data();
     auto cell = [&](const std::vector<uint8_t> &s, int col) {
         std::string c;
         for (int i = 0; i < 8; i++)

@@ -46,13 +46,13 @@ class MouseTest : public ::testing::Test {
         vdr_init();
         vdr_to_screen();
         uint8_t *v = pc_vram();
-        for (int i = 0; i < VDR_SIZE; i++)
+        for (int i = 0; i < VGA_BYTES; i++)
             v[i] = (uint8_t)(i * 7 + i / 320);
-        before.assign(v, v + VDR_SIZE);
+        before.assign(v, v + VGA_BYTES);
     }
     bool screen_unchanged()
     {
-        return memcmp(pc_vram(), before.data(), VDR_SIZE) == 0;
+        return memcmp(pc_vram(), before.data(), VGA_BYTES) == 0;
     }
     uint8_t at(int x, int y)
     {
@@ -258,23 +258,23 @@ TEST_F(MouseTest, TitlePointerGoesThroughTheFrame)
     gbl_art = artlist{1, 1, 12, slots.data()};
 
     vdr_background_new();
-    memset(vdr.vdr_background, 5, VDR_SIZE);
+    memset(vdr_st.vdr_background, 5, VGA_BYTES);
     vdr_clear(0);
     mouse_setpos(2 * 50, 40);
     mouse_title_show();
-    EXPECT_EQ(vdr.vdr_frame[40 * 320 + 50], 11);
-    EXPECT_EQ(vdr.vdr_frame[41 * 320 + 52], 11);
+    EXPECT_EQ(vdr_st.vdr_frame[40 * 320 + 50], 11);
+    EXPECT_EQ(vdr_st.vdr_frame[41 * 320 + 52], 11);
     mouse_title_show(); // counted, not drawn again
     mouse_title_hide();
-    EXPECT_EQ(vdr.vdr_frame[40 * 320 + 50], 11);
+    EXPECT_EQ(vdr_st.vdr_frame[40 * 320 + 50], 11);
     pc_queue(EV_MOUSE, 60, 45);
     mouse_title_track();
-    EXPECT_EQ(vdr.vdr_frame[40 * 320 + 50], 5);
-    EXPECT_EQ(vdr.vdr_frame[45 * 320 + 60], 11);
+    EXPECT_EQ(vdr_st.vdr_frame[40 * 320 + 50], 5);
+    EXPECT_EQ(vdr_st.vdr_frame[45 * 320 + 60], 11);
     mouse_title_hide();
-    EXPECT_EQ(vdr.vdr_frame[45 * 320 + 60], 5);
-    for (int i = 0; i < VDR_SIZE; i++)
-        ASSERT_EQ(vdr.vdr_frame[i], 5) << i;
+    EXPECT_EQ(vdr_st.vdr_frame[45 * 320 + 60], 5);
+    for (int i = 0; i < VGA_BYTES; i++)
+        ASSERT_EQ(vdr_st.vdr_frame[i], 5) << i;
     gbl_art = saved;
 }
 

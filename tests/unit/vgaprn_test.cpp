@@ -19,11 +19,11 @@ namespace {
 // Prints into a private screen so that tests see every pixel written.
 class Prn : public ::testing::Test {
   protected:
-    std::vector<uint8_t> screen = std::vector<uint8_t>(VDR_SIZE, 0);
+    std::vector<uint8_t> screen = std::vector<uint8_t>(VGA_BYTES, 0);
     saved_drawing saved;
     void SetUp() override
     {
-        vdr.vdr_target.pix = screen.data();
+        vdr_st.vdr_target.pix = screen.data();
         vgaprn_st.vgaprn_ctrl = 1;
         vgaprn_st.vgaprn_prop = 0;
         vgaprn_st.vgaprn_picture = nullptr;
@@ -205,7 +205,7 @@ TEST_F(Prn, TransparentAndOpaquePrinting)
     vgaprn_st.vgaprn_bg = 2;
     vgaprn_puts("A");
     EXPECT_EQ(at(8, 0), 2);
-    std::vector<uint8_t> pic(VDR_SIZE, 44);
+    std::vector<uint8_t> pic(VGA_BYTES, 44);
     vgaprn_st.vgaprn_picture = pic.data();
     vgaprn_puts("A");
     EXPECT_EQ(at(16, 0), 44);
@@ -230,8 +230,8 @@ TEST_F(Prn, RandomForegroundStaysInItsRange)
 TEST_F(Prn, NothingIsWrittenOutsideTheTarget)
 {
     // The screen is exactly 64000 bytes: a write past it is a fault.
-    std::vector<uint8_t> small(VDR_SIZE, 0);
-    vdr.vdr_target.pix = small.data();
+    std::vector<uint8_t> small(VGA_BYTES, 0);
+    vdr_st.vdr_target.pix = small.data();
     vgaprn_st.vgaprn_opaque = 1;
     vgaprn_st.vgaprn_bg = 5;
     const int16_t places[][2] = {{316, 196}, {-4, -4}, {-4, 196}, {316, -4}, {32000, 32000}, {-32000, 100}};
@@ -271,7 +271,7 @@ TEST_F(Prn, CenterClsFill)
     EXPECT_EQ(pc_vram()[63999], 9);
     EXPECT_EQ(vgaprn_st.vgaprn_bg, 9);
     EXPECT_EQ(vgaprn_st.vgaprn_x, 0);
-    memset(pc_vram(), 0, VDR_SIZE);
+    memset(pc_vram(), 0, VGA_BYTES);
 }
 
 TEST_F(Prn, FontSelectionResetsColoursAndTheStackRestoresThem)
