@@ -44,15 +44,9 @@ tap Right 25
 sleep 0.7
 tap Up 200
 sleep 1
-keys F10 # the game ends: the hall of fame, maybe a name to give
-sleep 3
-keys Return
-sleep 3
-keys Escape
-sleep 3
-keys Escape
-sleep 2
-kill -0 $pid 2> /dev/null && keys Escape
+keys F10 # the game ends: the hall of fame, then Esc there and at the title
+until_true "grep -q '^hisc_hall(50)' window/debug.out" || fail "window: F10 did not end the game: $(cat stderr)"
+press_until Escape gone || fail "window: Esc did not end the game"
 wait $pid
 rc=$?
 kill $busy 2> /dev/null
