@@ -135,7 +135,7 @@ void init_newgame(game_state *G)
     rixfile_palette(picture);
     pal_set_range(black, 256, 0);
     vdr_background_new();
-    rixfile_getrect(0, 0, 320, 200, vdr_background);
+    rixfile_getrect(0, 0, 320, 200, vdr.vdr_background);
     vdr_clear(0);
     vdr_show(1);
     pal_fade(black, picture, 18, 0);
@@ -281,6 +281,7 @@ void game_mainloop(game_state *G)
         kbd_flush();
         // The score goes to the hall of fame, which counts the game, takes
         // a ranking player's name and saves the file; then the table.
+        pc_record_game(cfg_mode, G->gbl_score, (uint16_t)G->gbl_level);
         hisc_game_over(G->gbl_score, (uint16_t)G->gbl_level);
         hisc_hall(HISC_OP_SHOW);
     }
