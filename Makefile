@@ -120,7 +120,8 @@ web-serve: web
 # builds the libFuzzer targets; LeakSanitizer is on, with the host
 # libraries' own leaks in tests/lsan.supp.  ctest shares the cores as
 # tests/CMakeLists.txt describes (a slot a core for the tests that keep one
-# busy, the ones waiting on a window or the browser beside them), and runs
+# busy, up to four of the ones waiting on a window or the browser beside
+# them: together those wait longer than the others work), and runs
 # in a temporary directory of its own (open to all as /tmp is: a test runs
 # the game as another user): a zep-* file or directory any test leaves there
 # fails the run.
@@ -131,7 +132,7 @@ test: build web windows browser-deps test-deps win-test-deps format-check
 	cmake --build build-test -j $(JOBS)
 	@tmp=$$(mktemp -d) && chmod 1777 $$tmp && cd build-test && \
 	TMPDIR=$$tmp ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --output-on-failure -j $$(($(JOBS) + 2)) --resource-spec-file ctest-resources.json; \
+	  ctest --output-on-failure -j $$(($(JOBS) + 4)) --resource-spec-file ctest-resources.json; \
 	status=$$?; left=$$(cd $$tmp && ls -d zep-* 2> /dev/null); \
 	if [ -n "$$left" ]; then echo "make test: left in the temporary directory:" $$left >&2; status=1; fi; \
 	rm -rf $$tmp; exit $$status

@@ -29,12 +29,10 @@ xdotool windowfocus "$win" 2> /dev/null
 keys() { xdotool key --delay 0 "$@"; }
 # tap KEY MS: KEY held for MS milliseconds.
 tap() { xdotool keydown "$1" sleep "$(printf '0.%03d' "$2")" keyup "$1"; }
-# Into play (Enter at the title and the two screens after it; more often
-# than needed, as the busy machine may be slow to get there).
-for _ in 1 2 3 4; do
-  keys Return
-  sleep 2.5
-done
+# Into play: Enter at the title and the two screens after it, until the
+# first wave starts (the busy machine may be slow to get there).
+press_until Return "grep -q 'initwave(); wave 1' window/debug.out 2> /dev/null" ||
+  fail "window: never in play: $(cat stderr)"
 sleep 3
 for ms in 10 20 30 5 15; do
   tap Up $ms
@@ -46,15 +44,9 @@ tap Right 25
 sleep 0.7
 tap Up 200
 sleep 1
-keys F10 # the game ends: the hall of fame, maybe a name to give
-sleep 3
-keys Return
-sleep 3
-keys Escape
-sleep 3
-keys Escape
-sleep 2
-kill -0 $pid 2> /dev/null && keys Escape
+keys F10 # the game ends: the hall of fame, then Esc there and at the title
+until_true "grep -q '^hisc_hall(50)' window/debug.out" || fail "window: F10 did not end the game: $(cat stderr)"
+press_until Escape gone || fail "window: Esc did not end the game"
 wait $pid
 rc=$?
 kill $busy 2> /dev/null
