@@ -57,8 +57,7 @@ void render_display(const pc_display &v, uint32_t *buf, int *w, int *h, bool bli
 {
     if (v.mode == MODE_VGA) {
         uint32_t pal[256];
-        for (int i = 0; i < 256; i++)
-            pal[i] = dac_rgb(v.dac, i);
+        render_palette(v.dac, pal);
         for (size_t i = 0; i < VGA_BYTES; i++)
             buf[i] = pal[v.vram[i]];
         *w = VGA_W;
@@ -88,6 +87,92 @@ void render_display(const pc_display &v, uint32_t *buf, int *w, int *h, bool bli
             for (int x = 0; x < CELL_W; x++)
                 buf[(v.cur_row * CELL_H + y) * TEXT_W + v.cur_col * CELL_W + x] = fg;
     }
+}
+
+void render_palette(const uint8_t *dac, uint32_t pal[256])
+{
+    for (int i = 0; i < 256; i++)
+        pal[i] = dac_rgb(dac, i);
+}
+
+bool render_changed_spans(const uint8_t *now, const uint8_t *before, int w, int h, int bpp, pixel_span *spans)
+{
+    // Eight bytes at a time from either end of a row that differs.
+    const size_t n = (size_t)w * bpp;
+    bool any = false;
+    for (int y = 0; y < h; y++) {
+        const uint8_t *a = now + (size_t)y * n, *b = before + (size_t)y * n;
+        spans[y] = {0, 0};
+        if (memcmp(a, b, n) == 0)
+            continue;
+        any = true;
+        size_t lo = 0, hi = n;
+        uint64_t u, v;
+        for (; lo + 8 <= n; lo += 8) {
+            memcpy(&u, a + lo, 8);
+            memcpy(&v, b + lo, 8);
+            if (u != v)
+                break;
+        }
+        while (a[lo] == b[lo])
+            lo++;
+        for (; hi >= lo + 8; hi -= 8) {
+            memcpy(&u, a + hi - 8, 8);
+            memcpy(&v, b + hi - 8, 8);
+            if (u != v)
+                break;
+        }
+        while (a[hi - 1] == b[hi - 1])
+            hi--;
+        spans[y] = {(int)(lo / (size_t)bpp), (int)((hi + (size_t)bpp - 1) / (size_t)bpp)};
+    }
+    return any;
+}
+
+bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all)
+{
+    if (f->px.empty()) {
+        f->px.resize(RENDER_MAX_PIXELS);
+        f->spans.resize(TEXT_H);
+        f->vram.resize(VGA_BYTES);
+        f->dac.resize(DAC_BYTES);
+    }
+    all = all || !f->valid || f->mode != d.mode;
+    bool any = true;
+    if (d.mode == MODE_VGA) {
+        f->w = VGA_W;
+        f->h = VGA_H;
+        all = all || memcmp(f->dac.data(), d.dac, DAC_BYTES) != 0;
+        uint32_t pal[256];
+        render_palette(d.dac, pal);
+        if (all) {
+            for (size_t i = 0; i < VGA_BYTES; i++)
+                f->px[i] = pal[d.vram[i]];
+            for (int y = 0; y < VGA_H; y++)
+                f->spans[y] = {0, VGA_W};
+        } else {
+            any = render_changed_spans(d.vram, f->vram.data(), VGA_W, VGA_H, 1, f->spans.data());
+            for (int y = 0; y < VGA_H; y++)
+                for (int x = f->spans[y].x0, i = y * VGA_W; x < f->spans[y].x1; x++)
+                    f->px[i + x] = pal[d.vram[i + x]];
+        }
+        memcpy(f->vram.data(), d.vram, VGA_BYTES);
+        memcpy(f->dac.data(), d.dac, DAC_BYTES);
+    } else {
+        render_display(d, f->px.data(), &f->w, &f->h, blink_on);
+        size_t n = (size_t)f->w * f->h;
+        if (all || f->text_px.size() != n) {
+            for (int y = 0; y < f->h; y++)
+                f->spans[y] = {0, f->w};
+        } else {
+            any = render_changed_spans((const uint8_t *)f->px.data(), (const uint8_t *)f->text_px.data(), f->w, f->h, 4,
+                                       f->spans.data());
+        }
+        f->text_px.assign(f->px.begin(), f->px.begin() + (ptrdiff_t)n);
+    }
+    f->mode = d.mode;
+    f->valid = true;
+    return any;
 }
 
 bool render_blink_phase(uint64_t now_us)

@@ -97,63 +97,110 @@ void mix_row(const uint32_t *a, const uint32_t *b, uint32_t *out, int n, int w)
         out[x] = mix(a[x], b[x], w);
 }
 
-// One source row widened to the output width.
-void widen(const scaler *S, const uint32_t *src, uint32_t *out, int n)
+// Output columns [lo, hi) of one source row, where columns blend.
+void widen_blended(const scaler *S, const uint32_t *src, uint32_t *out, int lo, int hi)
 {
-    // The usual case at the usual sizes: each pixel a whole number of times.
+    const int *a = S->col_a.data(), *b = S->col_b.data(), *w = S->col_w.data();
+    for (int o = lo; o < hi; o++)
+        out[o - lo] = mix(src[a[o]], src[b[o]], w[o]);
+}
+
+// n source pixels each col_k times.
+void repeat(const scaler *S, const uint32_t *src, uint32_t *out, int n)
+{
     switch (S->col_k) {
-    case 0: break;
     case 1: memcpy(out, src, (size_t)n * 4); return;
-    case 2: repeat_columns<2>(src, out, n); return;
-    case 3: repeat_columns<3>(src, out, n); return;
-    case 4: repeat_columns<4>(src, out, n); return;
+    case 2: repeat_columns<2>(src, out, n * 2); return;
+    case 3: repeat_columns<3>(src, out, n * 3); return;
+    case 4: repeat_columns<4>(src, out, n * 4); return;
     default: {
         int k = S->col_k;
-        for (int i = 0, o = 0; o < n; i++)
+        for (int i = 0, o = 0; i < n; i++)
             for (int j = 0; j < k; j++)
                 out[o++] = src[i];
         return;
     }
     }
-    const int *a = S->col_a.data(), *b = S->col_b.data(), *w = S->col_w.data();
-    for (int o = 0; o < n; o++)
-        out[o] = mix(src[a[o]], src[b[o]], w[o]);
+}
+
+void make_maps(scaler *S, int sw, int sh, int dw, int dh)
+{
+    scale_map(sw, dw, S->col_a, S->col_b, S->col_w);
+    S->col_k = dw % sw == 0 ? dw / sw : 0;
+    scale_map(sh, dh, S->row_a, S->row_b, S->row_w);
+    // Output column o shows source column a[o] and, when it blends, b[o]
+    // too; both only grow with o, so the columns that show any of x0..x1-1
+    // run from the first o that shows x0 or beyond to the first o that
+    // starts at x1 or beyond.
+    S->col_from.assign((size_t)sw + 1, dw);
+    S->col_to.assign((size_t)sw + 1, dw);
+    for (int o = 0, from = 0, to = 0; o < dw; o++) {
+        for (int last = S->col_w[o] ? S->col_b[o] : S->col_a[o]; from <= last; from++)
+            S->col_from[from] = o;
+        for (; to <= S->col_a[o]; to++)
+            S->col_to[to] = o;
+    }
+    S->row1.resize(dw);
+    S->row2.resize(dw);
+    S->mixed.resize(sw);
+    S->map_src_w = sw;
+    S->map_src_h = sh;
+    S->map_dst_w = dw;
+    S->map_dst_h = dh;
 }
 
 } // namespace
 
 void scaler_run(scaler *S, const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch, int dw, int dh,
-                const std::vector<bool> *changed, std::vector<scaler_band> *bands)
+                const pixel_span *changed, std::vector<scaler_rect> *rects)
 {
-    if (S->map_src_w != sw || S->map_src_h != sh || (int)S->col_a.size() != dw || (int)S->row_a.size() != dh) {
-        scale_map(sw, dw, S->col_a, S->col_b, S->col_w);
-        S->col_k = dw % sw == 0 ? dw / sw : 0;
-        scale_map(sh, dh, S->row_a, S->row_b, S->row_w);
-        S->map_src_w = sw;
-        S->map_src_h = sh;
-    }
-    // Widen each source row that changed once; output rows are then
-    // copies of one widened row or blends of two.
-    S->wide.resize((size_t)sh * dw);
-    for (int r = 0; r < sh; r++)
-        if (!changed || (*changed)[r])
-            widen(S, src + (size_t)r * sw, &S->wide[(size_t)r * dw], dw);
+    if (S->map_src_w != sw || S->map_src_h != sh || S->map_dst_w != dw || S->map_dst_h != dh)
+        make_maps(S, sw, sh, dw, dh);
+    const int k = S->col_k;
     for (int y = 0; y < dh; y++) {
         int ra = S->row_a[y], rb = S->row_b[y], rw = S->row_w[y];
-        if (changed && !(*changed)[ra] && !(rw && (*changed)[rb]))
-            continue;
-        if (bands) {
-            if (!bands->empty() && bands->back().y + bands->back().h == y)
-                bands->back().h++;
-            else
-                bands->push_back({y, 1});
+        // The source columns [x0, x1) this row must show afresh.
+        int x0 = 0, x1 = sw;
+        if (changed) {
+            pixel_span sa = changed[ra], sb = rw ? changed[rb] : pixel_span{0, 0};
+            if (sa.x0 >= sa.x1)
+                sa = sb;
+            else if (sb.x0 < sb.x1)
+                sa = {sa.x0 < sb.x0 ? sa.x0 : sb.x0, sa.x1 > sb.x1 ? sa.x1 : sb.x1};
+            if (sa.x0 >= sa.x1)
+                continue;
+            x0 = sa.x0;
+            x1 = sa.x1;
         }
-        uint32_t *out = (uint32_t *)(pixels + (size_t)y * pitch);
-        const uint32_t *a = &S->wide[(size_t)ra * dw];
-        if (rw == 0) {
-            memcpy(out, a, (size_t)dw * 4);
+        // ... and the output columns [lo, hi) they reach.
+        int lo = k ? x0 * k : S->col_from[x0], hi = k ? x1 * k : S->col_to[x1];
+        if (lo >= hi)
+            continue;
+        if (rects) {
+            scaler_rect *r = rects->empty() ? nullptr : &rects->back();
+            if (r && r->y + r->h == y) {
+                int l = lo < r->x ? lo : r->x, h = hi > r->x + r->w ? hi : r->x + r->w;
+                *r = {l, r->y, h - l, r->h + 1};
+            } else {
+                rects->push_back({lo, y, hi - lo, 1});
+            }
+        }
+        uint32_t *out = (uint32_t *)(pixels + (size_t)y * pitch) + lo;
+        const uint32_t *a = src + (size_t)ra * sw, *b = src + (size_t)rb * sw;
+        if (k) {
+            // Repeated columns: blending two rows and then repeating is the
+            // same as repeating each and blending, on a k-th of the pixels.
+            if (rw) {
+                mix_row(a + x0, b + x0, S->mixed.data(), x1 - x0, rw);
+                a = S->mixed.data() - x0;
+            }
+            repeat(S, a + x0, out, x1 - x0);
+        } else if (rw) {
+            widen_blended(S, a, S->row1.data(), lo, hi);
+            widen_blended(S, b, S->row2.data(), lo, hi);
+            mix_row(S->row1.data(), S->row2.data(), out, hi - lo, rw);
         } else {
-            mix_row(a, &S->wide[(size_t)rb * dw], out, dw, rw);
+            widen_blended(S, a, out, lo, hi);
         }
     }
 }
