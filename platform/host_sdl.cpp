@@ -334,6 +334,7 @@ void poll(pc_evqueue *q)
     while (SDL_PollEvent(&e))
         handle(e, q);
     maybe_present();
+    sdl_audio_poll();
 }
 
 // Until the window's next event or ms have passed.  Paused, the clock
