@@ -108,6 +108,19 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
     else:
         raise Fail('five hops and no points')
     shot('play.png')
+    # The page draws only what each present changed: what it shows is what
+    # drawing the whole picture afresh gives, to the pixel.
+    differ = page.evaluate('''(() => {
+        const c = zep.canvas, ctx = c.getContext('2d');
+        const parts = ctx.getImageData(0, 0, c.width, c.height).data;
+        draw(null);
+        const whole = ctx.getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 0; i < whole.length; i++) n += parts[i] !== whole[i];
+        return n;
+    })()''')
+    if differ:
+        raise Fail('the picture drawn in parts differs from the whole in %d bytes' % differ)
     audio = page.wait_for('the hop\'s sound', lambda: page.evaluate(
         'zep.audio && zep.audio.ctx.state === "running" && zep.audioPeak > 0.01 && zep.audioPeak'), 20)
     print('a hop: points scored, the speaker at peak %.2f' % audio)
