@@ -94,20 +94,20 @@ void present(uint64_t now, bool all)
         return;
     int x0 = f.w, x1 = 0, y0 = f.h, y1 = 0;
     for (int y = 0; y < f.h; y++) {
-        pixel_span sp = f.spans[y];
-        if (sp.x0 >= sp.x1)
-            continue;
-        x0 = std::min(x0, sp.x0);
-        x1 = std::max(x1, sp.x1);
-        y0 = std::min(y0, y);
-        y1 = y + 1;
-        for (int x = sp.x0, i = y * f.w + x; x < sp.x1; x++, i++) {
-            uint32_t p = f.px[i];
-            uint8_t *o = &W.rgba[(size_t)i * 4];
-            o[0] = (uint8_t)(p >> 16);
-            o[1] = (uint8_t)(p >> 8);
-            o[2] = (uint8_t)p;
-            o[3] = 0xFF;
+        for (uint64_t m = f.changed[y]; m; m &= m - 1) {
+            int b0 = __builtin_ctzll(m) * f.block, b1 = std::min(b0 + f.block, f.w);
+            x0 = std::min(x0, b0);
+            x1 = std::max(x1, b1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+            for (int i = y * f.w + b0; i < y * f.w + b1; i++) {
+                uint32_t p = f.px[i];
+                uint8_t *o = &W.rgba[(size_t)i * 4];
+                o[0] = (uint8_t)(p >> 16);
+                o[1] = (uint8_t)(p >> 8);
+                o[2] = (uint8_t)p;
+                o[3] = 0xFF;
+            }
         }
     }
     web_present(W.rgba.data(), f.w, f.h, x0, y0, x1 - x0, y1 - y0);

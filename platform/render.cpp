@@ -4,6 +4,7 @@
 #include "platform/machine.h"
 #include "platform/textfont.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -95,36 +96,37 @@ void render_palette(const uint8_t *dac, uint32_t pal[256])
         pal[i] = dac_rgb(dac, i);
 }
 
-bool render_changed_spans(const uint8_t *now, const uint8_t *before, int w, int h, int bpp, pixel_span *spans)
+int render_block(int w, int bpp)
 {
-    // Eight bytes at a time from either end of a row that differs.
-    const size_t n = (size_t)w * bpp;
+    int block = bpp >= 8 ? 1 : 8 / bpp;
+    while ((w + block - 1) / block > 64)
+        block += bpp >= 8 ? 1 : 8 / bpp;
+    return block;
+}
+
+bool render_changed_blocks(const uint8_t *now, const uint8_t *before, int w, int h, int bpp, int block,
+                           uint64_t *changed)
+{
+    // A row that differs, eight bytes at a time: a block is whole words.
+    const size_t n = (size_t)w * bpp, words = n / 8, per_block = (size_t)block * bpp / 8;
     bool any = false;
     for (int y = 0; y < h; y++) {
         const uint8_t *a = now + (size_t)y * n, *b = before + (size_t)y * n;
-        spans[y] = {0, 0};
+        changed[y] = 0;
         if (memcmp(a, b, n) == 0)
             continue;
         any = true;
-        size_t lo = 0, hi = n;
-        uint64_t u, v;
-        for (; lo + 8 <= n; lo += 8) {
-            memcpy(&u, a + lo, 8);
-            memcpy(&v, b + lo, 8);
+        uint64_t m = 0;
+        for (size_t i = 0; i < words; i++) {
+            uint64_t u, v;
+            memcpy(&u, a + i * 8, 8);
+            memcpy(&v, b + i * 8, 8);
             if (u != v)
-                break;
+                m |= 1ull << (i / per_block);
         }
-        while (a[lo] == b[lo])
-            lo++;
-        for (; hi >= lo + 8; hi -= 8) {
-            memcpy(&u, a + hi - 8, 8);
-            memcpy(&v, b + hi - 8, 8);
-            if (u != v)
-                break;
-        }
-        while (a[hi - 1] == b[hi - 1])
-            hi--;
-        spans[y] = {(int)(lo / (size_t)bpp), (int)((hi + (size_t)bpp - 1) / (size_t)bpp)};
+        if (memcmp(a + words * 8, b + words * 8, n - words * 8) != 0)
+            m |= 1ull << (words / per_block);
+        changed[y] = m;
     }
     return any;
 }
@@ -133,7 +135,7 @@ bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all
 {
     if (f->px.empty()) {
         f->px.resize(RENDER_MAX_PIXELS);
-        f->spans.resize(TEXT_H);
+        f->changed.resize(TEXT_H);
         f->vram.resize(VGA_BYTES);
         f->dac.resize(DAC_BYTES);
     }
@@ -142,33 +144,38 @@ bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all
     if (d.mode == MODE_VGA) {
         f->w = VGA_W;
         f->h = VGA_H;
+        f->block = render_block(VGA_W, 1);
         all = all || memcmp(f->dac.data(), d.dac, DAC_BYTES) != 0;
         uint32_t pal[256];
         render_palette(d.dac, pal);
         if (all) {
             for (size_t i = 0; i < VGA_BYTES; i++)
                 f->px[i] = pal[d.vram[i]];
-            for (int y = 0; y < VGA_H; y++)
-                f->spans[y] = {0, VGA_W};
         } else {
-            any = render_changed_spans(d.vram, f->vram.data(), VGA_W, VGA_H, 1, f->spans.data());
+            any = render_changed_blocks(d.vram, f->vram.data(), VGA_W, VGA_H, 1, f->block, f->changed.data());
             for (int y = 0; y < VGA_H; y++)
-                for (int x = f->spans[y].x0, i = y * VGA_W; x < f->spans[y].x1; x++)
-                    f->px[i + x] = pal[d.vram[i + x]];
+                for (uint64_t m = f->changed[y]; m; m &= m - 1) {
+                    int x0 = __builtin_ctzll(m) * f->block, x1 = std::min(x0 + f->block, VGA_W);
+                    for (int i = y * VGA_W + x0; i < y * VGA_W + x1; i++)
+                        f->px[i] = pal[d.vram[i]];
+                }
         }
         memcpy(f->vram.data(), d.vram, VGA_BYTES);
         memcpy(f->dac.data(), d.dac, DAC_BYTES);
     } else {
         render_display(d, f->px.data(), &f->w, &f->h, blink_on);
+        f->block = render_block(f->w, 4);
         size_t n = (size_t)f->w * f->h;
-        if (all || f->text_px.size() != n) {
-            for (int y = 0; y < f->h; y++)
-                f->spans[y] = {0, f->w};
-        } else {
-            any = render_changed_spans((const uint8_t *)f->px.data(), (const uint8_t *)f->text_px.data(), f->w, f->h, 4,
-                                       f->spans.data());
-        }
+        all = all || f->text_px.size() != n;
+        if (!all)
+            any = render_changed_blocks((const uint8_t *)f->px.data(), (const uint8_t *)f->text_px.data(), f->w, f->h,
+                                        4, f->block, f->changed.data());
         f->text_px.assign(f->px.begin(), f->px.begin() + (ptrdiff_t)n);
+    }
+    if (all) {
+        int blocks = (f->w + f->block - 1) / f->block;
+        for (int y = 0; y < f->h; y++)
+            f->changed[y] = blocks == 64 ? ~0ull : (1ull << blocks) - 1;
     }
     f->mode = d.mode;
     f->valid = true;

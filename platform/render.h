@@ -14,15 +14,16 @@ struct pc_display;
 // least RENDER_MAX_PIXELS.
 constexpr int RENDER_MAX_PIXELS = 720 * 400;
 void render_display(const pc_display &d, uint32_t *buf, int *w, int *h, bool blink_on);
-// The changed pixels of one row: [x0, x1), none when x0 >= x1.
-struct pixel_span {
-    int x0, x1;
-};
 // Which pixels of a w x h picture of bpp-byte pixels differ between now
-// and before, a span a row into spans (h of them); whether any does.  The
-// window and the page ask it at each present to convert and scale only
-// what changed.
-bool render_changed_spans(const uint8_t *now, const uint8_t *before, int w, int h, int bpp, pixel_span *spans);
+// and before, a mask a row into changed (h of them): bit i for the pixels
+// [i * block, (i + 1) * block), block from render_block; whether any
+// does.  The window and the page ask it at each present to convert and
+// scale only what changed.
+bool render_changed_blocks(const uint8_t *now, const uint8_t *before, int w, int h, int bpp, int block,
+                           uint64_t *changed);
+// The pixels a bit of render_changed_blocks' masks stands for in rows of w
+// pixels of bpp bytes: whole 8-byte words, at most 64 blocks a row.
+int render_block(int w, int bpp);
 // The 256 colours of the DAC dac (DAC_BYTES) as render_display gives them.
 void render_palette(const uint8_t *dac, uint32_t pal[256]);
 // A host's picture from present to present (the window's, the page's):
@@ -31,14 +32,15 @@ void render_palette(const uint8_t *dac, uint32_t pal[256]);
 struct render_frame {
     std::vector<uint32_t> px;       // the picture, w x h (RENDER_MAX_PIXELS)
     int w = 0, h = 0;               // its size
-    std::vector<pixel_span> spans;  // per row, the pixels the last update changed (h of them)
+    std::vector<uint64_t> changed;  // per row, the blocks of pixels the last update changed (h of them)
+    int block = 1;                  // the pixels of a block (render_block)
     bool valid = false;             // the fields below hold the display last rendered
     uint8_t mode = 0;               //   its mode
     std::vector<uint8_t> vram, dac; //   in mode 13h its pixels and DAC
     std::vector<uint32_t> text_px;  //   in text mode the picture as it was
 };
 // Brings f up to d in blink phase blink_on; all: every pixel again (f's
-// spans then cover the whole picture).  In mode 13h only the pixels whose
+// changed then covers the whole picture).  In mode 13h only the pixels whose
 // byte changed are converted, all of them when the DAC changed; the text
 // screen is rendered whole and compared.  Whether any pixel changed.
 bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all);

@@ -2,6 +2,7 @@
 // rest by linear filtering, a few vector loops for the usual sizes.
 #include "platform/scaler.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -149,58 +150,69 @@ void make_maps(scaler *S, int sw, int sh, int dw, int dh)
     S->map_dst_h = dh;
 }
 
+// Output row y's columns from source columns [x0, x1): the output columns
+// [lo, hi) they reach.
+void scale_run(scaler *S, const uint32_t *src, int sw, uint8_t *pixels, int pitch, int y, int x0, int x1, int *lo,
+               int *hi)
+{
+    const int k = S->col_k;
+    int ra = S->row_a[y], rb = S->row_b[y], rw = S->row_w[y];
+    *lo = k ? x0 * k : S->col_from[x0];
+    *hi = k ? x1 * k : S->col_to[x1];
+    if (*lo >= *hi)
+        return;
+    uint32_t *out = (uint32_t *)(pixels + (size_t)y * pitch) + *lo;
+    const uint32_t *a = src + (size_t)ra * sw, *b = src + (size_t)rb * sw;
+    if (k) {
+        // Repeated columns: blending two rows and then repeating is the
+        // same as repeating each and blending, on a k-th of the pixels.
+        if (rw) {
+            mix_row(a + x0, b + x0, S->mixed.data(), x1 - x0, rw);
+            a = S->mixed.data() - x0;
+        }
+        repeat(S, a + x0, out, x1 - x0);
+    } else if (rw) {
+        widen_blended(S, a, S->row1.data(), *lo, *hi);
+        widen_blended(S, b, S->row2.data(), *lo, *hi);
+        mix_row(S->row1.data(), S->row2.data(), out, *hi - *lo, rw);
+    } else {
+        widen_blended(S, a, out, *lo, *hi);
+    }
+}
+
 } // namespace
 
 void scaler_run(scaler *S, const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch, int dw, int dh,
-                const pixel_span *changed, std::vector<scaler_rect> *rects)
+                const uint64_t *changed, int block, std::vector<scaler_rect> *rects)
 {
     if (S->map_src_w != sw || S->map_src_h != sh || S->map_dst_w != dw || S->map_dst_h != dh)
         make_maps(S, sw, sh, dw, dh);
-    const int k = S->col_k;
     for (int y = 0; y < dh; y++) {
-        int ra = S->row_a[y], rb = S->row_b[y], rw = S->row_w[y];
-        // The source columns [x0, x1) this row must show afresh.
-        int x0 = 0, x1 = sw;
-        if (changed) {
-            pixel_span sa = changed[ra], sb = rw ? changed[rb] : pixel_span{0, 0};
-            if (sa.x0 >= sa.x1)
-                sa = sb;
-            else if (sb.x0 < sb.x1)
-                sa = {sa.x0 < sb.x0 ? sa.x0 : sb.x0, sa.x1 > sb.x1 ? sa.x1 : sb.x1};
-            if (sa.x0 >= sa.x1)
-                continue;
-            x0 = sa.x0;
-            x1 = sa.x1;
-        }
-        // ... and the output columns [lo, hi) they reach.
-        int lo = k ? x0 * k : S->col_from[x0], hi = k ? x1 * k : S->col_to[x1];
-        if (lo >= hi)
-            continue;
-        if (rects) {
-            scaler_rect *r = rects->empty() ? nullptr : &rects->back();
-            if (r && r->y + r->h == y) {
-                int l = lo < r->x ? lo : r->x, h = hi > r->x + r->w ? hi : r->x + r->w;
-                *r = {l, r->y, h - l, r->h + 1};
-            } else {
-                rects->push_back({lo, y, hi - lo, 1});
-            }
-        }
-        uint32_t *out = (uint32_t *)(pixels + (size_t)y * pitch) + lo;
-        const uint32_t *a = src + (size_t)ra * sw, *b = src + (size_t)rb * sw;
-        if (k) {
-            // Repeated columns: blending two rows and then repeating is the
-            // same as repeating each and blending, on a k-th of the pixels.
-            if (rw) {
-                mix_row(a + x0, b + x0, S->mixed.data(), x1 - x0, rw);
-                a = S->mixed.data() - x0;
-            }
-            repeat(S, a + x0, out, x1 - x0);
-        } else if (rw) {
-            widen_blended(S, a, S->row1.data(), lo, hi);
-            widen_blended(S, b, S->row2.data(), lo, hi);
-            mix_row(S->row1.data(), S->row2.data(), out, hi - lo, rw);
+        int lo = dw, hi = 0, l, h;
+        if (!changed) {
+            scale_run(S, src, sw, pixels, pitch, y, 0, sw, &lo, &hi);
         } else {
-            widen_blended(S, a, out, lo, hi);
+            // Each run of changed blocks in either source row.
+            uint64_t m = changed[S->row_a[y]] | (S->row_w[y] ? changed[S->row_b[y]] : 0);
+            while (m) {
+                int first = __builtin_ctzll(m);
+                uint64_t rest = m >> first;
+                int n = ~rest ? __builtin_ctzll(~rest) : 64 - first;
+                m = first + n < 64 ? m & ~((1ull << (first + n)) - 1) : 0;
+                int x0 = first * block, x1 = std::min((first + n) * block, sw);
+                scale_run(S, src, sw, pixels, pitch, y, x0, x1, &l, &h);
+                lo = std::min(lo, l);
+                hi = std::max(hi, h);
+            }
+        }
+        if (lo >= hi || !rects)
+            continue;
+        scaler_rect *r = rects->empty() ? nullptr : &rects->back();
+        if (r && r->y + r->h == y) {
+            int l2 = std::min(lo, r->x), h2 = std::max(hi, r->x + r->w);
+            *r = {l2, r->y, h2 - l2, r->h + 1};
+        } else {
+            rects->push_back({lo, y, hi - lo, 1});
         }
     }
 }

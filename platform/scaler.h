@@ -30,11 +30,12 @@ struct scaler {
 };
 
 // Scales the sw x sh picture src into the dw x dh picture at pixels (pitch
-// bytes a row).  With changed non-null (sh spans, one a source row), only
-// the output pixels made from changed source pixels are written (give or
-// take a pixel where columns blend), each output row straight from its
-// source rows, and rects (when not null) receives the rectangles written:
-// one for each run of output rows, as wide as the widest row of the run.
-// A full run (changed null) gives one rectangle.
+// bytes a row).  With changed non-null (sh masks, one a source row, of
+// blocks of block pixels as render_changed_blocks gives them), only the
+// output pixels made from changed blocks are written (give or take a pixel
+// where columns blend), each output row straight from its source rows, and
+// rects (when not null) receives the rectangles written: one for each run
+// of output rows, as wide as the widest row of the run.  A full run
+// (changed null) gives one rectangle.
 void scaler_run(scaler *s, const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch, int dw, int dh,
-                const pixel_span *changed, std::vector<scaler_rect> *rects);
+                const uint64_t *changed, int block, std::vector<scaler_rect> *rects);

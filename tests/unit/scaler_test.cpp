@@ -68,7 +68,7 @@ TEST(Scaler, MatchesThePlainReference)
         const int pitch = z.dw * 4 + 12; // rows need not be packed
         std::vector<uint8_t> got((size_t)pitch * z.dh);
         scaler s;
-        scaler_run(&s, src.data(), z.sw, z.sh, got.data(), pitch, z.dw, z.dh, nullptr, nullptr);
+        scaler_run(&s, src.data(), z.sw, z.sh, got.data(), pitch, z.dw, z.dh, nullptr, 0, nullptr);
         std::vector<uint32_t> want = reference(src, z.sw, z.sh, z.dw, z.dh);
         int wrong = 0;
         for (int y = 0; y < z.dh && wrong < 3; y++)
@@ -88,18 +88,18 @@ TEST(Scaler, MatchesThePlainReference)
 // same pixels everywhere, and nothing written outside its rectangles; how
 // many rectangles it gave.
 size_t expect_partial_as_full(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b,
-                              const std::vector<pixel_span> &changed, int sw, int sh, int dw, int dh)
+                              const std::vector<uint64_t> &changed, int block, int sw, int sh, int dw, int dh)
 {
     const int pitch = dw * 4 + 8;
     scaler s;
     std::vector<uint8_t> partial((size_t)pitch * dh), full = partial;
     std::vector<scaler_rect> rects;
-    scaler_run(&s, a.data(), sw, sh, partial.data(), pitch, dw, dh, nullptr, nullptr);
+    scaler_run(&s, a.data(), sw, sh, partial.data(), pitch, dw, dh, nullptr, 0, nullptr);
     // Pixels the partial run leaves alone keep a mark, to see what it wrote.
     std::vector<uint8_t> before = partial;
-    scaler_run(&s, b.data(), sw, sh, partial.data(), pitch, dw, dh, changed.data(), &rects);
+    scaler_run(&s, b.data(), sw, sh, partial.data(), pitch, dw, dh, changed.data(), block, &rects);
     scaler fresh;
-    scaler_run(&fresh, b.data(), sw, sh, full.data(), pitch, dw, dh, nullptr, nullptr);
+    scaler_run(&fresh, b.data(), sw, sh, full.data(), pitch, dw, dh, nullptr, 0, nullptr);
     EXPECT_EQ(full, partial) << sw << "x" << sh << " -> " << dw << "x" << dh;
     std::vector<bool> in_rect((size_t)dw * dh, false);
     for (size_t i = 0; i < rects.size(); i++) {
@@ -131,36 +131,48 @@ TEST(Scaler, ChangedRowsOnly)
 {
     const int sw = 320, sh = 200;
     std::vector<uint32_t> a((size_t)sw * sh, 0xFF102030u), b = a;
-    std::vector<pixel_span> changed(sh, pixel_span{0, 0});
+    std::vector<uint64_t> changed(sh, 0);
     for (int r : {0, 57, 58, 199}) {
-        changed[r] = {0, sw};
+        changed[r] = (1ull << 40) - 1; // forty blocks of eight
         for (int x = 0; x < sw; x++)
             b[(size_t)r * sw + x] = 0xFF000000u | (uint32_t)(x * 977 + r);
     }
     for (auto [dw, dh] : {std::pair{1001, 757}, {960, 720}})
-        EXPECT_LT(expect_partial_as_full(a, b, changed, sw, sh, dw, dh), 8u) << "a rectangle a run of rows";
+        EXPECT_LT(expect_partial_as_full(a, b, changed, 8, sw, sh, dw, dh), 8u) << "a rectangle a run of rows";
 }
 
-TEST(Scaler, ChangedSpansOnly)
+TEST(Scaler, ChangedBlocksOnly)
 {
-    // Short runs of changed pixels anywhere, the first and last columns
-    // among them, into the usual window and into sizes whose columns blend
-    // and that are smaller than the screen.
-    const int sw = 320, sh = 200;
+    // Blocks changed anywhere in a row, several runs of them, the first
+    // and last columns among them, blocks of other sizes (the text
+    // screen's 12, one that leaves a short last block), into the usual
+    // window and into sizes whose columns blend and that are smaller than
+    // the screen.
     std::mt19937 rng(7);
-    std::vector<uint32_t> a((size_t)sw * sh);
-    for (uint32_t &p : a)
-        p = 0xFF000000u | (rng() & 0xFFFFFFu);
-    std::vector<uint32_t> b = a;
-    std::vector<pixel_span> changed(sh, pixel_span{0, 0});
-    for (int r = 0; r < sh; r += 1 + (int)(rng() % 9)) {
-        int x0 = r % 3 == 0 ? 0 : (int)(rng() % sw), x1 = r % 5 == 0 ? sw : x0 + 1 + (int)(rng() % (sw - x0));
-        changed[r] = {x0, x1};
-        for (int x = x0; x < x1; x++)
-            b[(size_t)r * sw + x] ^= 0x00A05010u;
+    const struct {
+        int sw, sh, block;
+    } screens[] = {{320, 200, 8}, {720, 400, 12}, {320, 200, 7}};
+    for (const auto &z : screens) {
+        std::vector<uint32_t> a((size_t)z.sw * z.sh);
+        for (uint32_t &p : a)
+            p = 0xFF000000u | (rng() & 0xFFFFFFu);
+        std::vector<uint32_t> b = a;
+        std::vector<uint64_t> changed(z.sh, 0);
+        int blocks = (z.sw + z.block - 1) / z.block;
+        for (int r = 0; r < z.sh; r += 1 + (int)(rng() % 9)) {
+            for (int i = 0; i < 1 + r % 4; i++)
+                changed[r] |= 1ull << (rng() % blocks);
+            if (r % 3 == 0)
+                changed[r] |= 1;
+            if (r % 5 == 0)
+                changed[r] |= 1ull << (blocks - 1);
+            for (int x = 0; x < z.sw; x++)
+                if (changed[r] >> (x / z.block) & 1 && rng() % 3)
+                    b[(size_t)r * z.sw + x] ^= 0x00A05010u;
+        }
+        for (auto [dw, dh] : {std::pair{960, 720}, {1001, 757}, {1280, 800}, {320, 240}, {250, 170}, {1920, 1080}})
+            expect_partial_as_full(a, b, changed, z.block, z.sw, z.sh, dw, dh);
     }
-    for (auto [dw, dh] : {std::pair{960, 720}, {1001, 757}, {1280, 800}, {320, 240}, {250, 170}, {1920, 1080}})
-        expect_partial_as_full(a, b, changed, sw, sh, dw, dh);
 }
 
 TEST(Scaler, ChangedOnlyOverAStretchOfPlay)
@@ -210,10 +222,10 @@ TEST(Scaler, ChangedOnlyOverAStretchOfPlay)
             bool blink = t % 4 < 2;
             if (render_update(&f, *d, blink, t == 0))
                 scaler_run(&window, f.px.data(), f.w, f.h, shown.data(), pitch, dw, dh,
-                           t == 0 ? nullptr : f.spans.data(), nullptr);
+                           t == 0 ? nullptr : f.changed.data(), f.block, nullptr);
             int w, h;
             render_display(*d, px.data(), &w, &h, blink);
-            scaler_run(&fresh, px.data(), w, h, want.data(), pitch, dw, dh, nullptr, nullptr);
+            scaler_run(&fresh, px.data(), w, h, want.data(), pitch, dw, dh, nullptr, 0, nullptr);
             ASSERT_EQ(want, shown) << "present " << t << " at " << dw << "x" << dh;
             ASSERT_EQ(0, memcmp(px.data(), f.px.data(), (size_t)w * h * 4)) << "present " << t;
         }
