@@ -42,6 +42,7 @@ struct web_state {
     std::vector<uint8_t> rgba;     // the same as the canvas takes them, R G B A bytes
     host_settings settings;        // ZEP_ASPECT, ZEP_VOLUME, ZEP_KEYS (the page fills the window whatever the scale)
     bool audio;                    // the page's audio runs (after the first key or click)
+    bool audio_parked;             //   but is parked: the speaker is at rest
     std::vector<float> samples;    // one audio buffer, filled for the page
     char buffer[2 * WEB_KEY_CODE]; // strings from the page: a key's code name, then its text
 };
@@ -61,6 +62,7 @@ EM_JS(void, web_quit, (int status, const char *text), { Module.zepQuit(status, U
 EM_JS(void, web_title, (const char *text), { document.title = UTF8ToString(text); });
 EM_JS(void, web_pointer, (int drawn), { Module.zepPointer(drawn); });
 EM_JS(void, web_typing, (int on), { Module.zepTyping(on); });
+EM_JS(void, web_audio_wake, (), { Module.zepAudioWake(); });
 // clang-format on
 
 uint64_t now_us()
@@ -148,10 +150,17 @@ void wait_until(uint64_t t, pc_evqueue *q)
     pacing_wait(&W.pace, hooks, t, q);
 }
 
+// Parked at rest, a stop stops nothing; any other change lets the page's
+// audio go again.
 void speaker(uint64_t at, uint16_t divisor)
 {
-    if (W.audio)
-        synth_change(&SY, at, divisor);
+    if (!W.audio || (divisor == 0 && W.audio_parked))
+        return;
+    synth_change(&SY, at, divisor);
+    if (W.audio_parked) {
+        W.audio_parked = false;
+        web_audio_wake();
+    }
 }
 
 void quit(int status, const char *last_text)
@@ -323,6 +332,14 @@ EMSCRIPTEN_KEEPALIVE void web_audio_start(int rate)
     synth_init(&SY, rate);
     SY.volume = (float)W.settings.volume / 100.0f;
     W.audio = true;
+}
+
+// After web_audio_fill: whether the speaker is at rest with every change
+// played, so that the page parks its audio until the next change.
+EMSCRIPTEN_KEEPALIVE int web_audio_resting()
+{
+    W.audio_parked = SY.resting && SY.q_head.load() == SY.q_tail.load();
+    return W.audio_parked;
 }
 
 // The next n samples of the speaker, for the page's audio.

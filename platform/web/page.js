@@ -25,7 +25,7 @@ var zep = {
   dst: null,                  // where the picture sits, in CSS pixels of the canvas
   pointerDrawn: false,        // the game draws its own mouse pointer now
   sleeper: null,              // the sleeping program: {timer, wake}, or null
-  audio: null,                // {ctx, node} once the first key, click or touch started it
+  audio: null,                // {ctx, node, parked, ran} once the first key, click or touch started it
   ready: false,               // the program's functions can be called
   saving: false, saveAgain: false, saveTimer: null, // the home's trip to IndexedDB
   saves: 0,                   // finished saves of the home (the browser test waits on it)
@@ -108,7 +108,7 @@ function setHidden(hidden) {
   Module._web_visible(hidden ? 0 : 1);
   if (zep.audio) {
     if (hidden) zep.audio.ctx.suspend();
-    else zep.audio.ctx.resume();
+    else if (!zep.audio.parked) zep.audio.ctx.resume();
   }
   if (hidden) saveHome();
   else wakeProgram();
@@ -248,11 +248,14 @@ document.getElementById('again').addEventListener('click', function () { locatio
 
 // ---------------------------------------------------------------- sound
 // Browsers let a page sound only after the user did something: the first
-// key, click or touch starts it.
+// key, click or touch starts it.  While the speaker is silent the audio is
+// parked (suspended, so that neither the browser's audio thread nor the
+// page's audio handler runs for it), and the next change of the speaker
+// lets it go again.
 function startAudio() {
   if (!zep.ready) return;
   if (zep.audio) {
-    if (zep.audio.ctx.state === 'suspended') zep.audio.ctx.resume();
+    if (zep.audio.ctx.state === 'suspended' && !zep.audio.parked && !zep.hidden) zep.audio.ctx.resume();
     return;
   }
   var AC = window.AudioContext || window.webkitAudioContext;
@@ -265,10 +268,21 @@ function startAudio() {
     var p = Module._web_audio_fill(out.length) >> 2;
     out.set(HEAPF32.subarray(p, p + out.length));
     for (var i = 0; i < out.length; i++) zep.audioPeak = Math.max(zep.audioPeak, Math.abs(out[i]));
+    zep.audio.ran = true;
+    if (Module._web_audio_resting()) parkAudio(true);
   };
   node.connect(ctx.destination);
-  zep.audio = { ctx: ctx, node: node };
+  zep.audio = { ctx: ctx, node: node, parked: false, ran: false };
 }
+
+function parkAudio(on) {
+  var a = zep.audio;
+  if (!a || a.parked === on) return;
+  a.parked = on;
+  if (on) a.ctx.suspend();
+  else if (!zep.hidden) a.ctx.resume();
+}
+Module.zepAudioWake = function () { parkAudio(false); };
 
 // ---------------------------------------------------------------- keyboard
 // Keys the browser keeps: reload, full screen, its developer tools.
