@@ -95,9 +95,8 @@ void present(uint64_t now, bool all)
     if (!render_update(&f, *W.pace.disp, blink, all) && !all)
         return;
     int x0 = f.w, x1 = 0, y0 = f.h, y1 = 0;
-    for (int y = 0; y < f.h; y++) {
-        for (uint64_t m = f.changed[y]; m; m &= m - 1) {
-            int b0 = __builtin_ctzll(m) * f.block, b1 = std::min(b0 + f.block, f.w);
+    for (int y = 0, b0, b1; y < f.h; y++)
+        for (int x = 0; render_next_run(&f.changed[(size_t)y * f.stride], f.w, x, &b0, &b1); x = b1) {
             x0 = std::min(x0, b0);
             x1 = std::max(x1, b1);
             y0 = std::min(y0, y);
@@ -111,7 +110,6 @@ void present(uint64_t now, bool all)
                 o[3] = 0xFF;
             }
         }
-    }
     web_present(W.rgba.data(), f.w, f.h, x0, y0, x1 - x0, y1 - y0);
 }
 

@@ -96,46 +96,71 @@ void render_palette(const uint8_t *dac, uint32_t pal[256])
         pal[i] = dac_rgb(dac, i);
 }
 
-int render_block(int w, int bpp)
+bool render_changed_pixels(const uint8_t *now, const uint8_t *before, int w, int h, int bpp, uint64_t *changed)
 {
-    int block = bpp >= 8 ? 1 : 8 / bpp;
-    while ((w + block - 1) / block > 64)
-        block += bpp >= 8 ? 1 : 8 / bpp;
-    return block;
-}
-
-bool render_changed_blocks(const uint8_t *now, const uint8_t *before, int w, int h, int bpp, int block,
-                           uint64_t *changed)
-{
-    // A row that differs, eight bytes at a time: a block is whole words.
-    const size_t n = (size_t)w * bpp, words = n / 8, per_block = (size_t)block * bpp / 8;
+    const size_t n = (size_t)w * bpp, words = n / 8;
+    const int stride = render_stride(w);
     bool any = false;
     for (int y = 0; y < h; y++) {
         const uint8_t *a = now + (size_t)y * n, *b = before + (size_t)y * n;
-        changed[y] = 0;
+        uint64_t *bits = changed + (size_t)y * stride;
+        memset(bits, 0, sizeof *bits * (size_t)stride);
         if (memcmp(a, b, n) == 0)
             continue;
         any = true;
-        uint64_t m = 0;
+        // Eight bytes at a time, then the bytes of a word that differs.
         for (size_t i = 0; i < words; i++) {
             uint64_t u, v;
             memcpy(&u, a + i * 8, 8);
             memcpy(&v, b + i * 8, 8);
-            if (u != v)
-                m |= 1ull << (i / per_block);
+            if (u == v)
+                continue;
+            for (size_t k = i * 8; k < i * 8 + 8; k++)
+                if (a[k] != b[k])
+                    bits[k / bpp / 64] |= 1ull << (k / bpp % 64);
         }
-        if (memcmp(a + words * 8, b + words * 8, n - words * 8) != 0)
-            m |= 1ull << (words / per_block);
-        changed[y] = m;
+        for (size_t k = words * 8; k < n; k++)
+            if (a[k] != b[k])
+                bits[k / bpp / 64] |= 1ull << (k / bpp % 64);
     }
     return any;
+}
+
+namespace {
+
+// The first bit at or after x (below w) that is set, or clear with
+// flip; w when there is none.
+int find_bit(const uint64_t *bits, int w, int x, bool flip)
+{
+    const uint64_t invert = flip ? ~0ull : 0;
+    for (int i = x / 64; i * 64 < w; i++) {
+        uint64_t m = (bits[i] ^ invert) & (i == x / 64 ? ~0ull << (x % 64) : ~0ull);
+        if (m)
+            return std::min(w, i * 64 + __builtin_ctzll(m));
+    }
+    return w;
+}
+
+} // namespace
+
+bool render_next_run(const uint64_t *bits, int w, int x, int *x0, int *x1)
+{
+    int start = find_bit(bits, w, x, false);
+    if (start >= w)
+        return false;
+    int end = find_bit(bits, w, start, true);
+    for (int next; end < w && (next = find_bit(bits, w, end, false)) < w && next - end < RENDER_RUN_GAP;)
+        end = find_bit(bits, w, next, true);
+    *x0 = start;
+    *x1 = end;
+    return true;
 }
 
 bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all)
 {
     if (f->px.empty()) {
         f->px.resize(RENDER_MAX_PIXELS);
-        f->changed.resize(TEXT_H);
+        f->changed.resize((size_t)TEXT_H * render_stride(TEXT_W));
         f->vram.resize(VGA_BYTES);
         f->dac.resize(DAC_BYTES);
     }
@@ -144,7 +169,7 @@ bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all
     if (d.mode == MODE_VGA) {
         f->w = VGA_W;
         f->h = VGA_H;
-        f->block = render_block(VGA_W, 1);
+        f->stride = render_stride(VGA_W);
         all = all || memcmp(f->dac.data(), d.dac, DAC_BYTES) != 0;
         uint32_t pal[256];
         render_palette(d.dac, pal);
@@ -152,31 +177,30 @@ bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all
             for (size_t i = 0; i < VGA_BYTES; i++)
                 f->px[i] = pal[d.vram[i]];
         } else {
-            any = render_changed_blocks(d.vram, f->vram.data(), VGA_W, VGA_H, 1, f->block, f->changed.data());
-            for (int y = 0; y < VGA_H; y++)
-                for (uint64_t m = f->changed[y]; m; m &= m - 1) {
-                    int x0 = __builtin_ctzll(m) * f->block, x1 = std::min(x0 + f->block, VGA_W);
+            any = render_changed_pixels(d.vram, f->vram.data(), VGA_W, VGA_H, 1, f->changed.data());
+            for (int y = 0, x0, x1; y < VGA_H; y++)
+                for (int x = 0; render_next_run(&f->changed[(size_t)y * f->stride], VGA_W, x, &x0, &x1); x = x1)
                     for (int i = y * VGA_W + x0; i < y * VGA_W + x1; i++)
                         f->px[i] = pal[d.vram[i]];
-                }
         }
         memcpy(f->vram.data(), d.vram, VGA_BYTES);
         memcpy(f->dac.data(), d.dac, DAC_BYTES);
     } else {
         render_display(d, f->px.data(), &f->w, &f->h, blink_on);
-        f->block = render_block(f->w, 4);
+        f->stride = render_stride(f->w);
         size_t n = (size_t)f->w * f->h;
         all = all || f->text_px.size() != n;
         if (!all)
-            any = render_changed_blocks((const uint8_t *)f->px.data(), (const uint8_t *)f->text_px.data(), f->w, f->h,
-                                        4, f->block, f->changed.data());
+            any = render_changed_pixels((const uint8_t *)f->px.data(), (const uint8_t *)f->text_px.data(), f->w, f->h,
+                                        4, f->changed.data());
         f->text_px.assign(f->px.begin(), f->px.begin() + (ptrdiff_t)n);
     }
-    if (all) {
-        int blocks = (f->w + f->block - 1) / f->block;
+    if (all)
         for (int y = 0; y < f->h; y++)
-            f->changed[y] = blocks == 64 ? ~0ull : (1ull << blocks) - 1;
-    }
+            for (int i = 0; i < f->stride; i++) {
+                int left = f->w - i * 64;
+                f->changed[(size_t)y * f->stride + i] = left >= 64 ? ~0ull : (1ull << left) - 1;
+            }
     f->mode = d.mode;
     f->valid = true;
     return any;

@@ -15,15 +15,20 @@ struct pc_display;
 constexpr int RENDER_MAX_PIXELS = 720 * 400;
 void render_display(const pc_display &d, uint32_t *buf, int *w, int *h, bool blink_on);
 // Which pixels of a w x h picture of bpp-byte pixels differ between now
-// and before, a mask a row into changed (h of them): bit i for the pixels
-// [i * block, (i + 1) * block), block from render_block; whether any
-// does.  The window and the page ask it at each present to convert and
-// scale only what changed.
-bool render_changed_blocks(const uint8_t *now, const uint8_t *before, int w, int h, int bpp, int block,
-                           uint64_t *changed);
-// The pixels a bit of render_changed_blocks' masks stands for in rows of w
-// pixels of bpp bytes: whole 8-byte words, at most 64 blocks a row.
-int render_block(int w, int bpp);
+// and before: a bit a pixel, each row render_stride(w) words of changed;
+// whether any does.  The window and the page ask it at each present to
+// convert and scale only what changed.
+bool render_changed_pixels(const uint8_t *now, const uint8_t *before, int w, int h, int bpp, uint64_t *changed);
+constexpr int render_stride(int w)
+{
+    return (w + 63) / 64;
+}
+// Runs of changed pixels closer than this are taken as one: a few pixels
+// more to convert and scale cost less than a run of their own.
+constexpr int RENDER_RUN_GAP = 4;
+// The first run of set bits in the w bits of a row at or after x, runs
+// closer than RENDER_RUN_GAP joined: [*x0, *x1); false when none is left.
+bool render_next_run(const uint64_t *bits, int w, int x, int *x0, int *x1);
 // The 256 colours of the DAC dac (DAC_BYTES) as render_display gives them.
 void render_palette(const uint8_t *dac, uint32_t pal[256]);
 // A host's picture from present to present (the window's, the page's):
@@ -32,8 +37,8 @@ void render_palette(const uint8_t *dac, uint32_t pal[256]);
 struct render_frame {
     std::vector<uint32_t> px;       // the picture, w x h (RENDER_MAX_PIXELS)
     int w = 0, h = 0;               // its size
-    std::vector<uint64_t> changed;  // per row, the blocks of pixels the last update changed (h of them)
-    int block = 1;                  // the pixels of a block (render_block)
+    std::vector<uint64_t> changed;  // the pixels the last update changed, a bit each, rows of stride words
+    int stride = 0;                 // render_stride(w)
     bool valid = false;             // the fields below hold the display last rendered
     uint8_t mode = 0;               //   its mode
     std::vector<uint8_t> vram, dac; //   in mode 13h its pixels and DAC

@@ -183,23 +183,23 @@ void scale_run(scaler *S, const uint32_t *src, int sw, uint8_t *pixels, int pitc
 } // namespace
 
 void scaler_run(scaler *S, const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch, int dw, int dh,
-                const uint64_t *changed, int block, std::vector<scaler_rect> *rects)
+                const uint64_t *changed, std::vector<scaler_rect> *rects)
 {
     if (S->map_src_w != sw || S->map_src_h != sh || S->map_dst_w != dw || S->map_dst_h != dh)
         make_maps(S, sw, sh, dw, dh);
+    const int stride = render_stride(sw);
+    S->bits.resize((size_t)stride);
     for (int y = 0; y < dh; y++) {
         int lo = dw, hi = 0, l, h;
         if (!changed) {
             scale_run(S, src, sw, pixels, pitch, y, 0, sw, &lo, &hi);
         } else {
-            // Each run of changed blocks in either source row.
-            uint64_t m = changed[S->row_a[y]] | (S->row_w[y] ? changed[S->row_b[y]] : 0);
-            while (m) {
-                int first = __builtin_ctzll(m);
-                uint64_t rest = m >> first;
-                int n = ~rest ? __builtin_ctzll(~rest) : 64 - first;
-                m = first + n < 64 ? m & ~((1ull << (first + n)) - 1) : 0;
-                int x0 = first * block, x1 = std::min((first + n) * block, sw);
+            // Each run of changed pixels in either source row.
+            const uint64_t *a = changed + (size_t)S->row_a[y] * stride, *b = changed + (size_t)S->row_b[y] * stride;
+            bool both = S->row_w[y] != 0;
+            for (int i = 0; i < stride; i++)
+                S->bits[i] = a[i] | (both ? b[i] : 0);
+            for (int x = 0, x0, x1; render_next_run(S->bits.data(), sw, x, &x0, &x1); x = x1) {
                 scale_run(S, src, sw, pixels, pitch, y, x0, x1, &l, &h);
                 lo = std::min(lo, l);
                 hi = std::max(hi, h);

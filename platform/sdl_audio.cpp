@@ -34,6 +34,8 @@ struct audio_state {
     bool clock_paused;               // the host clock stands still: no sound
     bool parked;                     // the device is paused (and its thread held)
     std::atomic<int64_t> rest_after; // the callback's: changes taken when it last found the synth at rest, or -1
+    std::atomic<uint64_t> woken_at;  // host time the device was last let go, until its callback ran (else 0)
+    std::atomic<int64_t> wake_us;    // from there to that callback, until sdl_audio_wake_us takes it (else -1)
 };
 
 audio_state A;
@@ -41,6 +43,8 @@ audio_state A;
 void fill(void *, Uint8 *stream, int len)
 {
     uint64_t now = (uint64_t)((double)machine_time_of_host(A.now_us()) * PC_PIT_HZ / 1e6);
+    if (uint64_t woken = A.woken_at.exchange(0, std::memory_order_relaxed))
+        A.wake_us.store((int64_t)(A.now_us() - woken), std::memory_order_relaxed);
     synth_fill(&A.sy, now, (float *)stream, len / (int)sizeof(float));
     A.rest_after.store(A.sy.resting ? (int64_t)A.sy.q_head.load(std::memory_order_relaxed) : -1,
                        std::memory_order_release);
@@ -69,6 +73,7 @@ void update()
             SDL_LockAudioDevice(A.device);
     } else {
         A.rest_after.store(-1, std::memory_order_relaxed); // until the callback has seen what comes
+        A.woken_at.store(A.now_us() | 1, std::memory_order_relaxed);
         SDL_PauseAudioDevice(A.device, 0);
         if (A.hold_thread)
             SDL_UnlockAudioDevice(A.device);
@@ -118,6 +123,8 @@ void sdl_audio_open(int volume, uint64_t (*now_us)())
         A.hold_thread = A.hold_thread || (driver && !strcmp(driver, d));
     // It runs until its callback first finds the synth at rest.
     A.rest_after.store(-1);
+    A.woken_at.store(0);
+    A.wake_us.store(-1);
     A.parked = A.clock_paused = false;
     SDL_PauseAudioDevice(A.device, 0);
 }
@@ -136,6 +143,11 @@ void sdl_audio_speaker(uint64_t at, uint16_t divisor)
 void sdl_audio_poll()
 {
     update();
+}
+
+int64_t sdl_audio_wake_us()
+{
+    return A.wake_us.exchange(-1, std::memory_order_relaxed);
 }
 
 void sdl_audio_pause(bool paused)

@@ -139,7 +139,7 @@ void present_surface(bool repaint)
     uint8_t *origin = (uint8_t *)P.surf->pixels + (size_t)P.dst.y * P.surf->pitch + (size_t)P.dst.x * 4;
     P.bits.clear();
     scaler_run(&P.scale, f.px.data(), f.w, f.h, origin, P.surf->pitch, P.dst.w, P.dst.h,
-               all ? nullptr : f.changed.data(), f.block, &P.bits);
+               all ? nullptr : f.changed.data(), &P.bits);
     if (SDL_MUSTLOCK(P.surf))
         SDL_UnlockSurface(P.surf);
     if (all) {
@@ -222,7 +222,7 @@ void sdl_picture_present(const pc_display &d, bool blink, bool all, bool *seen)
     int pitch;
     if (SDL_LockTexture(P.tex, nullptr, &pixels, &pitch) != 0)
         return;
-    scaler_run(&P.scale, f.px.data(), f.w, f.h, (uint8_t *)pixels, pitch, P.tex_w, P.tex_h, nullptr, 0, nullptr);
+    scaler_run(&P.scale, f.px.data(), f.w, f.h, (uint8_t *)pixels, pitch, P.tex_w, P.tex_h, nullptr, nullptr);
     SDL_UnlockTexture(P.tex);
     SDL_SetRenderDrawColor(P.ren, 0, 0, 0, 255);
     SDL_RenderClear(P.ren);

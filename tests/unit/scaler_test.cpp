@@ -68,7 +68,7 @@ TEST(Scaler, MatchesThePlainReference)
         const int pitch = z.dw * 4 + 12; // rows need not be packed
         std::vector<uint8_t> got((size_t)pitch * z.dh);
         scaler s;
-        scaler_run(&s, src.data(), z.sw, z.sh, got.data(), pitch, z.dw, z.dh, nullptr, 0, nullptr);
+        scaler_run(&s, src.data(), z.sw, z.sh, got.data(), pitch, z.dw, z.dh, nullptr, nullptr);
         std::vector<uint32_t> want = reference(src, z.sw, z.sh, z.dw, z.dh);
         int wrong = 0;
         for (int y = 0; y < z.dh && wrong < 3; y++)
@@ -88,18 +88,18 @@ TEST(Scaler, MatchesThePlainReference)
 // same pixels everywhere, and nothing written outside its rectangles; how
 // many rectangles it gave.
 size_t expect_partial_as_full(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b,
-                              const std::vector<uint64_t> &changed, int block, int sw, int sh, int dw, int dh)
+                              const std::vector<uint64_t> &changed, int sw, int sh, int dw, int dh)
 {
     const int pitch = dw * 4 + 8;
     scaler s;
     std::vector<uint8_t> partial((size_t)pitch * dh), full = partial;
     std::vector<scaler_rect> rects;
-    scaler_run(&s, a.data(), sw, sh, partial.data(), pitch, dw, dh, nullptr, 0, nullptr);
+    scaler_run(&s, a.data(), sw, sh, partial.data(), pitch, dw, dh, nullptr, nullptr);
     // Pixels the partial run leaves alone keep a mark, to see what it wrote.
     std::vector<uint8_t> before = partial;
-    scaler_run(&s, b.data(), sw, sh, partial.data(), pitch, dw, dh, changed.data(), block, &rects);
+    scaler_run(&s, b.data(), sw, sh, partial.data(), pitch, dw, dh, changed.data(), &rects);
     scaler fresh;
-    scaler_run(&fresh, b.data(), sw, sh, full.data(), pitch, dw, dh, nullptr, 0, nullptr);
+    scaler_run(&fresh, b.data(), sw, sh, full.data(), pitch, dw, dh, nullptr, nullptr);
     EXPECT_EQ(full, partial) << sw << "x" << sh << " -> " << dw << "x" << dh;
     std::vector<bool> in_rect((size_t)dw * dh, false);
     for (size_t i = 0; i < rects.size(); i++) {
@@ -127,52 +127,86 @@ size_t expect_partial_as_full(const std::vector<uint32_t> &a, const std::vector<
     return rects.size();
 }
 
+// Marks the pixels [x0, x1) of row y as changed in bits (rows of
+// render_stride(w) words).
+void mark(std::vector<uint64_t> &bits, int w, int y, int x0, int x1)
+{
+    for (int x = x0; x < x1; x++)
+        bits[(size_t)y * render_stride(w) + x / 64] |= 1ull << (x % 64);
+}
+
 TEST(Scaler, ChangedRowsOnly)
 {
     const int sw = 320, sh = 200;
     std::vector<uint32_t> a((size_t)sw * sh, 0xFF102030u), b = a;
-    std::vector<uint64_t> changed(sh, 0);
+    std::vector<uint64_t> changed((size_t)sh * render_stride(sw), 0);
     for (int r : {0, 57, 58, 199}) {
-        changed[r] = (1ull << 40) - 1; // forty blocks of eight
+        mark(changed, sw, r, 0, sw);
         for (int x = 0; x < sw; x++)
             b[(size_t)r * sw + x] = 0xFF000000u | (uint32_t)(x * 977 + r);
     }
     for (auto [dw, dh] : {std::pair{1001, 757}, {960, 720}})
-        EXPECT_LT(expect_partial_as_full(a, b, changed, 8, sw, sh, dw, dh), 8u) << "a rectangle a run of rows";
+        EXPECT_LT(expect_partial_as_full(a, b, changed, sw, sh, dw, dh), 8u) << "a rectangle a run of rows";
 }
 
-TEST(Scaler, ChangedBlocksOnly)
+TEST(Scaler, ChangedRunsOnly)
 {
-    // Blocks changed anywhere in a row, several runs of them, the first
-    // and last columns among them, blocks of other sizes (the text
-    // screen's 12, one that leaves a short last block), into the usual
-    // window and into sizes whose columns blend and that are smaller than
-    // the screen.
+    // Runs of changed pixels anywhere in a row, several of them, some a
+    // pixel long or a pixel apart, the first and last columns among them,
+    // on both screens, into the usual window and into sizes whose columns
+    // blend and that are smaller than the screen.
     std::mt19937 rng(7);
     const struct {
-        int sw, sh, block;
-    } screens[] = {{320, 200, 8}, {720, 400, 12}, {320, 200, 7}};
+        int sw, sh;
+    } screens[] = {{320, 200}, {720, 400}};
     for (const auto &z : screens) {
         std::vector<uint32_t> a((size_t)z.sw * z.sh);
         for (uint32_t &p : a)
             p = 0xFF000000u | (rng() & 0xFFFFFFu);
         std::vector<uint32_t> b = a;
-        std::vector<uint64_t> changed(z.sh, 0);
-        int blocks = (z.sw + z.block - 1) / z.block;
+        std::vector<uint64_t> changed((size_t)z.sh * render_stride(z.sw), 0);
+        auto change = [&](int r, int x0, int x1) {
+            mark(changed, z.sw, r, x0, x1);
+            for (int x = x0; x < x1; x++)
+                b[(size_t)r * z.sw + x] ^= 0x00A05010u;
+        };
         for (int r = 0; r < z.sh; r += 1 + (int)(rng() % 9)) {
-            for (int i = 0; i < 1 + r % 4; i++)
-                changed[r] |= 1ull << (rng() % blocks);
+            for (int i = 0; i < 1 + r % 4; i++) {
+                int x0 = (int)(rng() % z.sw);
+                change(r, x0, std::min(z.sw, x0 + 1 + (int)(rng() % 40)));
+            }
             if (r % 3 == 0)
-                changed[r] |= 1;
+                change(r, 0, 1);
             if (r % 5 == 0)
-                changed[r] |= 1ull << (blocks - 1);
-            for (int x = 0; x < z.sw; x++)
-                if (changed[r] >> (x / z.block) & 1 && rng() % 3)
-                    b[(size_t)r * z.sw + x] ^= 0x00A05010u;
+                change(r, z.sw - 1, z.sw);
+            if (r % 7 == 0) {
+                change(r, 100, 101);
+                change(r, 102, 103);
+            }
         }
         for (auto [dw, dh] : {std::pair{960, 720}, {1001, 757}, {1280, 800}, {320, 240}, {250, 170}, {1920, 1080}})
-            expect_partial_as_full(a, b, changed, z.block, z.sw, z.sh, dw, dh);
+            expect_partial_as_full(a, b, changed, z.sw, z.sh, dw, dh);
     }
+}
+
+TEST(Scaler, RunsOfChangedPixels)
+{
+    // Every changed pixel in a run, runs a few pixels apart joined, and
+    // the pixels found changed exactly those that differ.
+    const int w = 150;
+    std::vector<uint8_t> before(w, 7), now = before;
+    for (int x : {0, 1, 5, 6, 60, 63, 64, 65, 66, 127, 149})
+        now[x] = 9;
+    std::vector<uint64_t> bits(render_stride(w));
+    ASSERT_TRUE(render_changed_pixels(now.data(), before.data(), w, 1, 1, bits.data()));
+    for (int x = 0; x < w; x++)
+        EXPECT_EQ(now[x] != before[x], (bits[x / 64] >> (x % 64) & 1) != 0) << x;
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0, x0, x1; render_next_run(bits.data(), w, x, &x0, &x1); x = x1)
+        runs.push_back({x0, x1});
+    const std::vector<std::pair<int, int>> want = {{0, 7}, {60, 67}, {127, 128}, {149, 150}};
+    EXPECT_EQ(want, runs);
+    EXPECT_FALSE(render_changed_pixels(before.data(), before.data(), w, 1, 1, bits.data()));
 }
 
 TEST(Scaler, ChangedOnlyOverAStretchOfPlay)
@@ -222,10 +256,10 @@ TEST(Scaler, ChangedOnlyOverAStretchOfPlay)
             bool blink = t % 4 < 2;
             if (render_update(&f, *d, blink, t == 0))
                 scaler_run(&window, f.px.data(), f.w, f.h, shown.data(), pitch, dw, dh,
-                           t == 0 ? nullptr : f.changed.data(), f.block, nullptr);
+                           t == 0 ? nullptr : f.changed.data(), nullptr);
             int w, h;
             render_display(*d, px.data(), &w, &h, blink);
-            scaler_run(&fresh, px.data(), w, h, want.data(), pitch, dw, dh, nullptr, 0, nullptr);
+            scaler_run(&fresh, px.data(), w, h, want.data(), pitch, dw, dh, nullptr, nullptr);
             ASSERT_EQ(want, shown) << "present " << t << " at " << dw << "x" << dh;
             ASSERT_EQ(0, memcmp(px.data(), f.px.data(), (size_t)w * h * 4)) << "present " << t;
         }
