@@ -95,8 +95,9 @@ void present(uint64_t now, bool all)
     if (!render_update(&f, *W.pace.disp, blink, all) && !all)
         return;
     int x0 = f.w, x1 = 0, y0 = f.h, y1 = 0;
-    for (int y = 0, b0, b1; y < f.h; y++)
-        for (int x = 0; render_next_run(&f.changed[(size_t)y * f.stride], f.w, x, &b0, &b1); x = b1) {
+    for (int y = 0; y < f.h; y++)
+        for (int r = f.changed.row[y]; r < f.changed.row[y + 1]; r++) {
+            int b0 = f.changed.run[r].x0, b1 = f.changed.run[r].x1;
             x0 = std::min(x0, b0);
             x1 = std::max(x1, b1);
             y0 = std::min(y0, y);

@@ -115,6 +115,18 @@ bool render_changed_pixels(const uint8_t *now, const uint8_t *before, int w, int
             memcpy(&v, b + i * 8, 8);
             if (u == v)
                 continue;
+            if (bpp == 1) {
+                // Bit 8k of t for each byte k that differs, then the
+                // multiply gathers them into bits 56 + k (no two of its
+                // partial products meet, so nothing carries).
+                uint64_t t = u ^ v;
+                t |= t >> 4;
+                t |= t >> 2;
+                t |= t >> 1;
+                t &= 0x0101010101010101ull;
+                bits[i / 8] |= ((t * 0x0102040810204080ull) >> 56) << (i % 8 * 8);
+                continue;
+            }
             for (size_t k = i * 8; k < i * 8 + 8; k++)
                 if (a[k] != b[k])
                     bits[k / bpp / 64] |= 1ull << (k / bpp % 64);
@@ -156,11 +168,29 @@ bool render_next_run(const uint64_t *bits, int w, int x, int *x0, int *x1)
     return true;
 }
 
+void render_find_runs(const uint64_t *bits, int w, int h, render_runs *runs)
+{
+    runs->run.clear();
+    runs->row.resize((size_t)h + 1);
+    const int stride = render_stride(w);
+    for (int y = 0, x0, x1; y < h; y++) {
+        runs->row[y] = (int)runs->run.size();
+        const uint64_t *r = bits + (size_t)y * stride;
+        bool any = false;
+        for (int i = 0; i < stride; i++)
+            any = any || r[i];
+        if (any)
+            for (int x = 0; render_next_run(r, w, x, &x0, &x1); x = x1)
+                runs->run.push_back({x0, x1});
+    }
+    runs->row[h] = (int)runs->run.size();
+}
+
 bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all)
 {
     if (f->px.empty()) {
         f->px.resize(RENDER_MAX_PIXELS);
-        f->changed.resize((size_t)TEXT_H * render_stride(TEXT_W));
+        f->bits.resize((size_t)TEXT_H * render_stride(TEXT_W));
         f->vram.resize(VGA_BYTES);
         f->dac.resize(DAC_BYTES);
     }
@@ -169,38 +199,41 @@ bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all
     if (d.mode == MODE_VGA) {
         f->w = VGA_W;
         f->h = VGA_H;
-        f->stride = render_stride(VGA_W);
         all = all || memcmp(f->dac.data(), d.dac, DAC_BYTES) != 0;
+        if (!all) {
+            any = render_changed_pixels(d.vram, f->vram.data(), VGA_W, VGA_H, 1, f->bits.data());
+            render_find_runs(f->bits.data(), VGA_W, VGA_H, &f->changed);
+        }
         uint32_t pal[256];
         render_palette(d.dac, pal);
         if (all) {
             for (size_t i = 0; i < VGA_BYTES; i++)
                 f->px[i] = pal[d.vram[i]];
         } else {
-            any = render_changed_pixels(d.vram, f->vram.data(), VGA_W, VGA_H, 1, f->changed.data());
-            for (int y = 0, x0, x1; y < VGA_H; y++)
-                for (int x = 0; render_next_run(&f->changed[(size_t)y * f->stride], VGA_W, x, &x0, &x1); x = x1)
-                    for (int i = y * VGA_W + x0; i < y * VGA_W + x1; i++)
+            for (int y = 0; y < VGA_H; y++)
+                for (int r = f->changed.row[y]; r < f->changed.row[y + 1]; r++)
+                    for (int i = y * VGA_W + f->changed.run[r].x0; i < y * VGA_W + f->changed.run[r].x1; i++)
                         f->px[i] = pal[d.vram[i]];
         }
         memcpy(f->vram.data(), d.vram, VGA_BYTES);
         memcpy(f->dac.data(), d.dac, DAC_BYTES);
     } else {
         render_display(d, f->px.data(), &f->w, &f->h, blink_on);
-        f->stride = render_stride(f->w);
         size_t n = (size_t)f->w * f->h;
         all = all || f->text_px.size() != n;
-        if (!all)
+        if (!all) {
             any = render_changed_pixels((const uint8_t *)f->px.data(), (const uint8_t *)f->text_px.data(), f->w, f->h,
-                                        4, f->changed.data());
+                                        4, f->bits.data());
+            render_find_runs(f->bits.data(), f->w, f->h, &f->changed);
+        }
         f->text_px.assign(f->px.begin(), f->px.begin() + (ptrdiff_t)n);
     }
-    if (all)
-        for (int y = 0; y < f->h; y++)
-            for (int i = 0; i < f->stride; i++) {
-                int left = f->w - i * 64;
-                f->changed[(size_t)y * f->stride + i] = left >= 64 ? ~0ull : (1ull << left) - 1;
-            }
+    if (all) {
+        f->changed.run.assign((size_t)f->h, pixel_run{0, f->w});
+        f->changed.row.resize((size_t)f->h + 1);
+        for (int y = 0; y <= f->h; y++)
+            f->changed.row[y] = y;
+    }
     f->mode = d.mode;
     f->valid = true;
     return any;

@@ -29,6 +29,18 @@ constexpr int RENDER_RUN_GAP = 4;
 // The first run of set bits in the w bits of a row at or after x, runs
 // closer than RENDER_RUN_GAP joined: [*x0, *x1); false when none is left.
 bool render_next_run(const uint64_t *bits, int w, int x, int *x0, int *x1);
+// Changed pixels [x0, x1) of a row.
+struct pixel_run {
+    int x0, x1;
+};
+// The runs of changed pixels of a picture's rows, in order.
+struct render_runs {
+    std::vector<pixel_run> run; // every row's runs, the rows in turn
+    std::vector<int> row;       // row y's runs are run[row[y]] up to run[row[y + 1]] (h + 1 of them)
+};
+// The runs (render_next_run) of h rows of w bits, rows render_stride(w)
+// words apart, into runs.
+void render_find_runs(const uint64_t *bits, int w, int h, render_runs *runs);
 // The 256 colours of the DAC dac (DAC_BYTES) as render_display gives them.
 void render_palette(const uint8_t *dac, uint32_t pal[256]);
 // A host's picture from present to present (the window's, the page's):
@@ -37,8 +49,8 @@ void render_palette(const uint8_t *dac, uint32_t pal[256]);
 struct render_frame {
     std::vector<uint32_t> px;       // the picture, w x h (RENDER_MAX_PIXELS)
     int w = 0, h = 0;               // its size
-    std::vector<uint64_t> changed;  // the pixels the last update changed, a bit each, rows of stride words
-    int stride = 0;                 // render_stride(w)
+    std::vector<uint64_t> bits;     // the pixels the last update changed, a bit each, rows of render_stride(w) words
+    render_runs changed;            //   and their runs
     bool valid = false;             // the fields below hold the display last rendered
     uint8_t mode = 0;               //   its mode
     std::vector<uint8_t> vram, dac; //   in mode 13h its pixels and DAC

@@ -183,24 +183,29 @@ void scale_run(scaler *S, const uint32_t *src, int sw, uint8_t *pixels, int pitc
 } // namespace
 
 void scaler_run(scaler *S, const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch, int dw, int dh,
-                const uint64_t *changed, std::vector<scaler_rect> *rects)
+                const render_runs *changed, std::vector<scaler_rect> *rects)
 {
     if (S->map_src_w != sw || S->map_src_h != sh || S->map_dst_w != dw || S->map_dst_h != dh)
         make_maps(S, sw, sh, dw, dh);
-    const int stride = render_stride(sw);
-    S->bits.resize((size_t)stride);
     for (int y = 0; y < dh; y++) {
         int lo = dw, hi = 0, l, h;
         if (!changed) {
             scale_run(S, src, sw, pixels, pitch, y, 0, sw, &lo, &hi);
         } else {
-            // Each run of changed pixels in either source row.
-            const uint64_t *a = changed + (size_t)S->row_a[y] * stride, *b = changed + (size_t)S->row_b[y] * stride;
-            bool both = S->row_w[y] != 0;
-            for (int i = 0; i < stride; i++)
-                S->bits[i] = a[i] | (both ? b[i] : 0);
-            for (int x = 0, x0, x1; render_next_run(S->bits.data(), sw, x, &x0, &x1); x = x1) {
-                scale_run(S, src, sw, pixels, pitch, y, x0, x1, &l, &h);
+            // The runs of either source row, in order, those that overlap
+            // or touch taken as one.
+            const pixel_run *a = &changed->run[changed->row[S->row_a[y]]],
+                            *a_end = &changed->run[changed->row[S->row_a[y] + 1]], *b = a_end, *b_end = a_end;
+            if (S->row_w[y]) {
+                b = &changed->run[changed->row[S->row_b[y]]];
+                b_end = &changed->run[changed->row[S->row_b[y] + 1]];
+            }
+            while (a != a_end || b != b_end) {
+                auto take = [&]() { return (b == b_end || (a != a_end && a->x0 <= b->x0)) ? *a++ : *b++; };
+                pixel_run r = take();
+                while ((a != a_end && a->x0 <= r.x1) || (b != b_end && b->x0 <= r.x1))
+                    r.x1 = std::max(r.x1, take().x1);
+                scale_run(S, src, sw, pixels, pitch, y, r.x0, r.x1, &l, &h);
                 lo = std::min(lo, l);
                 hi = std::max(hi, h);
             }

@@ -26,18 +26,15 @@ struct scaler {
                                           //   of columns x.. or ..x-1 reaches (sw + 1 entries each)
     std::vector<uint32_t> row1, row2;     // an output row's two source rows widened (columns that blend)
     std::vector<uint32_t> mixed;          // two source rows blended (rows that blend, columns that repeat)
-    std::vector<uint64_t> bits;           // the changed pixels of an output row's source rows
     int col_k = 0;                        // whole horizontal factor, 0 when columns blend
 };
 
 // Scales the sw x sh picture src into the dw x dh picture at pixels (pitch
-// bytes a row).  With changed non-null (a bit a source pixel, each row
-// render_stride(sw) words, as render_changed_pixels gives them), only the
-// output pixels made from changed ones are written (give or take a pixel
-// where columns blend, and the short gaps render_next_run joins), each
-// output row straight from its source rows, and rects (when not null)
-// receives the rectangles written: one for each run of output rows, as
-// wide as the widest row of the run.  A full run (changed null) gives one
-// rectangle.
+// bytes a row).  With changed non-null (the runs of changed pixels of each
+// source row), only the output pixels made from them are written (give or
+// take a pixel where columns blend), each output row straight from its
+// source rows, and rects (when not null) receives the rectangles written:
+// one for each run of output rows, as wide as the widest row of the run.
+// A full run (changed null) gives one rectangle.
 void scaler_run(scaler *s, const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch, int dw, int dh,
-                const uint64_t *changed, std::vector<scaler_rect> *rects);
+                const render_runs *changed, std::vector<scaler_rect> *rects);

@@ -138,8 +138,8 @@ void present_surface(bool repaint)
         SDL_FillRect(P.surf, nullptr, 0xFF000000u);
     uint8_t *origin = (uint8_t *)P.surf->pixels + (size_t)P.dst.y * P.surf->pitch + (size_t)P.dst.x * 4;
     P.bits.clear();
-    scaler_run(&P.scale, f.px.data(), f.w, f.h, origin, P.surf->pitch, P.dst.w, P.dst.h,
-               all ? nullptr : f.changed.data(), &P.bits);
+    scaler_run(&P.scale, f.px.data(), f.w, f.h, origin, P.surf->pitch, P.dst.w, P.dst.h, all ? nullptr : &f.changed,
+               &P.bits);
     if (SDL_MUSTLOCK(P.surf))
         SDL_UnlockSurface(P.surf);
     if (all) {

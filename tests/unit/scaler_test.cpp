@@ -97,7 +97,9 @@ size_t expect_partial_as_full(const std::vector<uint32_t> &a, const std::vector<
     scaler_run(&s, a.data(), sw, sh, partial.data(), pitch, dw, dh, nullptr, nullptr);
     // Pixels the partial run leaves alone keep a mark, to see what it wrote.
     std::vector<uint8_t> before = partial;
-    scaler_run(&s, b.data(), sw, sh, partial.data(), pitch, dw, dh, changed.data(), &rects);
+    render_runs runs;
+    render_find_runs(changed.data(), sw, sh, &runs);
+    scaler_run(&s, b.data(), sw, sh, partial.data(), pitch, dw, dh, &runs, &rects);
     scaler fresh;
     scaler_run(&fresh, b.data(), sw, sh, full.data(), pitch, dw, dh, nullptr, nullptr);
     EXPECT_EQ(full, partial) << sw << "x" << sh << " -> " << dw << "x" << dh;
@@ -255,8 +257,8 @@ TEST(Scaler, ChangedOnlyOverAStretchOfPlay)
             d->cur_row = 3;
             bool blink = t % 4 < 2;
             if (render_update(&f, *d, blink, t == 0))
-                scaler_run(&window, f.px.data(), f.w, f.h, shown.data(), pitch, dw, dh,
-                           t == 0 ? nullptr : f.changed.data(), nullptr);
+                scaler_run(&window, f.px.data(), f.w, f.h, shown.data(), pitch, dw, dh, t == 0 ? nullptr : &f.changed,
+                           nullptr);
             int w, h;
             render_display(*d, px.data(), &w, &h, blink);
             scaler_run(&fresh, px.data(), w, h, want.data(), pitch, dw, dh, nullptr, nullptr);
