@@ -140,8 +140,8 @@ double full_copy_us(long frames)
     uint8_t *vga = pc_vram();
     double t0 = cpu_seconds();
     for (long f = 0; f < frames; f++) {
-        vdr_frame[f % VDR_SIZE] ^= 1; // a different frame each time
-        memcpy(vga, vdr_frame, VDR_SIZE);
+        vdr.vdr_frame[f % VDR_SIZE] ^= 1; // a different frame each time
+        memcpy(vga, vdr.vdr_frame, VDR_SIZE);
     }
     return (cpu_seconds() - t0) / frames * 1e6;
 }
@@ -243,7 +243,7 @@ wave_figures run_wave(game_state *G, int16_t wave, long frames)
         double t0 = cpu_seconds();
         for (long k = 0; k < BATCH; k++, f++) {
             deaths += play_frame(G, wave, f);
-            tiles += vdr_shown;
+            tiles += vdr.vdr_shown;
         }
         double own = cpu_seconds() - t0;
         t0 = cpu_seconds();
@@ -319,7 +319,7 @@ int main(int argc, char **argv)
     vdr_init();
     vdr_background_new();
     for (int i = 0; i < VDR_SIZE; i++)
-        vdr_background[i] = (uint8_t)(i / 320 / 16 + 1);
+        vdr.vdr_background[i] = (uint8_t)(i / 320 / 16 + 1);
     vdr_clear(0);
     vgaprn_font_builtin(vgaprn_font_rozez);
     game_reset(G, cfg_mode);

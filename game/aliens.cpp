@@ -38,8 +38,8 @@ void game_erase(game_state *G)
 {
     // The head-up strip is rebuilt every frame; restoring it without
     // marking leaves unchanged tiles out of the copy to the screen.
-    if (vdr_background && vdr_frame)
-        memcpy(vdr_frame, vdr_background, 3200);
+    if (vdr.vdr_background && vdr.vdr_frame)
+        memcpy(vdr.vdr_frame, vdr.vdr_background, 3200);
     for (int i = 0; i < MAX_ALIENS; i++) {
         const OBJ &a = G->gbl_aliens[i];
         // Records out of play keep the place they were last drawn, most of

@@ -135,7 +135,7 @@ void init_newgame(game_state *G)
     rixfile_palette(picture);
     pal_set_range(black, 256, 0);
     vdr_background_new();
-    rixfile_getrect(0, 0, 320, 200, vdr_background);
+    rixfile_getrect(0, 0, 320, 200, vdr.vdr_background);
     vdr_clear(0);
     vdr_show(1);
     pal_fade(black, picture, 18, 0);

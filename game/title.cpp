@@ -70,7 +70,7 @@ void build_screen(int32_t last_score)
     rixfile_palette(T.picture);
     pal_set_range(T.black, 256, 0);
     vdr_background_new();
-    rixfile_getrect(0, 0, VGA_W, VGA_H, vdr_background);
+    rixfile_getrect(0, 0, VGA_W, VGA_H, vdr.vdr_background);
     vdr_clear(0);
 
     for (int i = 0; i < TITLE_BUTTONS; i++)

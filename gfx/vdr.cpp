@@ -10,32 +10,16 @@
 #include <cstring>
 #include <utility>
 
-uint8_t *vdr_frame;
-uint8_t *vdr_dirty;
-uint8_t *vdr_background;
-uint16_t vdr_bgcolor;
-RECT vdr_clip;
-uint16_t vdr_hits;
-// The screen until someone says otherwise; its memory exists once the
-// machine has started, so vdr_init points it there.
-vdr_surface vdr_target = {nullptr, VGA_W, VGA_H};
+vdr_state vdr;
 
 namespace {
-
-// The module's own state; the frame, the tiles and the target are the
-// program's, above.
-struct vdr_state {
-    uint8_t ready; // vdr_init has run (and vdr_done has not)
-};
-
-vdr_state vdr;
 
 // Marks the tiles of a rectangle already inside the frame.
 void mark_tiles(int x0, int y0, int x1, int y1, uint8_t v)
 {
     const int tx = x0 >> 4, n = (x1 >> 4) - tx + 1;
     for (int ty = y0 >> 3; ty <= y1 >> 3; ty++)
-        memset(vdr_dirty + ty * VDR_TILES_X + tx, v, (size_t)n);
+        memset(vdr.vdr_dirty + ty * VDR_TILES_X + tx, v, (size_t)n);
 }
 
 // Rows of pixels go sixteen at a time through the compiler's vector types
@@ -165,7 +149,7 @@ void blit(int x, int y, const SHAPE *s, uint8_t color)
         return;
     int x0 = x - s->hx, y0 = y - s->hy;
     int x1 = x0 + w - 1, y1 = y0 + h - 1;
-    const RECT &c = vdr_clip;
+    const RECT &c = vdr.vdr_clip;
     if (x0 > c.right || y0 > c.bottom || x1 < c.left || y1 < c.top)
         return;
     const uint8_t *src = shape_pixels(s);
@@ -185,9 +169,9 @@ void blit(int x, int y, const SHAPE *s, uint8_t color)
 
     const int n = x1 - x0 + 1;
     const int first = y0 * VGA_W + x0;
-    uint8_t *d = vdr_frame + first;
-    const uint8_t *bg = vdr_background ? vdr_background + first : nullptr;
-    const uint8_t bgcolor = (uint8_t)vdr_bgcolor;
+    uint8_t *d = vdr.vdr_frame + first;
+    const uint8_t *bg = vdr.vdr_background ? vdr.vdr_background + first : nullptr;
+    const uint8_t bgcolor = (uint8_t)vdr.vdr_bgcolor;
     switch (op) {
     case B_DRAW:
         for (int row = y0; row <= y1; row++, src += w, d += VGA_W)
@@ -198,7 +182,7 @@ void blit(int x, int y, const SHAPE *s, uint8_t color)
             for (int i = 0; i < n; i++)
                 if (src[i]) {
                     if (d[i])
-                        vdr_hits++;
+                        vdr.vdr_hits++;
                     d[i] = src[i];
                 }
         break;
@@ -239,7 +223,7 @@ int clampi(int v, int lo, int hi)
 
 void mark_rect(int left, int top, int right, int bottom, uint8_t v)
 {
-    if (!vdr_dirty)
+    if (!vdr.vdr_dirty)
         return;
     if (left < 0)
         left = 0;
@@ -262,11 +246,11 @@ void vdr_init()
     if (vdr.ready)
         return;
     vdr.ready = 1;
-    if (!vdr_target.pix)
-        vdr_target.pix = pc_vram();
-    vdr_frame = (uint8_t *)pc_malloc(VDR_SIZE);
-    vdr_dirty = (uint8_t *)pc_malloc(VDR_TILES);
-    if (!vdr_frame || !vdr_dirty) {
+    if (!vdr.vdr_target.pix)
+        vdr.vdr_target.pix = pc_vram();
+    vdr.vdr_frame = (uint8_t *)pc_malloc(VDR_SIZE);
+    vdr.vdr_dirty = (uint8_t *)pc_malloc(VDR_TILES);
+    if (!vdr.vdr_frame || !vdr.vdr_dirty) {
         ab_clue("vdr");
         ab_exit(AB_NOMEM);
     }
@@ -279,34 +263,32 @@ void vdr_done()
     if (!vdr.ready)
         return;
     // The target must not be left pointing into the freed frame.
-    if (vdr_target.pix == vdr_frame)
+    if (vdr.vdr_target.pix == vdr.vdr_frame)
         vdr_to_screen();
-    pc_free(vdr_frame);
-    pc_free(vdr_dirty);
-    pc_free(vdr_background);
-    vdr_frame = vdr_dirty = vdr_background = nullptr;
+    pc_free(vdr.vdr_frame);
+    pc_free(vdr.vdr_dirty);
+    pc_free(vdr.vdr_background);
+    vdr.vdr_frame = vdr.vdr_dirty = vdr.vdr_background = nullptr;
     vdr.ready = 0;
 }
-
-uint16_t vdr_shown;
 
 void vdr_show(uint16_t flag)
 {
     vdr_init();
     uint8_t *vga = pc_vram();
-    vdr_shown = 0;
+    vdr.vdr_shown = 0;
     // Runs of dirty tiles side by side go as one copy a pixel row, and
     // consecutive rows of tiles that are dirty from edge to edge (the river
     // and the road in play) as one copy of the whole block.
     for (int ty = 0; ty < VDR_TILES_Y;) {
-        const uint8_t *map = vdr_dirty + ty * VDR_TILES_X;
+        const uint8_t *map = vdr.vdr_dirty + ty * VDR_TILES_X;
         int full = ty;
-        while (full < VDR_TILES_Y && memchr(vdr_dirty + full * VDR_TILES_X, 0, VDR_TILES_X) == nullptr)
+        while (full < VDR_TILES_Y && memchr(vdr.vdr_dirty + full * VDR_TILES_X, 0, VDR_TILES_X) == nullptr)
             full++;
         if (full > ty) {
             int off = ty * VDR_TILE_H * VGA_W;
-            memcpy(vga + off, vdr_frame + off, (size_t)(full - ty) * VDR_TILE_H * VGA_W);
-            vdr_shown = (uint16_t)(vdr_shown + (full - ty) * VDR_TILES_X);
+            memcpy(vga + off, vdr.vdr_frame + off, (size_t)(full - ty) * VDR_TILE_H * VGA_W);
+            vdr.vdr_shown = (uint16_t)(vdr.vdr_shown + (full - ty) * VDR_TILES_X);
             ty = full;
             continue;
         }
@@ -318,27 +300,27 @@ void vdr_show(uint16_t flag)
             int end = tx + 1;
             while (end < VDR_TILES_X && map[end])
                 end++;
-            vdr_shown = (uint16_t)(vdr_shown + end - tx);
+            vdr.vdr_shown = (uint16_t)(vdr.vdr_shown + end - tx);
             int off = ty * VDR_TILE_H * VGA_W + tx * VDR_TILE_W;
             for (int r = 0; r < VDR_TILE_H; r++, off += VGA_W)
-                copy_row(vga + off, vdr_frame + off, (end - tx) * VDR_TILE_W);
+                copy_row(vga + off, vdr.vdr_frame + off, (end - tx) * VDR_TILE_W);
             tx = end;
         }
         ty++;
     }
     if (flag)
-        memset(vdr_dirty, 0, VDR_TILES);
+        memset(vdr.vdr_dirty, 0, VDR_TILES);
 }
 
 void vdr_clear(uint16_t color)
 {
     vdr_init();
-    vdr_bgcolor = color;
+    vdr.vdr_bgcolor = color;
     vdr_dirty_all();
-    if (color == 0 && vdr_background)
-        memcpy(vdr_frame, vdr_background, VDR_SIZE);
+    if (color == 0 && vdr.vdr_background)
+        memcpy(vdr.vdr_frame, vdr.vdr_background, VDR_SIZE);
     else
-        memset(vdr_frame, color & 0xFF, VDR_SIZE);
+        memset(vdr.vdr_frame, color & 0xFF, VDR_SIZE);
 }
 
 void vdr_drawshape(int16_t x, int16_t y, const SHAPE *s)
@@ -373,7 +355,7 @@ void vdr_erase_shape(int16_t x, int16_t y, const SHAPE *s)
 void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
 {
     vdr_init();
-    const RECT &c = vdr_clip;
+    const RECT &c = vdr.vdr_clip;
     if (left > c.right || top > c.bottom || right < c.left || bottom < c.top)
         return;
     int x0 = left < c.left ? c.left : left;
@@ -385,10 +367,10 @@ void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
     mark_tiles(x0, y0, x1, y1, 1);
     for (int row = y0; row <= y1; row++) {
         int off = row * VGA_W + x0;
-        if (vdr_background)
-            copy_row(vdr_frame + off, vdr_background + off, x1 - x0 + 1);
+        if (vdr.vdr_background)
+            copy_row(vdr.vdr_frame + off, vdr.vdr_background + off, x1 - x0 + 1);
         else
-            memset(vdr_frame + off, vdr_bgcolor & 0xFF, x1 - x0 + 1);
+            memset(vdr.vdr_frame + off, vdr.vdr_bgcolor & 0xFF, x1 - x0 + 1);
     }
 }
 
@@ -420,7 +402,7 @@ void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
             std::swap(ra, rb);
         for (int ty = ra; ty <= rb; ty++)
             for (int tx = ta; tx <= tb; tx++)
-                vdr_dirty[ty * VDR_TILES_X + tx] = 1;
+                vdr.vdr_dirty[ty * VDR_TILES_X + tx] = 1;
     }
     int dx = x2 - x1, dy = y2 - y1;
     int ddx = std::abs(dx) * 2, ddy = std::abs(dy) * 2;
@@ -428,12 +410,12 @@ void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
     int x = x1, y = y1;
     const uint8_t col = color & 0xFF;
     auto plot = [&]() {
-        const RECT &c = vdr_clip;
+        const RECT &c = vdr.vdr_clip;
         if (x < c.left || x > c.right || y < c.top || y > c.bottom)
             return;
-        vdr_dirty[(y >> 3) * VDR_TILES_X + (x >> 4)] = 1;
+        vdr.vdr_dirty[(y >> 3) * VDR_TILES_X + (x >> 4)] = 1;
         int off = y * VGA_W + x;
-        vdr_frame[off] = (col == 0 && vdr_background) ? vdr_background[off] : col;
+        vdr.vdr_frame[off] = (col == 0 && vdr.vdr_background) ? vdr.vdr_background[off] : col;
     };
     if (ddx > ddy) {
         int e = ddy - (ddx >> 1);
@@ -466,7 +448,7 @@ void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
 
 void vdr_clip_reset()
 {
-    vdr_clip = RECT{0, 0, VGA_W - 1, VGA_H - 1};
+    vdr.vdr_clip = RECT{0, 0, VGA_W - 1, VGA_H - 1};
 }
 
 void vdr_clip_set(int16_t left, int16_t top, int16_t right, int16_t bottom)
@@ -481,39 +463,39 @@ void vdr_clip_set(int16_t left, int16_t top, int16_t right, int16_t bottom)
     if (bottom >= VGA_H)
         bottom = VGA_H - 1;
     if (right >= left && bottom >= top)
-        vdr_clip = RECT{left, top, right, bottom};
+        vdr.vdr_clip = RECT{left, top, right, bottom};
 }
 
 void vdr_background_new()
 {
     vdr_init();
-    pc_free(vdr_background);
-    vdr_background = (uint8_t *)pc_malloc(VDR_SIZE);
-    if (!vdr_background) {
-        ab_clue("vdr_background");
+    pc_free(vdr.vdr_background);
+    vdr.vdr_background = (uint8_t *)pc_malloc(VDR_SIZE);
+    if (!vdr.vdr_background) {
+        ab_clue("vdr.vdr_background");
         ab_exit(AB_NOMEM);
     }
-    memset(vdr_background, vdr_bgcolor & 0xFF, VDR_SIZE);
+    memset(vdr.vdr_background, vdr.vdr_bgcolor & 0xFF, VDR_SIZE);
     vdr_dirty_all();
 }
 
 void vdr_background_free()
 {
     vdr_init();
-    pc_free(vdr_background);
-    vdr_background = nullptr;
+    pc_free(vdr.vdr_background);
+    vdr.vdr_background = nullptr;
 }
 
 void vdr_background_grab()
 {
-    if (vdr_frame && vdr_background)
-        memcpy(vdr_background, vdr_frame, VDR_SIZE);
+    if (vdr.vdr_frame && vdr.vdr_background)
+        memcpy(vdr.vdr_background, vdr.vdr_frame, VDR_SIZE);
 }
 
 void vdr_background_fill(uint16_t color)
 {
-    if (vdr_background)
-        memset(vdr_background, color & 0xFF, VDR_SIZE);
+    if (vdr.vdr_background)
+        memset(vdr.vdr_background, color & 0xFF, VDR_SIZE);
 }
 
 void vdr_dirty_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
@@ -529,26 +511,26 @@ void vdr_clean_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
 void vdr_dirty_all()
 {
     vdr_init();
-    memset(vdr_dirty, 1, VDR_TILES);
+    memset(vdr.vdr_dirty, 1, VDR_TILES);
 }
 
 int16_t vdr_getpixel(int16_t x, int16_t y)
 {
     vdr_init();
-    const RECT &c = vdr_clip;
+    const RECT &c = vdr.vdr_clip;
     if (x < c.left || x > c.right || y < c.top || y > c.bottom)
         return 0;
-    return (int8_t)vdr_frame[y * VGA_W + x];
+    return (int8_t)vdr.vdr_frame[y * VGA_W + x];
 }
 
 void vdr_to_buffer()
 {
-    vdr_target.pix = vdr_frame;
+    vdr.vdr_target.pix = vdr.vdr_frame;
 }
 
 void vdr_to_screen()
 {
-    vdr_target.pix = pc_vram();
+    vdr.vdr_target.pix = pc_vram();
 }
 
 int16_t rect_contains(const RECT *r, int16_t x, int16_t y)
@@ -580,10 +562,10 @@ namespace {
 // past the target's edges are dropped rather than written past it.
 void plain(int x, int y, const VGASHAP *v, plain_op op)
 {
-    uint8_t *t = vdr_target.pix;
+    uint8_t *t = vdr.vdr_target.pix;
     if (!v || !t)
         return;
-    const int tw = vdr_target.width, th = vdr_target.height;
+    const int tw = vdr.vdr_target.width, th = vdr.vdr_target.height;
     const int w = v->w, h = v->h;
     const uint8_t *sp = vgashap_pixels(v);
     int j0 = x < 0 ? -x : 0, j1 = x + w > tw ? tw - x : w;
@@ -631,8 +613,8 @@ void vgashap_get(int16_t x, int16_t y, int16_t w, int16_t h, VGASHAP *dst)
     dst->w = (uint16_t)w;
     dst->h = (uint16_t)h;
     uint8_t *dp = vgashap_pixels(dst);
-    const uint8_t *t = vdr_target.pix;
-    const int tw = vdr_target.width, th = vdr_target.height;
+    const uint8_t *t = vdr.vdr_target.pix;
+    const int tw = vdr.vdr_target.width, th = vdr.vdr_target.height;
     for (int i = 0; i < h; i++)
         for (int j = 0; j < w; j++) {
             int tx = x + j, ty = y + i;

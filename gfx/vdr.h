@@ -38,14 +38,26 @@ struct vdr_surface {
     uint16_t height; // 200
 };
 
-extern uint8_t *vdr_frame;      // 64000 bytes, the frame being composed
-extern uint16_t vdr_shown;      // tiles the last vdr_show copied (the frame benchmark reads it)
-extern uint8_t *vdr_dirty;      // 500 bytes, tile ty * 20 + tx; non-zero = copy at next vdr_show
-extern uint8_t *vdr_background; // 64000 bytes or null: what erases restore
-extern uint16_t vdr_bgcolor;    // erase colour when there is no picture (low byte)
-extern RECT vdr_clip;           // clip rectangle of blits, erases and lines
-extern uint16_t vdr_hits;       // overlaps counted by vdr_drawshape_hits
-extern vdr_surface vdr_target;  // the drawing target
+// The module's state, one instance for the program: the frame, its tiles,
+// the picture behind it and the drawing target, read and written directly
+// by the code that composes frames, the text printer, the mouse pointer,
+// the tools and the tests.  The null pointers and the zero flag of a
+// program that has drawn nothing are what vdr_init looks for.
+struct vdr_state {
+    uint8_t *vdr_frame = nullptr;      // 64000 bytes, the frame being composed
+    uint16_t vdr_shown = 0;            // tiles the last vdr_show copied (the frame benchmark reads it)
+    uint8_t *vdr_dirty = nullptr;      // 500 bytes, tile ty * 20 + tx; non-zero = copy at next vdr_show
+    uint8_t *vdr_background = nullptr; // 64000 bytes or null: what erases restore
+    uint16_t vdr_bgcolor = 0;          // erase colour when there is no picture (low byte)
+    RECT vdr_clip = {};                // clip rectangle of blits, erases and lines
+    uint16_t vdr_hits = 0;             // overlaps counted by vdr_drawshape_hits
+    // The screen until someone says otherwise; its memory exists once the
+    // machine has started, so vdr_init points it there.
+    vdr_surface vdr_target = {nullptr, VGA_W, VGA_H};
+    uint8_t ready = 0; // vdr_init has run (and vdr_done has not)
+};
+// The drawing state of the program (every vdr_ function works on it).
+extern vdr_state vdr;
 
 // Set-up: main at start-up, right after mode 13h; lazily by every drawing call.
 void vdr_init();

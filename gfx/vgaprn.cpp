@@ -71,9 +71,9 @@ namespace {
 // One pixel of a cell into the target; places outside it are dropped.
 void put_pixel(int col, int row, uint8_t v)
 {
-    if (!vdr_target.pix || col < 0 || row < 0 || col >= vdr_target.width || row >= vdr_target.height)
+    if (!vdr.vdr_target.pix || col < 0 || row < 0 || col >= vdr.vdr_target.width || row >= vdr.vdr_target.height)
         return;
-    vdr_target.pix[row * vdr_target.width + col] = v;
+    vdr.vdr_target.pix[row * vdr.vdr_target.width + col] = v;
 }
 
 uint8_t picture_pixel(int col, int row)
@@ -83,7 +83,7 @@ uint8_t picture_pixel(int col, int row)
 
 bool on_target(int col, int row)
 {
-    return col >= 0 && row >= 0 && col < vdr_target.width && row < vdr_target.height;
+    return col >= 0 && row >= 0 && col < vdr.vdr_target.width && row < vdr.vdr_target.height;
 }
 
 void draw_builtin(int16_t c)
@@ -98,16 +98,16 @@ void draw_builtin(int16_t c)
     const char *g = prn.builtin[VGAPRN_BUILTIN_HEAD + (c - prn.first)];
     // The part of the cell on the target, found once: the head-up display
     // prints every frame, and a test per pixel was most of its cost.
-    const int x = vgaprn_x, y = vgaprn_y, width = vdr_target.width;
+    const int x = vgaprn_x, y = vgaprn_y, width = vdr.vdr_target.width;
     const int j0 = x < 0 ? -x : 0, j1 = prn.gw < width - x ? prn.gw : width - x;
-    const int i0 = y < 0 ? -y : 0, i1 = prn.gh < vdr_target.height - y ? prn.gh : vdr_target.height - y;
+    const int i0 = y < 0 ? -y : 0, i1 = prn.gh < vdr.vdr_target.height - y ? prn.gh : vdr.vdr_target.height - y;
     const uint8_t fg = (uint8_t)color, fg2 = (uint8_t)vgaprn_fg2, bg = (uint8_t)vgaprn_bg;
     const bool opaque = vgaprn_opaque != 0;
     // One loop per kind of cell, each pixel a select rather than a branch:
     // glyph pixels follow no pattern a branch predictor could learn.
     for (int i = i0; i < i1; i++) {
         const char *glyph = g + i * prn.gw;
-        uint8_t *d = vdr_target.pix + (y + i) * width;
+        uint8_t *d = vdr.vdr_target.pix + (y + i) * width;
         const int c0 = x + j0, c1 = x + j1;
         if (!opaque) {
             for (int col = c0; col < c1; col++)
@@ -180,7 +180,7 @@ void vgaprn_putc(int16_t c)
         c = (int16_t)(c - 'a' + 'A');
     int advance = prn.gw;
     // A character the font lacks leaves a blank cell, so columns stay put.
-    if (c >= prn.first && c < prn.first + prn.count && vdr_target.pix) {
+    if (c >= prn.first && c < prn.first + prn.count && vdr.vdr_target.pix) {
         if (prn.kind == KIND_BUILTIN && prn.builtin)
             draw_builtin(c);
         else if (prn.kind == KIND_LOADED && prn.loaded)

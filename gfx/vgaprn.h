@@ -1,6 +1,6 @@
 // vgaprn.h - text on the graphics screen in bitmap fonts.
 //
-// Characters are printed cell after cell into the drawing target vdr_target
+// Characters are printed cell after cell into the drawing target vdr.vdr_target
 // (the frame or video memory) at the pixel cursor vgaprn_x, vgaprn_y.
 // Callers set the cursor and the colours directly.  Nothing printed is
 // marked dirty: whoever prints into the frame marks the area.  Pixels that

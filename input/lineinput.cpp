@@ -29,9 +29,9 @@ int16_t vgaprn_cursor_wait(int16_t c, int16_t on, int16_t off, vgaprn_keyfn poll
     static uint8_t cell[CELL_SAVE];
     auto cell_at = [&](int i, int j) -> uint8_t * {
         int col = x0 + j, row = y0 + i;
-        if (!vdr_target.pix || col < 0 || row < 0 || col >= vdr_target.width || row >= vdr_target.height)
+        if (!vdr.vdr_target.pix || col < 0 || row < 0 || col >= vdr.vdr_target.width || row >= vdr.vdr_target.height)
             return nullptr;
-        return vdr_target.pix + row * vdr_target.width + col;
+        return vdr.vdr_target.pix + row * vdr.vdr_target.width + col;
     };
     auto cell_fits = [&](int i, int j) { return i * gw + j < CELL_SAVE; };
     if (c == 0)

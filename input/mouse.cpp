@@ -308,9 +308,9 @@ void mouse_vga()
     for (int r = 0; r < h; r++)
         for (int c = 0; c < w; c++) {
             int x = S.drawn_x + c, y = S.drawn_y + r, i = r * w + c;
-            if (x < 0 || y < 0 || x >= vdr_target.width || y >= vdr_target.height)
+            if (x < 0 || y < 0 || x >= vdr.vdr_target.width || y >= vdr.vdr_target.height)
                 continue; // off the target: nothing to save or draw
-            uint8_t &px = vdr_target.pix[y * vdr_target.width + x];
+            uint8_t &px = vdr.vdr_target.pix[y * vdr.vdr_target.width + x];
             mouse_vga_savebuf[i] = px;
             if (src[i])
                 px = src[i];
@@ -327,9 +327,9 @@ void mouse_vga_hide()
     for (int r = 0; r < h; r++)
         for (int c = 0; c < w; c++) {
             int x = S.drawn_x + c, y = S.drawn_y + r, i = r * w + c;
-            if (x < 0 || y < 0 || x >= vdr_target.width || y >= vdr_target.height || !src[i])
+            if (x < 0 || y < 0 || x >= vdr.vdr_target.width || y >= vdr.vdr_target.height || !src[i])
                 continue;
-            vdr_target.pix[y * vdr_target.width + x] = mouse_vga_savebuf[i];
+            vdr.vdr_target.pix[y * vdr.vdr_target.width + x] = mouse_vga_savebuf[i];
         }
     S.vga_drawn = false;
 }
@@ -348,10 +348,10 @@ void mouse_vga_track()
     mouse_poll();
     int x = mouse_x >> 1, y = mouse_y;
     int w = le16(S.shape), h = le16(S.shape + 2);
-    if (x + w >= vdr_target.width)
-        x = vdr_target.width - w;
-    if (y + h >= vdr_target.height)
-        y = vdr_target.height - h;
+    if (x + w >= vdr.vdr_target.width)
+        x = vdr.vdr_target.width - w;
+    if (y + h >= vdr.vdr_target.height)
+        y = vdr.vdr_target.height - h;
     S.draw_x = (int16_t)x;
     S.draw_y = (int16_t)y;
     S.moved = S.draw_x != S.prev_draw_x || S.draw_y != S.prev_draw_y;

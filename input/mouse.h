@@ -28,7 +28,7 @@ void mouse_getsens();
 void mouse_setsens();
 void mouse_sethandler(uint16_t off, uint16_t seg, uint16_t mask);
 
-// The save-under arrow, drawn straight into vdr_target.
+// The save-under arrow, drawn straight into vdr.vdr_target.
 void mouse_vga_on(int16_t a, int16_t b);
 void mouse_vga();
 void mouse_vga_hide();

@@ -65,8 +65,8 @@ int tool_fontsheet(int argc, char **argv)
     }
     static uint8_t screen[VDR_SIZE];
     memset(screen, C_SHEET, sizeof screen);
-    vdr_surface saved = vdr_target;
-    vdr_target.pix = screen;
+    vdr_surface saved = vdr.vdr_target;
+    vdr.vdr_target.pix = screen;
 
     vgaprn_font_builtin(vgaprn_font_trs80);
     text(4, 3, C_LABEL, "TRS-80 Model 100");
@@ -90,7 +90,7 @@ int tool_fontsheet(int argc, char **argv)
     };
     for (int i = 0; i < 5; i++)
         text(4, 128 + i * 10, i == 2 ? 14 : C_INK, roz_lines[i]);
-    vdr_target = saved;
+    vdr.vdr_target = saved;
 
     tool_image img;
     img.w = VGA_W * SCALE;

@@ -45,8 +45,8 @@ int tool_screentext(int argc, char **argv)
 
     // The glyphs as the game's printer draws them: ink 1 on paper 0.
     static uint8_t sheet[VDR_SIZE];
-    vdr_surface saved = vdr_target;
-    vdr_target.pix = sheet;
+    vdr_surface saved = vdr.vdr_target;
+    vdr.vdr_target.pix = sheet;
     vgaprn_font_builtin(rozez ? vgaprn_font_rozez : vgaprn_font_trs80);
     const int gw = vgaprn_cell_width(), gh = vgaprn_cell_height();
     uint16_t ctrl = vgaprn_ctrl, upper = vgaprn_upper;
@@ -62,7 +62,7 @@ int tool_screentext(int argc, char **argv)
     }
     vgaprn_ctrl = ctrl;
     vgaprn_upper = upper;
-    vdr_target = saved;
+    vdr.vdr_target = saved;
     auto glyph_px = [&](int c, int i, int j) {
         return sheet[(c / SHEET_COLS * gh + i) * VGA_W + c % SHEET_COLS * gw + j];
     };

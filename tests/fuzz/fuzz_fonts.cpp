@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A font that loaded must print without harm, then free cleanly.
     if (f.loaded) {
         static uint8_t screen[64000];
-        vdr_surface saved = vdr_target;
-        vdr_target.pix = screen;
+        vdr_surface saved = vdr.vdr_target;
+        vdr.vdr_target.pix = screen;
         vgaprn_font_use(&f, nullptr);
         vgaprn_ctrl = 0;
         vgaprn_x = 0;
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         vgaprn_ctrl = 1;
         vgaprn_font_builtin(vgaprn_font_rozez);
-        vdr_target = saved;
+        vdr.vdr_target = saved;
         vgaprn_font_free(&f);
     }
     return 0;

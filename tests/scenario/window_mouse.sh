@@ -66,42 +66,51 @@ done <<'EOF'
 1280 1024 74 85 no
 EOF
 
-# cursor_shown WHAT YES|NO: whether the desktop's cursor image, with the
-# host pointer moved over the picture, has visible pixels.
+# cursor_shown WHAT YES|NO: the desktop's cursor image, with the host
+# pointer over the picture, comes to have visible pixels (YES) or none (NO)
+# within half a minute.  Callers first wait until the game has acted on
+# their key, so a NO is not seen before the screen it is about.
 cursor_shown() {
-  xdotool mousemove --window "$win" 410 310
-  sleep 0.2
-  xdotool mousemove --window "$win" 400 300
-  sleep 0.3
-  local w h visible
-  read -r w h visible < <("$XPEEK" cursor) || fail "$1: xpeek cannot read the cursor"
-  local shown=no
-  [ "$visible" -gt 0 ] && shown=yes
-  [ "$shown" = "$2" ] || fail "$1: the desktop's cursor shown=$shown (${w}x$h, $visible pixels)"
+  local i w h visible shown
+  for i in $(seq 150); do
+    xdotool mousemove --window "$win" $((400 + i % 2 * 10)) 300
+    read -r w h visible < <("$XPEEK" cursor) || fail "$1: xpeek cannot read the cursor"
+    shown=no
+    [ "$visible" -gt 0 ] && shown=yes
+    [ "$shown" = "$2" ] && return 0
+    sleep 0.2
+  done
+  fail "$1: the desktop's cursor shown=$shown (${w}x$h, $visible pixels)"
+}
+
+# key_redraws KEY: presses KEY and waits until the window's picture changes.
+key_redraws() {
+  "$XPEEK" grab "$win" before.png || fail "xpeek cannot grab the window"
+  xdotool key --window "$win" "$1"
+  until_true '"$XPEEK" grab "$win" after.png && ! cmp -s before.png after.png' ||
+    fail "$1 changed nothing in the window"
 }
 
 # Play draws no arrow; the hall of fame (F2) does, and keeps it through its
-# redraws; back in play the cursor shows again.
+# redraws (Down and Up scroll, W and T switch a column); back in play the
+# cursor shows again.
 printf 'wait 2000\nclose\n' > script.txt
-ZEP_SCRIPT=$ZEP_HOME/script.txt timeout 60 "$ZEP" > stdout 2> stderr &
+rm -f zep.ini debug.out
+_DEBUG=5 ZEP_SCRIPT=$ZEP_HOME/script.txt timeout 60 "$ZEP" > stdout 2> stderr &
 pid=$!
-rm -f zep.ini
 zep_window
 press_until b 'abc_is 1' || fail "the title never took a key: $(cat stderr)"
 cursor_shown "the title" no
 xdotool key --window "$win" Return
-sleep 1
+until_true in_play || fail "Enter at the title started no game"
 cursor_shown "play" yes
-xdotool key --window "$win" F2
-sleep 1
+key_redraws F2
 cursor_shown "the hall of fame" no
 for k in Down Up w t; do
-  xdotool key --window "$win" $k
-  sleep 0.5
+  key_redraws $k
   cursor_shown "the hall of fame after $k" no
 done
-xdotool key --window "$win" Escape
-sleep 1
+key_redraws Escape
 cursor_shown "play after the hall of fame" yes
 xdotool key --window "$win" Escape
 wait $pid

@@ -30,13 +30,13 @@ for k in Return space Return; do
   xdotool key $k
   sleep 0.2
 done
-# Back at the title, Esc ends the game there.
+# Back at the title, Esc ends the game there (the title takes keys once it
+# has faded in).
 for _ in $(seq 300); do
   [ -e left_shell ] && break
   sleep 0.1
 done
-sleep 1
-xdotool key Escape
+press_until Escape gone || fail "Esc at the title did not end the game"
 wait $pid
 rc=$?
 [ "$rc" = 0 ] || fail "status $rc: $(cat -v terminal.log)"

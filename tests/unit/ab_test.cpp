@@ -66,12 +66,12 @@ TEST(AbExit, ClueSurvivesAFailedCopy)
 {
     EXPECT_EXIT(
         {
-            static const char text[] = "vdr_background";
+            static const char text[] = "vdr.vdr_background";
             pc_mem_fail_after(0);
             ab_clue(text);
             exit_via_stderr(10);
         },
-        ::testing::ExitedWithCode(10), "clue:'vdr_background'");
+        ::testing::ExitedWithCode(10), "clue:'vdr.vdr_background'");
 }
 
 // The message also reaches the text screen, as DOS showed standard output,

@@ -229,10 +229,10 @@ TEST(EmsManager, LeftoverHandlesFreedAtExit)
                     emm_initialize();
                     int16_t h = emm_alloc(4);
                     emm_savemap((uint16_t)h);
-                    ab_clue("vdr_background");
+                    ab_clue("vdr.vdr_background");
                     ab_exit(AB_NOMEM);
                 }),
-                ExitedWithCode(10), "^\nno mem\nclue:'vdr_background' left=1\n?$");
+                ExitedWithCode(10), "^\nno mem\nclue:'vdr.vdr_background' left=1\n?$");
 }
 
 TEST(EmsManager, DriverRefusalsAreNotFatal)

@@ -33,7 +33,7 @@ const char *const op_names[R_OPS] = {"drawshape",       "drawshape_hits", "putsh
 void reference_blit(ref_op op, int x, int y, const SHAPE *s, uint8_t color, uint8_t *frame, uint8_t *dirty,
                     uint16_t *hits)
 {
-    const RECT &c = vdr_clip;
+    const RECT &c = vdr.vdr_clip;
     const uint8_t *src = shape_pixels(s);
     int x0 = x - s->hx, y0 = y - s->hy;
     int lo_x = 1 << 20, lo_y = 1 << 20, hi_x = -1, hi_y = -1;
@@ -46,7 +46,7 @@ void reference_blit(ref_op op, int x, int y, const SHAPE *s, uint8_t color, uint
             lo_y = std::min(lo_y, py), hi_y = std::max(hi_y, py);
             int off = py * VGA_W + px;
             uint8_t v = src[j * s->w + i];
-            uint8_t bg = vdr_background ? vdr_background[off] : (uint8_t)vdr_bgcolor;
+            uint8_t bg = vdr.vdr_background ? vdr.vdr_background[off] : (uint8_t)vdr.vdr_bgcolor;
             switch (op) {
             case R_DRAW:
                 if (v)
@@ -147,10 +147,10 @@ TEST_F(Frames, EveryBlitGivesThePixelsAndTilesOfThePlainReference)
         if (picture) {
             vdr_background_new();
             for (int i = 0; i < VDR_SIZE; i++)
-                vdr_background[i] = (uint8_t)r.next(256);
+                vdr.vdr_background[i] = (uint8_t)r.next(256);
         } else {
             vdr_background_free();
-            vdr_bgcolor = 0x1D7;
+            vdr.vdr_bgcolor = 0x1D7;
         }
         for (const RECT &clip : clips)
             for (int op = 0; op < R_OPS; op++)
@@ -160,23 +160,23 @@ TEST_F(Frames, EveryBlitGivesThePixelsAndTilesOfThePlainReference)
                     const SHAPE *s = reinterpret_cast<const SHAPE *>(b.data());
                     int x = r.next(440) - 60, y = r.next(250) - 25;
                     uint8_t color = (uint8_t)r.next(256);
-                    vdr_clip = clip;
+                    vdr.vdr_clip = clip;
                     for (int i = 0; i < VDR_SIZE; i++)
-                        vdr_frame[i] = (uint8_t)(r.next(5) ? r.next(256) : 0);
-                    memset(vdr_dirty, 0, VDR_TILES);
-                    memcpy(want.data(), vdr_frame, VDR_SIZE);
+                        vdr.vdr_frame[i] = (uint8_t)(r.next(5) ? r.next(256) : 0);
+                    memset(vdr.vdr_dirty, 0, VDR_TILES);
+                    memcpy(want.data(), vdr.vdr_frame, VDR_SIZE);
                     memset(want_dirty.data(), 0, VDR_TILES);
                     uint16_t want_hits = 7;
                     reference_blit((ref_op)op, x, y, s, color, want.data(), want_dirty.data(), &want_hits);
-                    vdr_hits = 7;
+                    vdr.vdr_hits = 7;
                     real_blit((ref_op)op, x, y, s, color);
                     SCOPED_TRACE(testing::Message()
                                  << op_names[op] << " of " << w << " x " << h << " at " << x << "," << y << " hot spot "
                                  << s->hx << "," << s->hy << (picture ? ", picture" : ", colour") << ", clip "
                                  << clip.left << "," << clip.top);
-                    ASSERT_EQ(memcmp(vdr_frame, want.data(), VDR_SIZE), 0);
-                    ASSERT_EQ(memcmp(vdr_dirty, want_dirty.data(), VDR_TILES), 0);
-                    ASSERT_EQ(vdr_hits, want_hits);
+                    ASSERT_EQ(memcmp(vdr.vdr_frame, want.data(), VDR_SIZE), 0);
+                    ASSERT_EQ(memcmp(vdr.vdr_dirty, want_dirty.data(), VDR_TILES), 0);
+                    ASSERT_EQ(vdr.vdr_hits, want_hits);
                 }
     }
 }
@@ -190,32 +190,32 @@ TEST_F(Frames, ShowCopiesExactlyTheDirtyTiles)
     // rows, everything and nothing.
     for (int k = 0; k < 200; k++) {
         for (int i = 0; i < VDR_SIZE; i++)
-            vdr_frame[i] = (uint8_t)r.next(256), vga[i] = (uint8_t)r.next(256);
+            vdr.vdr_frame[i] = (uint8_t)r.next(256), vga[i] = (uint8_t)r.next(256);
         memcpy(want.data(), vga, VDR_SIZE);
         int kind = k % 5;
         for (int t = 0; t < VDR_TILES; t++) {
             int row = t / VDR_TILES_X;
-            vdr_dirty[t] = kind == 0   ? r.next(4) == 0
-                           : kind == 1 ? (t % VDR_TILES_X) / 3 % 2 == r.next(2)
-                           : kind == 2 ? row % 3 != 1 || r.next(8) == 0
-                           : kind == 3 ? k % 2
-                                       : (uint8_t)r.next(2) * (uint8_t)(1 + r.next(200));
+            vdr.vdr_dirty[t] = kind == 0   ? r.next(4) == 0
+                               : kind == 1 ? (t % VDR_TILES_X) / 3 % 2 == r.next(2)
+                               : kind == 2 ? row % 3 != 1 || r.next(8) == 0
+                               : kind == 3 ? k % 2
+                                           : (uint8_t)r.next(2) * (uint8_t)(1 + r.next(200));
         }
         uint16_t tiles = 0;
         for (int t = 0; t < VDR_TILES; t++) {
-            if (!vdr_dirty[t])
+            if (!vdr.vdr_dirty[t])
                 continue;
             tiles++;
             int off = t / VDR_TILES_X * VDR_TILE_H * VGA_W + t % VDR_TILES_X * VDR_TILE_W;
             for (int j = 0; j < VDR_TILE_H; j++)
-                memcpy(want.data() + off + j * VGA_W, vdr_frame + off + j * VGA_W, VDR_TILE_W);
+                memcpy(want.data() + off + j * VGA_W, vdr.vdr_frame + off + j * VGA_W, VDR_TILE_W);
         }
         vdr_show(1);
         SCOPED_TRACE(testing::Message() << "map " << k);
         ASSERT_EQ(memcmp(vga, want.data(), VDR_SIZE), 0);
-        ASSERT_EQ(vdr_shown, tiles);
+        ASSERT_EQ(vdr.vdr_shown, tiles);
         for (int t = 0; t < VDR_TILES; t++)
-            ASSERT_EQ(vdr_dirty[t], 0) << t;
+            ASSERT_EQ(vdr.vdr_dirty[t], 0) << t;
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(Frames, APlayedStretchKeepsItsPinnedFrames)
     cfg_mode = 1;
     vdr_background_new();
     for (int i = 0; i < VDR_SIZE; i++)
-        vdr_background[i] = (uint8_t)(i / 320 / 16 + 1 + (i % 320) / 40);
+        vdr.vdr_background[i] = (uint8_t)(i / 320 / 16 + 1 + (i % 320) / 40);
     vdr_clear(0);
     memset(pc_vram(), 0, VDR_SIZE);
     pc_srand(1234);

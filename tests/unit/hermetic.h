@@ -98,19 +98,19 @@ class scoped_env {
 class saved_drawing {
   public:
     saved_drawing()
-        : target(vdr_target), clip(vdr_clip), bgcolor(vdr_bgcolor), had_background(vdr_background != nullptr),
-          x(vgaprn_x), y(vgaprn_y), fg(vgaprn_fg), bg(vgaprn_bg), fg2(vgaprn_fg2), rnd_lo(vgaprn_rnd_lo),
-          rnd_hi(vgaprn_rnd_hi), opaque(vgaprn_opaque), prop(vgaprn_prop), ctrl(vgaprn_ctrl), upper(vgaprn_upper),
-          picture(vgaprn_picture)
+        : target(vdr.vdr_target), clip(vdr.vdr_clip), bgcolor(vdr.vdr_bgcolor),
+          had_background(vdr.vdr_background != nullptr), x(vgaprn_x), y(vgaprn_y), fg(vgaprn_fg), bg(vgaprn_bg),
+          fg2(vgaprn_fg2), rnd_lo(vgaprn_rnd_lo), rnd_hi(vgaprn_rnd_hi), opaque(vgaprn_opaque), prop(vgaprn_prop),
+          ctrl(vgaprn_ctrl), upper(vgaprn_upper), picture(vgaprn_picture)
     {
         memcpy(colormap, vgaprn_colormap, sizeof colormap);
     }
     ~saved_drawing()
     {
-        vdr_target = target;
-        vdr_clip = clip;
-        vdr_bgcolor = bgcolor;
-        if (!had_background && vdr_background)
+        vdr.vdr_target = target;
+        vdr.vdr_clip = clip;
+        vdr.vdr_bgcolor = bgcolor;
+        if (!had_background && vdr.vdr_background)
             vdr_background_free();
         vgaprn_font_builtin(vgaprn_font_rozez); // sets colours, so first
         vgaprn_x = x;

@@ -41,7 +41,7 @@ class LineInput : public ::testing::Test {
     char buf[64];
     void SetUp() override
     {
-        vdr_target.pix = screen.data();
+        vdr.vdr_target.pix = screen.data();
         vgaprn_font_builtin(vgaprn_font_trs80);
         vgaprn_ctrl = 1;
         vgaprn_puts("   ");
@@ -124,12 +124,12 @@ TEST_F(LineInput, PasswordShowsStars)
     EXPECT_EQ(run("abc", 5, 0x00FF | VIN_PASSWORD, {ENTER}), 13);
     // Print a "*" elsewhere for comparison.
     std::vector<uint8_t> ref(VDR_SIZE, 0);
-    vdr_target.pix = ref.data();
+    vdr.vdr_target.pix = ref.data();
     vgaprn_opaque = 1;
     vgaprn_x = 12;
     vgaprn_y = 40;
     vgaprn_puts("****");
-    vdr_target.pix = screen.data();
+    vdr.vdr_target.pix = screen.data();
     auto cell = [&](const std::vector<uint8_t> &s, int col) {
         std::string c;
         for (int i = 0; i < 8; i++)

@@ -121,10 +121,10 @@ struct machine_state {
         s.cwd = getcwd(buf, sizeof buf) ? buf : "";
         for (int n = 0; n < 256; n++)
             s.vectors[n] = pc_getvect((uint8_t)n);
-        s.background = vdr_background;
-        s.target = vdr_target;
-        s.clip = vdr_clip;
-        s.bgcolor = vdr_bgcolor;
+        s.background = vdr.vdr_background;
+        s.target = vdr.vdr_target;
+        s.clip = vdr.vdr_clip;
+        s.bgcolor = vdr.vdr_bgcolor;
         s.cell_w = vgaprn_cell_width();
         s.cell_h = vgaprn_cell_height();
         s.opaque = vgaprn_opaque;
@@ -271,21 +271,21 @@ class machine_guard : public ::testing::EmptyTestEventListener {
                 left << " (and it cannot be put back)";
         }
         if (after.background != before.background) {
-            left << "\n  vdr_background";
+            left << "\n  vdr.vdr_background";
             if (!before.background)
                 vdr_background_free();
         }
         if (after.target.pix != before.target.pix) {
-            left << "\n  vdr_target";
-            vdr_target = before.target;
+            left << "\n  vdr.vdr_target";
+            vdr.vdr_target = before.target;
         }
         if (memcmp(&after.clip, &before.clip, sizeof(RECT)) != 0) {
-            left << "\n  vdr_clip";
-            vdr_clip = before.clip;
+            left << "\n  vdr.vdr_clip";
+            vdr.vdr_clip = before.clip;
         }
         if (after.bgcolor != before.bgcolor) {
-            left << "\n  vdr_bgcolor";
-            vdr_bgcolor = before.bgcolor;
+            left << "\n  vdr.vdr_bgcolor";
+            vdr.vdr_bgcolor = before.bgcolor;
         }
         if (after.cell_w != before.cell_w || after.cell_h != before.cell_h) {
             left << "\n  the printer's font";

@@ -258,23 +258,23 @@ TEST_F(MouseTest, TitlePointerGoesThroughTheFrame)
     gbl_art = artlist{1, 1, 12, slots.data()};
 
     vdr_background_new();
-    memset(vdr_background, 5, VDR_SIZE);
+    memset(vdr.vdr_background, 5, VDR_SIZE);
     vdr_clear(0);
     mouse_setpos(2 * 50, 40);
     mouse_title_show();
-    EXPECT_EQ(vdr_frame[40 * 320 + 50], 11);
-    EXPECT_EQ(vdr_frame[41 * 320 + 52], 11);
+    EXPECT_EQ(vdr.vdr_frame[40 * 320 + 50], 11);
+    EXPECT_EQ(vdr.vdr_frame[41 * 320 + 52], 11);
     mouse_title_show(); // counted, not drawn again
     mouse_title_hide();
-    EXPECT_EQ(vdr_frame[40 * 320 + 50], 11);
+    EXPECT_EQ(vdr.vdr_frame[40 * 320 + 50], 11);
     pc_queue(EV_MOUSE, 60, 45);
     mouse_title_track();
-    EXPECT_EQ(vdr_frame[40 * 320 + 50], 5);
-    EXPECT_EQ(vdr_frame[45 * 320 + 60], 11);
+    EXPECT_EQ(vdr.vdr_frame[40 * 320 + 50], 5);
+    EXPECT_EQ(vdr.vdr_frame[45 * 320 + 60], 11);
     mouse_title_hide();
-    EXPECT_EQ(vdr_frame[45 * 320 + 60], 5);
+    EXPECT_EQ(vdr.vdr_frame[45 * 320 + 60], 5);
     for (int i = 0; i < VDR_SIZE; i++)
-        ASSERT_EQ(vdr_frame[i], 5) << i;
+        ASSERT_EQ(vdr.vdr_frame[i], 5) << i;
     gbl_art = saved;
 }
 

@@ -99,7 +99,7 @@ class PlayTest : public ::testing::Test {
         snd_stop();
         vdr_init();
         vdr_to_buffer();
-        if (vdr_background)
+        if (vdr.vdr_background)
             vdr_background_fill(0);
         vdr_clear(0);
         memset((void *)kbd_table, 0, sizeof kbd_table);
@@ -115,6 +115,6 @@ class PlayTest : public ::testing::Test {
 
     uint8_t pixel(int x, int y) const
     {
-        return vdr_frame[y * 320 + x];
+        return vdr.vdr_frame[y * 320 + x];
     }
 };

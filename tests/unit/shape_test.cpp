@@ -99,7 +99,7 @@ TEST(Shape, AutotrimKeepsPixelsInPlace)
     vdr_clip_reset();
     vdr_clear(0);
     vdr_drawshape(50, 50, s);
-    std::vector<uint8_t> before(vdr_frame, vdr_frame + VDR_SIZE);
+    std::vector<uint8_t> before(vdr.vdr_frame, vdr.vdr_frame + VDR_SIZE);
 
     s = shape_autotrim(s, 0, 1);
     EXPECT_EQ(s->w, 1);
@@ -110,7 +110,7 @@ TEST(Shape, AutotrimKeepsPixelsInPlace)
     EXPECT_EQ(shape_pixels(s)[1], 12);
     vdr_clear(0);
     vdr_drawshape(50, 50, s);
-    EXPECT_EQ(std::vector<uint8_t>(vdr_frame, vdr_frame + VDR_SIZE), before);
+    EXPECT_EQ(std::vector<uint8_t>(vdr.vdr_frame, vdr.vdr_frame + VDR_SIZE), before);
     pc_free(s);
     vdr_clear(0);
 }
@@ -228,12 +228,12 @@ class Plain : public ::testing::Test {
     vdr_surface saved{};
     void SetUp() override
     {
-        saved = vdr_target;
-        vdr_target.pix = screen.data();
+        saved = vdr.vdr_target;
+        vdr.vdr_target.pix = screen.data();
     }
     void TearDown() override
     {
-        vdr_target = saved;
+        vdr.vdr_target = saved;
     }
     uint8_t at(int x, int y)
     {

@@ -45,7 +45,7 @@ std::set<std::pair<int, int>> dirty_tiles()
 {
     std::set<std::pair<int, int>> t;
     for (int i = 0; i < VDR_TILES; i++)
-        if (vdr_dirty[i])
+        if (vdr.vdr_dirty[i])
             t.insert({i % VDR_TILES_X, i / VDR_TILES_X});
     return t;
 }
@@ -66,7 +66,7 @@ class Vdr : public ::testing::Test {
         vdr_background_free();
         vdr_clip_reset();
         vdr_clear(0);
-        memset(vdr_dirty, 0, VDR_TILES);
+        memset(vdr.vdr_dirty, 0, VDR_TILES);
     }
     void TearDown() override
     {
@@ -77,7 +77,7 @@ class Vdr : public ::testing::Test {
     }
     static uint8_t at(int x, int y)
     {
-        return vdr_frame[y * VGA_W + x];
+        return vdr.vdr_frame[y * VGA_W + x];
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(Vdr, ShapeInsideCoversItsRectangleAndMarksItsTiles)
 {
     shape_buf b = make_shape(16, 16, 8, 8);
     vdr_drawshape(8, 8, b.s());
-    EXPECT_EQ(count_nonzero(vdr_frame, VDR_SIZE), 256);
+    EXPECT_EQ(count_nonzero(vdr.vdr_frame, VDR_SIZE), 256);
     EXPECT_EQ(at(0, 0), b.px(0, 0));
     EXPECT_EQ(at(15, 15), b.px(15, 15));
     EXPECT_EQ(at(16, 0), 0);
@@ -96,7 +96,7 @@ TEST_F(Vdr, ShapeClippedAtTopLeftReadsFromTheRightSourcePixel)
 {
     shape_buf b = make_shape(16, 16, 8, 8);
     vdr_drawshape(0, 0, b.s());
-    EXPECT_EQ(count_nonzero(vdr_frame, VDR_SIZE), 64);
+    EXPECT_EQ(count_nonzero(vdr.vdr_frame, VDR_SIZE), 64);
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++)
             ASSERT_EQ(at(x, y), b.px(x + 8, y + 8)) << x << "," << y;
@@ -123,7 +123,7 @@ TEST_F(Vdr, ShapeClippedAtEveryEdge)
         shape_buf b = make_shape(10, 6, 0, 0);
         vdr_drawshape((int16_t)c.x, (int16_t)c.y, b.s());
         SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y);
-        EXPECT_EQ(count_nonzero(vdr_frame, VDR_SIZE), c.vis_w * c.vis_h);
+        EXPECT_EQ(count_nonzero(vdr.vdr_frame, VDR_SIZE), c.vis_w * c.vis_h);
         int sx = c.vis_x0 - c.x, sy = c.vis_y0 - c.y;
         EXPECT_EQ(at(c.vis_x0, c.vis_y0), b.px(sx, sy));
         EXPECT_EQ(at(c.vis_x0 + c.vis_w - 1, c.vis_y0 + c.vis_h - 1), b.px(sx + c.vis_w - 1, sy + c.vis_h - 1));
@@ -141,7 +141,7 @@ TEST_F(Vdr, ShapeWhollyOutsideDrawsAndMarksNothing)
     // Hot spots far from the shape must not wrap the edges round either.
     shape_buf far = make_shape(4, 4, -20000, 20000);
     vdr_drawshape(20000, -20000, far.s());
-    EXPECT_EQ(count_nonzero(vdr_frame, VDR_SIZE), 0);
+    EXPECT_EQ(count_nonzero(vdr.vdr_frame, VDR_SIZE), 0);
     EXPECT_TRUE(dirty_tiles().empty());
     vdr_drawshape(0, 0, nullptr);
     EXPECT_TRUE(dirty_tiles().empty());
@@ -168,7 +168,7 @@ TEST_F(Vdr, BlitVariants)
 {
     shape_buf b = make_shape(3, 1, 0, 0);
     b.px(1, 0) = 0; // a transparent hole in the middle
-    memset(vdr_frame, 9, VDR_SIZE);
+    memset(vdr.vdr_frame, 9, VDR_SIZE);
 
     vdr_drawshape(0, 0, b.s());
     EXPECT_EQ((std::vector<int>{at(0, 0), at(1, 0), at(2, 0)}), (std::vector<int>{b.px(0, 0), 9, b.px(2, 0)}));
@@ -179,13 +179,13 @@ TEST_F(Vdr, BlitVariants)
     vdr_drawshape_color(0, 3, b.s(), 0x1F4); // low byte 0xF4
     EXPECT_EQ((std::vector<int>{at(0, 3), at(1, 3), at(2, 3)}), (std::vector<int>{0xF4, 9, 0xF4}));
 
-    vdr_hits = 0;
-    vdr_frame[4 * VGA_W + 0] = 0;
+    vdr.vdr_hits = 0;
+    vdr.vdr_frame[4 * VGA_W + 0] = 0;
     vdr_drawshape_hits(0, 4, b.s()); // pixel 0 lands on 0, pixel 2 on 9
-    EXPECT_EQ(vdr_hits, 1);
+    EXPECT_EQ(vdr.vdr_hits, 1);
 
     // Erases: with no picture they fill with the recorded colour.
-    vdr_bgcolor = 3;
+    vdr.vdr_bgcolor = 3;
     vdr_erase_mask(0, 5, b.s());
     EXPECT_EQ((std::vector<int>{at(0, 5), at(1, 5), at(2, 5)}), (std::vector<int>{3, 9, 3}));
     vdr_erase_shape(0, 6, b.s());
@@ -193,11 +193,11 @@ TEST_F(Vdr, BlitVariants)
 
     vdr_background_new();
     for (int i = 0; i < VDR_SIZE; i++)
-        vdr_background[i] = (uint8_t)(i % 7 + 20);
+        vdr.vdr_background[i] = (uint8_t)(i % 7 + 20);
     vdr_erase_shape(0, 7, b.s());
-    EXPECT_EQ(at(1, 7), vdr_background[7 * VGA_W + 1]);
+    EXPECT_EQ(at(1, 7), vdr.vdr_background[7 * VGA_W + 1]);
     vdr_erase_mask(0, 8, b.s());
-    EXPECT_EQ(at(0, 8), vdr_background[8 * VGA_W]);
+    EXPECT_EQ(at(0, 8), vdr.vdr_background[8 * VGA_W]);
     EXPECT_EQ(at(1, 8), 9);
 }
 
@@ -209,30 +209,30 @@ TEST_F(Vdr, MoveShapeErasesTheOldImageAndDrawsTheNew)
     EXPECT_EQ(at(10, 10), 0);
     EXPECT_EQ(at(30, 10), b.px(0, 0));
     vdr_moveshape(0, 0, nullptr, 30, 10, b.s());
-    EXPECT_EQ(count_nonzero(vdr_frame, VDR_SIZE), 0);
+    EXPECT_EQ(count_nonzero(vdr.vdr_frame, VDR_SIZE), 0);
 }
 
 TEST_F(Vdr, EraseRect)
 {
-    memset(vdr_frame, 9, VDR_SIZE);
-    vdr_bgcolor = 0;
+    memset(vdr.vdr_frame, 9, VDR_SIZE);
+    vdr.vdr_bgcolor = 0;
     vdr_erase_rect(-10, -10, 5, 3);
     EXPECT_EQ(at(5, 3), 0);
     EXPECT_EQ(at(6, 3), 9);
     EXPECT_EQ(at(5, 4), 9);
-    memset(vdr_dirty, 0, VDR_TILES);
+    memset(vdr.vdr_dirty, 0, VDR_TILES);
     vdr_erase_rect(50, 50, 40, 60); // left beyond right
     RECT r = {400, 0, 500, 10};
     vdr_erase_rectp(&r);
-    EXPECT_EQ(count_nonzero(vdr_frame, VDR_SIZE), VDR_SIZE - 6 * 4);
+    EXPECT_EQ(count_nonzero(vdr.vdr_frame, VDR_SIZE), VDR_SIZE - 6 * 4);
     EXPECT_TRUE(dirty_tiles().empty());
 }
 
 TEST_F(Vdr, ClearWithAndWithoutPicture)
 {
     vdr_background_new();
-    memset(vdr_background, 44, VDR_SIZE);
-    memset(vdr_frame, 1, VDR_SIZE);
+    memset(vdr.vdr_background, 44, VDR_SIZE);
+    memset(vdr.vdr_frame, 1, VDR_SIZE);
     vdr_clear(0);
     EXPECT_EQ(at(0, 0), 44);
     EXPECT_EQ(at(319, 199), 44);
@@ -247,24 +247,24 @@ TEST_F(Vdr, ClearWithAndWithoutPicture)
     EXPECT_EQ(at(0, 0), 5);
     // A fresh picture takes the colour too.
     vdr_background_new();
-    EXPECT_EQ(vdr_background[123], 5);
+    EXPECT_EQ(vdr.vdr_background[123], 5);
 }
 
 TEST_F(Vdr, GrabAndFill)
 {
     vdr_background_new();
-    memset(vdr_frame, 12, VDR_SIZE);
+    memset(vdr.vdr_frame, 12, VDR_SIZE);
     vdr_background_grab();
-    EXPECT_EQ(vdr_background[VDR_SIZE - 1], 12);
+    EXPECT_EQ(vdr.vdr_background[VDR_SIZE - 1], 12);
     vdr_background_fill(0x207);
-    EXPECT_EQ(vdr_background[0], 7);
+    EXPECT_EQ(vdr.vdr_background[0], 7);
 }
 
 TEST_F(Vdr, ShowCopiesOnlyDirtyTilesAndFlagClearsTheMap)
 {
     uint8_t *vga = pc_vram();
     memset(vga, 0, VDR_SIZE);
-    memset(vdr_frame, 6, VDR_SIZE);
+    memset(vdr.vdr_frame, 6, VDR_SIZE);
     vdr_dirty_rect(16, 8, 16, 8); // tile (1, 1)
     vdr_show(0);
     EXPECT_EQ(count_nonzero(vga, VDR_SIZE), 128);
@@ -312,23 +312,23 @@ TEST_F(Vdr, LinePlotsBresenhamPointsAndMarksTheirTiles)
             want.insert({x, y});
     }
     for (int i = 0; i < VDR_SIZE; i++)
-        if (vdr_frame[i]) {
+        if (vdr.vdr_frame[i]) {
             drawn.insert({i % VGA_W, i / VGA_W});
-            ASSERT_EQ(vdr_frame[i], 8) << i;
+            ASSERT_EQ(vdr.vdr_frame[i], 8) << i;
         }
     EXPECT_EQ(drawn, want);
     EXPECT_EQ(want.size(), 276u);
     SetUp();
     vdr_line(-5, 10, -1, 20, 8);   // wholly left: nothing
     vdr_line(10, 200, 30, 250, 8); // wholly below
-    EXPECT_EQ(count_nonzero(vdr_frame, VDR_SIZE), 0);
+    EXPECT_EQ(count_nonzero(vdr.vdr_frame, VDR_SIZE), 0);
     EXPECT_TRUE(dirty_tiles().empty());
 }
 
 TEST_F(Vdr, LineOfColourZeroRestoresThePicture)
 {
     vdr_background_new();
-    memset(vdr_background, 33, VDR_SIZE);
+    memset(vdr.vdr_background, 33, VDR_SIZE);
     vdr_line(0, 0, 10, 0, 0);
     EXPECT_EQ(at(10, 0), 33);
     EXPECT_EQ(at(11, 0), 0);
@@ -340,9 +340,9 @@ TEST_F(Vdr, DirtyAndCleanRectClampToTheFrame)
     EXPECT_EQ(dirty_tiles().size(), (size_t)VDR_TILES);
     vdr_clean_rect(0, 0, 31, 7);
     EXPECT_EQ(dirty_tiles().size(), (size_t)VDR_TILES - 2);
-    EXPECT_EQ(vdr_dirty[0], 0);
-    EXPECT_EQ(vdr_dirty[2], 1);
-    memset(vdr_dirty, 0, VDR_TILES);
+    EXPECT_EQ(vdr.vdr_dirty[0], 0);
+    EXPECT_EQ(vdr.vdr_dirty[2], 1);
+    memset(vdr.vdr_dirty, 0, VDR_TILES);
     vdr_dirty_rect(-20, -20, -1, -1);
     vdr_dirty_rect(320, 200, 400, 300);
     EXPECT_TRUE(dirty_tiles().empty());
@@ -353,21 +353,21 @@ TEST_F(Vdr, DirtyAndCleanRectClampToTheFrame)
 TEST_F(Vdr, ClipSet)
 {
     vdr_clip_set(10, 10, 5, 5);
-    EXPECT_EQ(vdr_clip.left, 0);
-    EXPECT_EQ(vdr_clip.right, 319);
+    EXPECT_EQ(vdr.vdr_clip.left, 0);
+    EXPECT_EQ(vdr.vdr_clip.right, 319);
     vdr_clip_set(-10, -10, 1000, 1000);
-    EXPECT_EQ((std::vector<int>{vdr_clip.left, vdr_clip.top, vdr_clip.right, vdr_clip.bottom}),
+    EXPECT_EQ((std::vector<int>{vdr.vdr_clip.left, vdr.vdr_clip.top, vdr.vdr_clip.right, vdr.vdr_clip.bottom}),
               (std::vector<int>{0, 0, 319, 199}));
     vdr_clip_set(20, 30, 40, 50);
     vdr_clip_set(500, 0, 600, 10); // clamps to an empty rectangle: unchanged
-    EXPECT_EQ((std::vector<int>{vdr_clip.left, vdr_clip.top, vdr_clip.right, vdr_clip.bottom}),
+    EXPECT_EQ((std::vector<int>{vdr.vdr_clip.left, vdr.vdr_clip.top, vdr.vdr_clip.right, vdr.vdr_clip.bottom}),
               (std::vector<int>{20, 30, 40, 50}));
 }
 
 TEST_F(Vdr, GetPixelIsSignExtendedAndZeroOutsideTheClip)
 {
-    vdr_frame[10 * VGA_W + 10] = 200;
-    vdr_frame[10 * VGA_W + 11] = 100;
+    vdr.vdr_frame[10 * VGA_W + 10] = 200;
+    vdr.vdr_frame[10 * VGA_W + 11] = 100;
     EXPECT_EQ(vdr_getpixel(10, 10), -56);
     EXPECT_EQ(vdr_getpixel(11, 10), 100);
     EXPECT_EQ(vdr_getpixel(-1, 0), 0);
@@ -379,11 +379,11 @@ TEST_F(Vdr, GetPixelIsSignExtendedAndZeroOutsideTheClip)
 TEST_F(Vdr, TargetSwitch)
 {
     vdr_to_buffer();
-    EXPECT_EQ(vdr_target.pix, vdr_frame);
+    EXPECT_EQ(vdr.vdr_target.pix, vdr.vdr_frame);
     vdr_to_screen();
-    EXPECT_EQ(vdr_target.pix, pc_vram());
-    EXPECT_EQ(vdr_target.width, 320);
-    EXPECT_EQ(vdr_target.height, 200);
+    EXPECT_EQ(vdr.vdr_target.pix, pc_vram());
+    EXPECT_EQ(vdr.vdr_target.width, 320);
+    EXPECT_EQ(vdr.vdr_target.height, 200);
 }
 
 TEST(VdrRect, OverlapContainsNear)
@@ -408,7 +408,7 @@ TEST(VdrDeath, NoMemoryForThePicture)
             pc_mem_fail_after(0);
             vdr_background_new();
         },
-        ::testing::ExitedWithCode(10), "no mem(.|\n)*vdr_background");
+        ::testing::ExitedWithCode(10), "no mem(.|\n)*vdr.vdr_background");
 }
 
 TEST(VdrDeath, NoMemoryForTheFrame)

@@ -23,7 +23,7 @@ class Prn : public ::testing::Test {
     saved_drawing saved;
     void SetUp() override
     {
-        vdr_target.pix = screen.data();
+        vdr.vdr_target.pix = screen.data();
         vgaprn_ctrl = 1;
         vgaprn_prop = 0;
         vgaprn_picture = nullptr;
@@ -231,7 +231,7 @@ TEST_F(Prn, NothingIsWrittenOutsideTheTarget)
 {
     // The screen is exactly 64000 bytes: a write past it is a fault.
     std::vector<uint8_t> small(VDR_SIZE, 0);
-    vdr_target.pix = small.data();
+    vdr.vdr_target.pix = small.data();
     vgaprn_opaque = 1;
     vgaprn_bg = 5;
     const int16_t places[][2] = {{316, 196}, {-4, -4}, {-4, 196}, {316, -4}, {32000, 32000}, {-32000, 100}};
