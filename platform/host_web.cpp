@@ -157,7 +157,10 @@ void speaker(uint64_t at, uint16_t divisor)
         return;
     synth_change(&SY, at, divisor);
     if (W.audio_parked) {
+        // The page asked for no samples while parked: its next buffer
+        // lines up with the machine's clock afresh rather than slew to it.
         W.audio_parked = false;
+        SY.aligned = false;
         web_audio_wake();
     }
 }

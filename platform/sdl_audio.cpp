@@ -43,8 +43,12 @@ audio_state A;
 void fill(void *, Uint8 *stream, int len)
 {
     uint64_t now = (uint64_t)((double)machine_time_of_host(A.now_us()) * PC_PIT_HZ / 1e6);
-    if (uint64_t woken = A.woken_at.exchange(0, std::memory_order_relaxed))
+    if (uint64_t woken = A.woken_at.exchange(0, std::memory_order_relaxed)) {
         A.wake_us.store((int64_t)(A.now_us() - woken), std::memory_order_relaxed);
+        // No buffer was asked for while parked: line the output up with the
+        // machine's clock afresh rather than slew to it.
+        A.sy.aligned = false;
+    }
     synth_fill(&A.sy, now, (float *)stream, len / (int)sizeof(float));
     A.rest_after.store(A.sy.resting ? (int64_t)A.sy.q_head.load(std::memory_order_relaxed) : -1,
                        std::memory_order_release);
