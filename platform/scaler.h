@@ -22,8 +22,8 @@ struct scaler {
     int map_dst_w = 0, map_dst_h = 0;     //   from source to these
     std::vector<int> col_a, col_b, col_w; // per output column: source columns, weight (0..256) of b
     std::vector<int> row_a, row_b, row_w; // per output row: the same
-    std::vector<int> col_from, col_to;    // per source column x: the output columns [from[x], to[x]) a change
-                                          //   of columns x.. or ..x-1 reaches (sw + 1 entries each)
+    std::vector<int> col_from, col_to;    // source columns [x0, x1) reach output columns
+                                          //   [col_from[x0], col_to[x1]) (sw + 1 entries each)
     std::vector<uint32_t> row1, row2;     // an output row's two source rows widened (columns that blend)
     std::vector<uint32_t> mixed;          // two source rows blended (rows that blend, columns that repeat)
     int col_k = 0;                        // whole horizontal factor, 0 when columns blend

@@ -6,9 +6,9 @@
 // enlarged by the scaler (scaler.h) once per changed frame into a streaming
 // texture of the window's size that the renderer copies 1:1.  On X11 the
 // scaled rows go straight into the window's own shared-memory surface
-// instead, and only the rows whose source changed are scaled and sent: a
-// GPU-less machine (where a renderer means software OpenGL) then stays
-// nearly idle too.
+// instead, and only what changed is converted (render_update), scaled and
+// sent, in a few rectangles: a GPU-less machine (where a renderer means
+// software OpenGL) then stays nearly idle too.
 #include "platform/envtable.h"
 #include "platform/host_sdl.h"
 #include "platform/machine.h"
