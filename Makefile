@@ -10,6 +10,9 @@
 #   make package     a Debian package of the same in build/ (installs under /usr)
 #   make web         the game as a web page in build-web/ (WebAssembly, Debian's emscripten)
 #   make web-serve   serves that page on http://127.0.0.1:8000/ for a local try
+#   make windows     the game for Windows in build-win/: zep.exe, zeptool.exe, the data and
+#                    build-win/zep-windows.zip (mingw-w64; SDL2, libpng and zlib built once from
+#                    Debian's sources into build-win/deps); make package makes it too
 
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 # file: cpack's Debian package needs it.
@@ -22,9 +25,29 @@ TEST_PKGS := python3 man-db lintian clang-format
 # The page's build; its test in a real browser, driven from Python.
 WEB_PKGS     := emscripten
 BROWSER_PKGS := chromium python3
+# The Windows build: Debian's mingw-w64 cross compilers (the POSIX threads
+# variant, for std::thread) and dpkg-source for apt-get source; Wine runs
+# the result in the tests.
+WIN_PKGS      := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev
+WIN_TEST_PKGS := wine wine64
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps test-deps web-deps browser-deps build play test format-check fuzz bench screenshots clean install uninstall package web web-serve
+# ---- the world hall of fame (hall/): its server's libraries are the
+# build's, PostgreSQL (for its test) the tests'.  make hall builds and
+# starts zephall on 127.0.0.1:HALL_PORT with SQLite in build/hall.sqlite,
+# serving the page build from build-web/ under /play/ once make web made it.
+HALL_PKGS      := libcpp-httplib-dev libsqlite3-dev libpqxx-dev
+HALL_TEST_PKGS := postgresql
+PKGS      += $(HALL_PKGS)
+TEST_PKGS += $(HALL_TEST_PKGS)
+HALL_PORT ?= 8027
+.PHONY: hall
+hall: build
+	./build/zephall --db build/hall.sqlite --listen 127.0.0.1 --port $(HALL_PORT) \
+	  $(if $(wildcard build-web/index.html),--site build-web)
+# ---- end of the world hall of fame
+
+.PHONY: all deps test-deps web-deps browser-deps win-deps win-test-deps build play test format-check fuzz bench screenshots clean install uninstall package web web-serve windows
 all: build
 
 deps:
@@ -35,6 +58,21 @@ web-deps:
 	@$(MAKE) --no-print-directory install-pkgs P="$(WEB_PKGS)"
 browser-deps:
 	@$(MAKE) --no-print-directory install-pkgs P="$(BROWSER_PKGS)"
+win-deps:
+	@$(MAKE) --no-print-directory install-pkgs P="$(WIN_PKGS)"
+win-test-deps:
+	@$(MAKE) --no-print-directory install-pkgs P="$(WIN_TEST_PKGS)"
+
+# apt-get source needs a deb-src entry, which a fresh Debian does not have:
+# one for Debian 12's main, in a file of its own, only when apt has none.
+DEB_SRC_LIST := /etc/apt/sources.list.d/zep-deb-src.sources
+.PHONY: deb-src
+deb-src:
+	@if ! apt-get source --print-uris -qq zlib > /dev/null 2>&1; then \
+	  echo "adding Debian 12's source packages to apt ($(DEB_SRC_LIST))"; \
+	  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' | \
+	    $(SUDO) tee $(DEB_SRC_LIST) > /dev/null && $(SUDO) apt-get update -qq; \
+	fi
 
 .PHONY: install-pkgs
 install-pkgs:
@@ -61,6 +99,18 @@ web: build web-deps
 	      -DZEP_WEB_DATA=$(CURDIR)/build -DZEP_WEB_SITE=$(CURDIR)/build-web
 	$(EMENV) cmake --build build/web -j $(JOBS)
 
+# The game for Windows (platform/win/win.cmake): the libraries once, from
+# Debian's sources (platform/win/deps.sh, skipped while build-win/deps or
+# the machine's cache of them, ZEP_WIN_CACHE, has the pinned versions), then
+# the game with the native build's data files.
+windows: build win-deps
+	@sh platform/win/deps.sh --have build-win/deps || $(MAKE) --no-print-directory deb-src
+	JOBS=$(JOBS) sh platform/win/deps.sh build-win/deps
+	cmake -S . -B build-win/obj -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/win/toolchain.cmake \
+	      -DZEP_WIN_PREFIX=$(CURDIR)/build-win/deps/prefix -DCMAKE_BUILD_TYPE=Release \
+	      -DZEP_WIN_DATA=$(CURDIR)/build -DZEP_WIN_OUT=$(CURDIR)/build-win
+	cmake --build build-win/obj -j $(JOBS)
+
 WEB_PORT ?= 8000
 web-serve: web
 	@echo "Zep on http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"
@@ -74,9 +124,10 @@ web-serve: web
 # in a temporary directory of its own (open to all as /tmp is: a test runs
 # the game as another user): a zep-* file or directory any test leaves there
 # fails the run.
-test: build web browser-deps test-deps format-check
+test: build web windows browser-deps test-deps win-test-deps format-check
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF -DZEP_WEB_SITE=$(CURDIR)/build-web
+	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF -DZEP_WEB_SITE=$(CURDIR)/build-web \
+	      -DZEP_WIN_BUILD=$(CURDIR)/build-win
 	cmake --build build-test -j $(JOBS)
 	@tmp=$$(mktemp -d) && chmod 1777 $$tmp && cd build-test && \
 	TMPDIR=$$tmp ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -88,7 +139,7 @@ test: build web browser-deps test-deps format-check
 # The house style (.clang-format): every C++ file of the sources must be as
 # clang-format 14 leaves it; the check names each file and line that is not.
 CLANG_FORMAT ?= clang-format-14
-FORMAT_DIRS  := game gfx art input hiscore services viewer platform tools tests bench
+FORMAT_DIRS  := game gfx art input hiscore services viewer platform tools tests bench hall
 format-check: test-deps
 	@files=$$(find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' | sort) && [ -n "$$files" ] && \
 	  $(CLANG_FORMAT) --dry-run --Werror $$files && echo "format-check: every file as $(CLANG_FORMAT) leaves it"
@@ -132,7 +183,7 @@ uninstall:
 	@[ -f build/zep_uninstall.cmake ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEP_TESTS=OFF
 	$(ASROOT) env DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P build/zep_uninstall.cmake
 
-package: build
+package: build windows
 	cd build && cpack -G DEB
 
 # Every benchmark, each figure beside its bar; the window's figures need X
@@ -141,6 +192,7 @@ package: build
 # LZSS_REF=another LZSS program takes its place.
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+	@echo "== bench/hall.py"; python3 bench/hall.py build
 	@echo "== bench/monkey.sh"; sh bench/monkey.sh build/zep
 	@echo "== bench/lzss_files.sh"; sh bench/lzss_files.sh build
 	@echo "== bench/startup.sh"; sh bench/startup.sh build/zep
@@ -163,4 +215,4 @@ screenshots: build
 	status=$$?; rm -rf "$$home"; exit $$status
 
 clean:
-	rm -rf build build-test build-web
+	rm -rf build build-test build-web build-win

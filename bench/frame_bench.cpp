@@ -233,6 +233,9 @@ struct wave_figures {
 // with their range.
 constexpr long BATCH = 250;
 
+// The bar: the frame at no less than half the rate of one whole-frame copy.
+constexpr double RATIO_BAR = 0.5;
+
 wave_figures run_wave(game_state *G, int16_t wave, long frames)
 {
     start_wave(G, wave);
@@ -274,8 +277,8 @@ wave_figures run_wave(game_state *G, int16_t wave, long frames)
     // The yardstick, measured in the same run so that a busy machine
     // slows both: copying one whole frame to video memory a frame.
     printf("  yardstick: a whole 64000-byte frame to video memory takes %.2f [%.2f-%.2f] us (%.0f a second);\n"
-           "  the game's frame runs at %.3f [%.3f-%.3f] of that rate (the bar: at least 0.25)\n",
-           copy.med, copy.lo, copy.hi, 1e6 / copy.med, w.ratio.med, w.ratio.lo, w.ratio.hi);
+           "  the game's frame runs at %.3f [%.3f-%.3f] of that rate (the bar: at least %.2f)\n",
+           copy.med, copy.lo, copy.hi, 1e6 / copy.med, w.ratio.med, w.ratio.lo, w.ratio.hi, RATIO_BAR);
     return w;
 }
 
@@ -331,9 +334,9 @@ int main(int argc, char **argv)
     // The summary: each wave's median over its batches, and the lower of
     // the two against the bar.
     double ratio = std::min(w1.ratio.med, w5.ratio.med), fps = std::min(w1.fps.med, w5.fps.med);
-    printf("frame against the yardstick: wave 1 %.3f [%.3f-%.3f], wave 5 %.3f [%.3f-%.3f]; bar 0.25: %s\n",
-           w1.ratio.med, w1.ratio.lo, w1.ratio.hi, w5.ratio.med, w5.ratio.lo, w5.ratio.hi,
-           ratio >= 0.25 ? "met" : "NOT met");
+    printf("frame against the yardstick: wave 1 %.3f [%.3f-%.3f], wave 5 %.3f [%.3f-%.3f]; bar %.2f: %s\n",
+           w1.ratio.med, w1.ratio.lo, w1.ratio.hi, w5.ratio.med, w5.ratio.lo, w5.ratio.hi, RATIO_BAR,
+           ratio >= RATIO_BAR ? "met" : "NOT met");
     printf("headless frames/s with the tick wait: wave 1 %.0f [%.0f-%.0f], wave 5 %.0f [%.0f-%.0f]; bar 50000: %s\n",
            w1.fps.med, w1.fps.lo, w1.fps.hi, w5.fps.med, w5.fps.lo, w5.fps.hi, fps >= 50000 ? "met" : "NOT met");
     return 0;

@@ -7,8 +7,6 @@
 // drifts against its log.
 #include "game/aliens.h"
 
-#include <cstring>
-
 #include "art/loadat.h"
 #include "game/lanes.h"
 #include "game/obj.h"
@@ -38,8 +36,7 @@ void game_erase(game_state *G)
 {
     // The head-up strip is rebuilt every frame; restoring it without
     // marking leaves unchanged tiles out of the copy to the screen.
-    if (vdr.vdr_background && vdr.vdr_frame)
-        memcpy(vdr.vdr_frame, vdr.vdr_background, 3200);
+    vdr_restore_rows(0, 9);
     for (int i = 0; i < MAX_ALIENS; i++) {
         const OBJ &a = G->gbl_aliens[i];
         // Records out of play keep the place they were last drawn, most of

@@ -2,15 +2,21 @@
 //
 // The goal slots are redrawn in place every frame (they are never erased),
 // with the creature that now and then rises in a free slot and blocks it,
-// and the bonus fly that visits a free slot for a few seconds.
+// and the bonus fly that visits a free slot for a few seconds.  Each of
+// those draws sets the pixels it covers to the shape's, whatever they
+// were, so drawing the same shapes at the same places over pixels that
+// nothing has written since changes nothing: such a frame draws and marks
+// nothing, and the screen keeps what it shows.
 #include "game/goals.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/aliens.h"
 #include "game/hud.h"
 #include "game/obj.h"
 #include "game/snd.h"
+#include "gfx/shape.h"
 #include "gfx/vdr.h"
 #include "platform/pc.h"
 #include "services/dbg.h"
@@ -40,6 +46,30 @@ void goals_flyclock(game_state *G)
     }
 }
 
+namespace {
+
+constexpr int GOAL_DRAWS = 4 * MAX_GOALS; // a slot, what fills it, the creature, the fly
+
+// One shape the goal slots draw.
+struct goal_draw {
+    int16_t x, y;
+    const SHAPE *s;
+    bool operator==(const goal_draw &) const = default;
+};
+
+// What the slots drew last.
+struct goals_state {
+    goal_draw draws[GOAL_DRAWS];  // in the order drawn
+    int count = 0;                // entries of draws
+    RECT clip{};                  // vdr_clip they were drawn under
+    uint64_t drawn = 0;           // vdr.vdr_writes right after
+    int16_t top = 0, bottom = -1; // the pixel rows they cover
+};
+
+goals_state goals;
+
+} // namespace
+
 int16_t goal_creature_frame(OBJ &g)
 {
     g.count++;
@@ -56,6 +86,9 @@ int16_t goal_creature_frame(OBJ &g)
 
 void goals_doframe(game_state *G)
 {
+    goal_draw draws[GOAL_DRAWS];
+    int count = 0;
+    auto draw = [&](int16_t x, int16_t y, int16_t shape) { draws[count++] = {x, y, game_shape(shape)}; };
     G->gbl_goal_clock++;
     for (int i = 0; i < MAX_GOALS; i++) {
         OBJ &g = G->gbl_goals[i];
@@ -81,16 +114,16 @@ void goals_doframe(game_state *G)
             G->gbl_fly_due = 0;
         }
 
-        vdr_drawshape(nx, ny, game_shape(300));
+        draw(nx, ny, 300);
         if (g.filled)
-            vdr_drawshape(nx, (int16_t)(ny + 2), game_shape(280));
+            draw(nx, (int16_t)(ny + 2), 280);
         g.state = 0;
 
         if (g.count) {
             int16_t frame = goal_creature_frame(g);
             if (frame >= 603)
                 g.state = 1;
-            vdr_drawshape(nx, ny, game_shape(frame));
+            draw(nx, ny, frame);
             G->gbl_goal_clock = 0;
             g.fly = 0;
         }
@@ -99,7 +132,7 @@ void goals_doframe(game_state *G)
             if (g.fly > 90) {
                 g.fly = 0;
             } else {
-                vdr_drawshape(nx, (int16_t)(ny + 2), game_shape(650));
+                draw(nx, (int16_t)(ny + 2), 650);
                 g.count = 0;
             }
         }
@@ -107,6 +140,26 @@ void goals_doframe(game_state *G)
         g.y = ny;
         g.shape = 300;
     }
+
+    const RECT &c = vdr.vdr_clip;
+    const RECT &k = goals.clip;
+    if (count == goals.count && std::equal(draws, draws + count, goals.draws) && c.left == k.left && c.top == k.top &&
+        c.right == k.right && c.bottom == k.bottom && vdr_untouched_since(goals.top, goals.bottom, goals.drawn))
+        return;
+    goals.top = VGA_H;
+    goals.bottom = -1;
+    for (int i = 0; i < count; i++) {
+        const SHAPE *s = draws[i].s;
+        vdr_drawshape(draws[i].x, draws[i].y, s);
+        if (s) {
+            goals.top = std::min(goals.top, (int16_t)(draws[i].y - s->hy));
+            goals.bottom = std::max(goals.bottom, (int16_t)(draws[i].y - s->hy + s->h - 1));
+        }
+        goals.draws[i] = draws[i];
+    }
+    goals.count = count;
+    goals.clip = c;
+    goals.drawn = vdr.vdr_writes;
 }
 
 int16_t goal_arrive(game_state *G, int16_t x, int16_t y)

@@ -281,6 +281,7 @@ void game_mainloop(game_state *G)
         kbd_flush();
         // The score goes to the hall of fame, which counts the game, takes
         // a ranking player's name and saves the file; then the table.
+        pc_record_game(cfg_mode, G->gbl_score, (uint16_t)G->gbl_level);
         hisc_game_over(G->gbl_score, (uint16_t)G->gbl_level);
         hisc_hall(HISC_OP_SHOW);
     }

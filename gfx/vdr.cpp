@@ -14,12 +14,25 @@ vdr_state vdr;
 
 namespace {
 
-// Marks the tiles of a rectangle already inside the frame.
+// Marks the tiles of a rectangle already inside the frame.  Each call
+// counts a write and stamps the rows with it, marking clean as well: the
+// screen may then not show what the frame holds there.
 void mark_tiles(int x0, int y0, int x1, int y1, uint8_t v)
 {
     const int tx = x0 >> 4, n = (x1 >> 4) - tx + 1;
-    for (int ty = y0 >> 3; ty <= y1 >> 3; ty++)
+    const uint64_t now = ++vdr.vdr_writes;
+    for (int ty = y0 >> 3; ty <= y1 >> 3; ty++) {
         memset(vdr.vdr_dirty + ty * VDR_TILES_X + tx, v, (size_t)n);
+        vdr.vdr_stamp[ty] = now;
+    }
+}
+
+// A write to every tile (a new frame or a new picture).
+void stamp_all()
+{
+    const uint64_t now = ++vdr.vdr_writes;
+    for (int ty = 0; ty < VDR_TILES_Y; ty++)
+        vdr.vdr_stamp[ty] = now;
 }
 
 // Rows of pixels go sixteen at a time through the compiler's vector types
@@ -374,6 +387,17 @@ void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
     }
 }
 
+void vdr_restore_rows(int16_t top, int16_t bottom)
+{
+    const int y0 = clampi(top, 0, VGA_H - 1), y1 = clampi(bottom, 0, VGA_H - 1);
+    if (!vdr.vdr_frame || !vdr.vdr_background || top > bottom)
+        return;
+    memcpy(vdr.vdr_frame + y0 * VGA_W, vdr.vdr_background + y0 * VGA_W, (size_t)(y1 - y0 + 1) * VGA_W);
+    const uint64_t now = ++vdr.vdr_writes;
+    for (int ty = y0 >> 3; ty <= y1 >> 3; ty++)
+        vdr.vdr_stamp[ty] = now;
+}
+
 void vdr_erase_rectp(const RECT *r)
 {
     if (r)
@@ -400,9 +424,12 @@ void vdr_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t color)
             std::swap(ta, tb);
         if (ra > rb)
             std::swap(ra, rb);
+        const uint64_t now = ++vdr.vdr_writes;
         for (int ty = ra; ty <= rb; ty++)
-            for (int tx = ta; tx <= tb; tx++)
+            for (int tx = ta; tx <= tb; tx++) {
                 vdr.vdr_dirty[ty * VDR_TILES_X + tx] = 1;
+                vdr.vdr_stamp[ty] = now;
+            }
     }
     int dx = x2 - x1, dy = y2 - y1;
     int ddx = std::abs(dx) * 2, ddy = std::abs(dy) * 2;
@@ -490,12 +517,14 @@ void vdr_background_grab()
 {
     if (vdr.vdr_frame && vdr.vdr_background)
         memcpy(vdr.vdr_background, vdr.vdr_frame, VDR_SIZE);
+    stamp_all(); // what erases restore has changed
 }
 
 void vdr_background_fill(uint16_t color)
 {
     if (vdr.vdr_background)
         memset(vdr.vdr_background, color & 0xFF, VDR_SIZE);
+    stamp_all();
 }
 
 void vdr_dirty_rect(int16_t left, int16_t top, int16_t right, int16_t bottom)
@@ -512,6 +541,15 @@ void vdr_dirty_all()
 {
     vdr_init();
     memset(vdr.vdr_dirty, 1, VDR_TILES);
+    stamp_all();
+}
+
+bool vdr_untouched_since(int16_t top, int16_t bottom, uint64_t since)
+{
+    for (int ty = clampi(top, 0, VGA_H - 1) >> 3; ty <= clampi(bottom, 0, VGA_H - 1) >> 3; ty++)
+        if (vdr.vdr_stamp[ty] > since)
+            return false;
+    return true;
 }
 
 int16_t vdr_getpixel(int16_t x, int16_t y)

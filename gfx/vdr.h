@@ -55,6 +55,13 @@ struct vdr_state {
     // machine has started, so vdr_init points it there.
     vdr_surface vdr_target = {nullptr, VGA_W, VGA_H};
     uint8_t ready = 0; // vdr_init has run (and vdr_done has not)
+    // When the pixels of each row of tiles may last have changed: every
+    // call that marks tiles (and every change of the picture) counts one
+    // write and stamps the rows it covers with the count.  Code that leaves
+    // what it drew last time in place when nothing has written over it
+    // since asks vdr_untouched_since.
+    uint64_t vdr_writes = 0;              // writes counted so far (never wraps)
+    uint64_t vdr_stamp[VDR_TILES_Y] = {}; // the count of the last write in each row of tiles
 };
 // The drawing state of the program (every vdr_ function works on it).
 extern vdr_state vdr;
@@ -79,6 +86,11 @@ void vdr_erase_mask(int16_t x, int16_t y, const SHAPE *s);                      
 void vdr_erase_shape(int16_t x, int16_t y, const SHAPE *s);                     // background over the rectangle
 void vdr_erase_rect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void vdr_erase_rectp(const RECT *r);
+// The picture back over whole pixel rows top..bottom, their tiles left
+// unmarked (for the head-up strip, whose drawing marks what it changes);
+// nothing without a picture (no lazy set-up).  Counts as a write of those
+// rows.
+void vdr_restore_rows(int16_t top, int16_t bottom);
 // Erases the old image (if any) with its mask, then draws the new one (if any).
 void vdr_moveshape(int16_t nx, int16_t ny, const SHAPE *ns, int16_t ox, int16_t oy, const SHAPE *os);
 // A line of pixels; colour 0 with a background picture restores the picture.
@@ -98,6 +110,14 @@ void vdr_background_fill(uint16_t color); // no lazy set-up, marks nothing
 void vdr_dirty_rect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void vdr_clean_rect(int16_t left, int16_t top, int16_t right, int16_t bottom);
 void vdr_dirty_all();
+
+// True when no row of tiles that pixel rows top..bottom (clamped to the
+// frame) touch has been written since the count `since` (a vdr.vdr_writes
+// read earlier): their pixels in the frame are what they were then, and
+// unless a full redraw cleared the dirty map since, the screen shows them.
+// Whoever writes pixels of the frame without marking them must not rely
+// on it.
+bool vdr_untouched_since(int16_t top, int16_t bottom, uint64_t since);
 
 // The frame's pixel, sign-extended; 0 outside vdr_clip.
 int16_t vdr_getpixel(int16_t x, int16_t y);

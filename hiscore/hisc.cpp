@@ -348,6 +348,7 @@ void hisc_enter(const char *name, int32_t score, uint16_t wave)
     hisc_putstr(e + HISC_RESERVED, "", HISC_RESERVED_SIZE);
     hisc_put32(e + HISC_TIME, (uint32_t)pc_time());
     hisc_file.hisc_new_entry = 1;
+    pc_record_name(name);
 }
 
 void hisc_write()

@@ -1,6 +1,7 @@
 // command.cpp - the command interpreter (pc_shell): the user's shell on
 // the terminal the game was started from, with the DOS prompt PROMPT
-// translated for it, while the machine's clock stands still.
+// translated for it (prompt.cpp), while the machine's clock stands still.
+// Windows' is platform/win/command.cpp.
 #include "platform/devices.h"
 #include "platform/envtable.h"
 #include "platform/host.h"
@@ -40,22 +41,6 @@ const char *pick_interpreter()
     return is_executable(DEFAULT_SHELL) ? DEFAULT_SHELL : nullptr;
 }
 
-// A character of the prompt's own text, as the form shows it unchanged.
-// Both shells expand PS1 as a double-quoted word; bash first takes a
-// backslash pair for one backslash and "\$" for its user mark.
-void put_literal(std::string &out, char c, dos_prompt_form form)
-{
-    if (form != PROMPT_TEXT && (c == '\\' || c == '$' || c == '`'))
-        out += form == PROMPT_BASH && c != '\\' ? "\\\\" : "\\";
-    out += c;
-}
-
-void put_literal(std::string &out, const char *s, dos_prompt_form form)
-{
-    for (; *s; s++)
-        put_literal(out, *s, form);
-}
-
 // The terminal's foreground belongs to this program's process group.
 bool own_terminal()
 {
@@ -77,55 +62,6 @@ void take_terminal_back()
 }
 
 } // namespace
-
-std::string dos_prompt_for(const char *prompt, dos_prompt_form form, const char *cwd, const struct tm &now)
-{
-    std::string out;
-    char stamp[32];
-    for (const char *p = prompt; *p; p++) {
-        if (*p != '$') {
-            put_literal(out, *p, form);
-            continue;
-        }
-        if (!*++p)
-            break; // a lone $ at the end shows nothing
-        switch (tolower((unsigned char)*p)) {
-        case '_': out += '\n'; break;
-        case 'p':
-            if (form == PROMPT_TEXT)
-                out += cwd;
-            else
-                out += "${PWD}";
-            break;
-        case 'g': put_literal(out, '>', form); break;
-        case 'l': put_literal(out, '<', form); break;
-        case 'b': put_literal(out, '|', form); break;
-        case 'q': put_literal(out, '=', form); break;
-        case '$': put_literal(out, '$', form); break;
-        case 'n': put_literal(out, (char)('A' + pc_getdisk()), form); break;
-        case 't':
-            if (form == PROMPT_BASH) {
-                out += "\\t";
-            } else {
-                strftime(stamp, sizeof stamp, "%H:%M:%S", &now);
-                put_literal(out, stamp, form);
-            }
-            break;
-        case 'd':
-            if (form == PROMPT_BASH) {
-                out += "\\D{%a %m-%d-%Y}";
-            } else {
-                strftime(stamp, sizeof stamp, "%a %m-%d-%Y", &now);
-                put_literal(out, stamp, form);
-            }
-            break;
-        case 'e': out += '\x1b'; break;
-        case 'h': out += "\b \b"; break; // DOS rubs out the character before
-        default: break;                  // a code DOS does not know shows nothing
-        }
-    }
-    return out;
-}
 
 int pc_shell(const char *dos_prompt)
 {

@@ -36,13 +36,19 @@ void dos_boot(const char *argv0, bool tool);
 void dos_files_boot(const char *argv0, bool tool);
 // The directory of path p ("." for a bare name).
 std::string dos_dir_of(const std::string &p);
+// Whether a host path is absolute (on Windows also C:... and \...).
+bool dos_is_absolute(const char *path);
+// A path from the host (Windows' own, with \) as the game builds its
+// names: / between the parts.
+std::string dos_host_path(std::string path);
 // saves.cpp: whole saves under a lock, temporary files.  Called by
 // dos_files_boot once the home is known.
 void dos_saves_boot(bool tool);
 // The command interpreter has the terminal (on) or gave it back: a close
 // of the window meanwhile waits until it has.
 void dos_shell_running(bool on);
-// command.cpp: the command interpreter.
+// prompt.cpp: the prompt for the command interpreters (command.cpp, and
+// Windows' platform/win/command.cpp).
 // The forms a DOS prompt (the codes $_, $p, $g, ... of PROMPT) is given in
 // for pc_shell: the text DOS would print (for the window), or a PS1 that a
 // POSIX sh or bash shows the same way, the current directory kept up to
@@ -68,6 +74,28 @@ void printer_boot();
 
 // serial.cpp: COM1 to COM4 on host lines.
 void serial_boot();
+// serial_line.cpp (Windows': platform/win/serial_line.cpp): a host line
+// behind a COM port, for serial.cpp.  A line is a descriptor on Linux, a
+// handle on Windows; NO_LINE is none.
+using serial_line = intptr_t;
+constexpr serial_line NO_LINE = -1;
+// Opens the device named (a serial device, a pseudo-terminal; on Windows
+// COM1 or \\.\COM10), or NO_LINE with a message in *why.
+serial_line line_open(const char *dev, std::string *why);
+void line_close(serial_line l);
+// Speed (the nearest standard one at or below baud), data bits (5-8), two
+// stop bits, parity ('N', 'O' or 'E'); raw bytes.  A line that is no
+// serial port takes no settings and passes bytes as they are.
+void line_set(serial_line l, uint32_t baud, int bits, bool two_stop, char parity);
+// DTR and RTS.
+void line_modem(serial_line l, bool dtr, bool rts);
+// Whether a byte waits to be read; whether one can be written within ms.
+bool line_readable(serial_line l);
+bool line_writable(serial_line l, int ms);
+// One byte, without waiting: false when there is none, or the line will
+// not take it.
+bool line_read(serial_line l, uint8_t *b);
+bool line_write(serial_line l, uint8_t b);
 
 // board.cpp: plugs every device into the bus and opens the host.
 struct pc_host;

@@ -12,11 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pwd.h>
+#endif
 
 namespace {
 
@@ -52,7 +56,9 @@ files_state F;
 
 bool mkdirs(const std::string &p)
 {
-    for (size_t i = 1; i <= p.size(); i++)
+    // A drive's root ("C:/") is there.
+    size_t root = p.size() > 2 && p[1] == ':' && p[2] == '/' ? 3 : 1;
+    for (size_t i = root; i <= p.size(); i++)
         if (i == p.size() || p[i] == '/')
             if (mkdir(p.substr(0, i).c_str(), 0755) != 0 && errno != EEXIST)
                 return false;
@@ -65,6 +71,18 @@ bool mkdirs(const std::string &p)
 void find_home()
 {
     const char *h = envtable_text("ZEP_HOME");
+#ifdef _WIN32
+    // A Windows program keeps its user's files in the roaming application
+    // data, %APPDATA%\Zep.
+    const char *appdata = envtable_text("APPDATA");
+    if (h)
+        F.home = h;
+    else if (appdata)
+        F.home = std::string(appdata) + "/Zep";
+    else
+        F.home = ".";
+    F.home = dos_host_path(F.home);
+#else
     const char *xdg = envtable_text("XDG_DATA_HOME");
     const char *hm = envtable_text("HOME");
     if (h)
@@ -77,12 +95,15 @@ void find_home()
         F.home = std::string(pw->pw_dir) + "/.local/share/zep"; // no HOME: the user's own all the same
     else
         F.home = ".";
+#endif
     // Absolute, so that a name the game builds from pc_home() is not put
     // under the home a second time when it is opened.
-    if (F.home[0] != '/') {
+    if (!dos_is_absolute(F.home.c_str())) {
         char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd))
-            F.home = F.home == "." ? std::string(cwd) : std::string(cwd) + "/" + F.home;
+        if (getcwd(cwd, sizeof cwd)) {
+            std::string here = dos_host_path(cwd);
+            F.home = F.home == "." ? here : here + "/" + F.home;
+        }
     }
     struct stat st;
     const char *why = nullptr;
@@ -136,12 +157,33 @@ int read_fault_of(const char *name)
 int open_at_once(const char *path, int flags)
 {
     int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+#ifndef _WIN32 // where nothing waits for a pipe's reader
     if (fd >= 0)
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#endif
     return fd;
 }
 
 } // namespace
+
+bool dos_is_absolute(const char *path)
+{
+#ifdef _WIN32
+    // \\server\share, \dir on the current drive, or C: and a drive's path.
+    if (path[0] == '\\' || (path[0] && path[1] == ':'))
+        return true;
+#endif
+    return path[0] == '/';
+}
+
+std::string dos_host_path(std::string path)
+{
+#ifdef _WIN32
+    // Windows takes / as well as \; the game's names are put together with /.
+    std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+    return path;
+}
 
 std::string dos_dir_of(const std::string &p)
 {
@@ -154,10 +196,16 @@ void dos_files_boot(const char *argv0, bool tool)
     F.tool = tool;
     F.argv0 = argv0 && *argv0 ? argv0 : "zep";
     char exe[PATH_MAX];
+#ifdef _WIN32
+    DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+    if (n > 0 && n < sizeof exe) {
+        F.exedir = dos_dir_of(dos_host_path(exe));
+#else
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
         exe[n] = 0;
         F.exedir = dos_dir_of(exe);
+#endif
     } else {
         F.exedir = dos_dir_of(F.argv0);
     }
@@ -181,7 +229,7 @@ namespace {
 // (PREFIX/bin/zep reads PREFIX/share/zep).  None for a name taken as given.
 std::vector<const std::string *> search_dirs(const char *name)
 {
-    if (name[0] == '/' || F.tool)
+    if (dos_is_absolute(name) || F.tool)
         return {};
     return {&F.home, &F.exedir, &F.datadir};
 }
@@ -393,12 +441,19 @@ char *pc_getcwd(char *buf, size_t n)
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd))
         return nullptr;
+#ifdef _WIN32
+    if (cwd[0] && cwd[1] == ':') { // Windows' own is DOS's, drive and all
+        int len = snprintf(buf, n, "%s", cwd);
+        return len >= 0 && (size_t)len < n ? buf : nullptr;
+    }
+#endif
     int len = snprintf(buf, n, "%c:%s", 'A' + PC_DRIVE_C, cwd);
     return len >= 0 && (size_t)len < n ? buf : nullptr;
 }
 
 // ============================================================ output files of the devices
 namespace {
+#ifndef _WIN32 // fopencookie's
 
 ssize_t output_write(void *cookie, const char *buf, size_t n)
 {
@@ -426,6 +481,7 @@ int output_close(void *cookie)
     o->fd = -1;
     return r;
 }
+#endif
 
 } // namespace
 
@@ -443,8 +499,15 @@ FILE *dos_output(const char *path, const char *what)
     if (fd < 0)
         return nullptr;
     *o = {fd, what, path, false};
+#ifdef _WIN32
+    // Windows' C library has no stream of the program's own functions: the
+    // file's stream, whose failing writes go unsaid.
+    FILE *f = fdopen(fd, "ab");
+    o->fd = -1; // the slot is the stream's only where it can see the close
+#else
     cookie_io_functions_t io = {nullptr, output_write, nullptr, output_close};
     FILE *f = fopencookie(o, "a", io);
+#endif
     if (!f) {
         int e = errno;
         close(fd);

@@ -16,6 +16,9 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -55,10 +58,15 @@ struct machine_state {
     uint32_t last_ticks;                             // value pc_ticks returned last
     bool ticks_read;                                 // pc_ticks has returned a value
     bool breaks_held;                                // SIGINT and SIGQUIT ignored for another program
-    struct sigaction held_int, held_quit;            //   and what they did before
+#ifndef _WIN32
+    struct sigaction held_int, held_quit; //   and what they did before
+#endif
 };
 
 machine_state M;
+#ifdef _WIN32
+constexpr DWORD CLOSE_GRACE_MS = 5000; // what Windows gives a console program that is closed
+#endif
 volatile sig_atomic_t sigint_seen; // Ctrl-C from the terminal, not yet delivered
 volatile sig_atomic_t close_seen;  // SIGTERM or SIGHUP, not yet delivered
 
@@ -183,6 +191,24 @@ void machine_boot(const pc_host *host)
 {
     M.host = host;
     M.cbrk = 1;
+#ifdef _WIN32
+    // The console's Ctrl+C and Ctrl+Break, and its closing (or the user
+    // logging off), as SIGINT and SIGTERM are on Linux.  Windows calls this
+    // on a thread of its own, and ends the program once it returns from a
+    // close: it waits meanwhile, for the game to close as from the window
+    // (the program's exit ends the wait), until Windows' own time is up.
+    SetConsoleCtrlHandler(
+        [](DWORD event) -> BOOL {
+            if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+                on_sigint(0);
+            } else {
+                on_close_signal(0);
+                Sleep(CLOSE_GRACE_MS);
+            }
+            return TRUE;
+        },
+        TRUE);
+#else
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = on_sigint;
@@ -190,6 +216,7 @@ void machine_boot(const pc_host *host)
     sa.sa_handler = on_close_signal;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+#endif
 }
 
 void machine_hold_terminal_breaks(bool hold)
@@ -197,6 +224,7 @@ void machine_hold_terminal_breaks(bool hold)
     if (hold == M.breaks_held)
         return;
     M.breaks_held = hold;
+#ifndef _WIN32 // Windows' shell has a console of its own
     if (hold) {
         struct sigaction ign;
         memset(&ign, 0, sizeof ign);
@@ -207,6 +235,7 @@ void machine_hold_terminal_breaks(bool hold)
         sigaction(SIGINT, &M.held_int, nullptr);
         sigaction(SIGQUIT, &M.held_quit, nullptr);
     }
+#endif
 }
 
 const pc_host *machine_host()

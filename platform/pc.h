@@ -150,6 +150,14 @@ void pc_title(const char *status);
 // runs have keys and do nothing.
 void pc_typing(int on);
 
+// The main loop, as each game ends: its mode (0 Classic, 1 Extended),
+// score and wave go into the recording (ZEP_RECORD) as a line of their own,
+// so the recording says what it should replay to.  Nothing without one.
+void pc_record_game(int extended, int32_t score, uint16_t wave);
+// The hall of fame, as a ranking player's name is entered: the name into
+// the recording after its game's line, for a page that sends the game on.
+void pc_record_name(const char *name);
+
 // ---------------------------------------------------------------- speaker
 void pc_sound(unsigned hz); // PIT channel 2, gate on
 void pc_nosound();          // gate off

@@ -13,10 +13,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/file.h>
+#endif
 
 namespace {
 
@@ -73,6 +77,52 @@ void remove_stale(const std::string &prefix)
     closedir(d);
 }
 
+// Takes the lock on the open file fd without waiting: 0, or -1 with
+// errno EWOULDBLOCK while another game holds it.
+int try_lock(int fd)
+{
+#ifdef _WIN32
+    OVERLAPPED at{};
+    if (LockFileEx((HANDLE)_get_osfhandle(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        return 0;
+    errno = GetLastError() == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : EIO;
+    return -1;
+#else
+    return flock(fd, LOCK_EX | LOCK_NB);
+#endif
+}
+
+// 1 when the lock file open as fd is still the one at path, 0 when the
+// game that held it before has removed it since (pc_unlock), -1 when fd
+// cannot tell.
+int still_named(int fd, const std::string &path)
+{
+#ifdef _WIN32
+    // Windows removes no file that is open: the one held is the one named
+    // (and its stat has no inode number to compare).
+    return 1;
+#else
+    struct stat held, now;
+    if (fstat(fd, &held) != 0)
+        return -1;
+    return stat(path.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev;
+#endif
+}
+
+// The fresh file takes the old one's place in one step.
+int replace_file(const char *fresh, const char *old)
+{
+#ifdef _WIN32
+    // Windows' rename() will not replace a file that exists.
+    if (MoveFileExA(fresh, old, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return -1;
+#else
+    return rename(fresh, old);
+#endif
+}
+
 } // namespace
 
 void dos_saves_boot(bool tool)
@@ -96,15 +146,14 @@ int pc_lock(const char *name)
         if (fd < 0)
             return -1;
         int r;
-        while ((r = flock(fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
-               ++tries < LOCK_TRIES)
+        while ((r = try_lock(fd)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) && ++tries < LOCK_TRIES)
             usleep(LOCK_POLL_US);
-        struct stat held, now;
-        if (r != 0 || fstat(fd, &held) != 0) {
+        int named = r == 0 ? still_named(fd, lock) : -1;
+        if (named < 0) {
             close(fd);
             return -1;
         }
-        if (stat(lock.c_str(), &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev) {
+        if (named) {
             S.locks.push_back({fd, lock});
             return fd;
         }
@@ -117,8 +166,15 @@ void pc_unlock(int handle)
 {
     for (size_t i = 0; i < S.locks.size(); i++)
         if (S.locks[i].fd == handle) {
+#ifdef _WIN32
+            // Windows removes no file that is open, and none that another
+            // game has opened meanwhile: that one's lock stays good.
+            close(handle);
+            unlink(S.locks[i].path.c_str());
+#else
             unlink(S.locks[i].path.c_str()); // while still held: see pc_lock
             close(handle);
+#endif
             S.locks.erase(S.locks.begin() + (long)i);
             return;
         }
@@ -221,7 +277,7 @@ int pc_save_commit(FILE *f)
         err = errno;
     if (fclose(f) != 0 && !err)
         err = errno;
-    if (!err && rename(S.save_tmp.c_str(), S.save_name.c_str()) != 0)
+    if (!err && replace_file(S.save_tmp.c_str(), S.save_name.c_str()) != 0)
         err = errno;
     if (err) {
         unlink(S.save_tmp.c_str());

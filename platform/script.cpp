@@ -63,6 +63,7 @@ struct script_state {
 // script that plays the same run back.
 struct recorder_state {
     FILE *out;        // the script being written, null when not recording
+    uint64_t hash;    // script_hash of every byte written so far
     std::string path; // its name, for the message when a write fails
     uint64_t tick;    // the tick of the last line written
     bool e0;          // the last scan byte was the grey-key prefix
@@ -109,7 +110,7 @@ constexpr size_t MAX_COMMANDS = 10000000; // command lines one script may hold: 
 // Whether path lies below dir (both absolute; no ".." in path).
 bool below(const std::string &path, const std::string &dir)
 {
-    if (dir.empty() || dir[0] != '/')
+    if (dir.empty() || !dos_is_absolute(dir.c_str()))
         return false;
     std::string d = dir.back() == '/' ? dir : dir + "/";
     return path.size() > d.size() && path.compare(0, d.size(), d) == 0;
@@ -120,6 +121,11 @@ bool below(const std::string &path, const std::string &dir)
 // current directory, with no ".." to climb out of them.
 bool may_write(const std::string &name)
 {
+#ifdef _WIN32
+    // Only / between the parts, and no drive: the checks below then hold.
+    if (name.find_first_of("\\:") != std::string::npos)
+        return false;
+#endif
     for (size_t at = 0; at <= name.size();) {
         size_t end = name.find('/', at);
         if (end == std::string::npos)
@@ -128,10 +134,10 @@ bool may_write(const std::string &name)
             return false;
         at = end + 1;
     }
-    if (name[0] != '/')
+    if (!dos_is_absolute(name.c_str()))
         return true;
     char cwd[PATH_MAX];
-    return below(name, pc_home()) || (getcwd(cwd, sizeof cwd) && below(name, cwd));
+    return below(name, pc_home()) || (getcwd(cwd, sizeof cwd) && below(name, dos_host_path(cwd)));
 }
 
 // One line's command, counted in *commands; false with what is wrong in
@@ -405,7 +411,63 @@ bool script_clock(time_t *t)
     return S.has_clock;
 }
 
+uint64_t script_hash(uint64_t h, const void *p, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        h = (h ^ ((const uint8_t *)p)[i]) * 1099511628211ull;
+    return h;
+}
+
+const char *const script_data_files[5] = {"zep.gsk", "zep.gso", "w1.lcr", "zepttl.lcr", "readme.zep"};
+
+uint64_t script_data_hash(const std::string *paths)
+{
+    uint64_t h = SCRIPT_HASH_START;
+    for (size_t i = 0; i < sizeof script_data_files / sizeof *script_data_files; i++) {
+        const char *name = script_data_files[i];
+        h = script_hash(h, name, strlen(name) + 1);
+        FILE *f = fopen(paths[i].c_str(), "rb");
+        if (!f)
+            continue;
+        uint64_t size = 0;
+        char buf[65536];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0; size += n)
+            h = script_hash(h, buf, n);
+        fclose(f);
+        uint8_t le[8];
+        for (int b = 0; b < 8; b++)
+            le[b] = (uint8_t)(size >> (8 * b));
+        h = script_hash(h, le, sizeof le);
+    }
+    return h;
+}
+
+std::string script_build(const std::string *paths)
+{
+    char hex[17];
+    snprintf(hex, sizeof hex, "%016llx", (unsigned long long)script_data_hash(paths));
+    return std::string("zep ") + ZEP_VERSION + " data " + hex;
+}
+
 namespace {
+
+// Writes text to the recording, counting it into the checksum; false when
+// the write failed, and the recording stops.  A failure once the run is
+// under way is said here; one at the start is the caller's to say.
+bool record_write(const std::string &text, bool started = true)
+{
+    if (!R.out)
+        return false;
+    R.hash = script_hash(R.hash, text.data(), text.size());
+    if (fwrite(text.data(), 1, text.size(), R.out) == text.size() && fflush(R.out) == 0 && !ferror(R.out))
+        return true;
+    if (started)
+        fprintf(stderr, "zep: cannot write the recording %s (%s): the rest of this run is not recorded\n",
+                R.path.c_str(), strerror(errno));
+    fclose(R.out);
+    R.out = nullptr;
+    return false;
+}
 
 void record_line(uint64_t now_us, const std::string &line)
 {
@@ -414,17 +476,12 @@ void record_line(uint64_t now_us, const std::string &line)
     // The machine lets input in at the start of a tick: the line goes at
     // that tick.
     uint64_t t = (uint64_t)((double)now_us * PC_TICK_HZ / 1e6);
+    std::string text;
     if (t > R.tick) {
-        fprintf(R.out, "wait %llu\n", (unsigned long long)(t - R.tick));
+        text = "wait " + std::to_string(t - R.tick) + "\n";
         R.tick = t;
     }
-    fprintf(R.out, "%s\n", line.c_str());
-    if (fflush(R.out) != 0 || ferror(R.out)) {
-        fprintf(stderr, "zep: cannot write the recording %s (%s): the rest of this run is not recorded\n",
-                R.path.c_str(), strerror(errno));
-        fclose(R.out);
-        R.out = nullptr;
-    }
+    record_write(text + line + "\n");
 }
 
 void record(const pc_event &e, uint64_t now_us)
@@ -469,13 +526,48 @@ bool script_record(const char *path, time_t clock)
     if (!R.out)
         return false;
     R.path = full;
-    fprintf(R.out, "# a run recorded by zep: ZEP_SCRIPT=FILE plays it back\nclock %lld\n", (long long)clock);
-    if (fflush(R.out) != 0) {
-        fclose(R.out);
-        R.out = nullptr;
-        return false;
+    R.hash = SCRIPT_HASH_START;
+    R.tick = 0;
+    // The data files as the game finds them, a player's own in the home
+    // first: a changed game is another build.
+    std::string paths[sizeof script_data_files / sizeof *script_data_files];
+    for (size_t i = 0; i < sizeof script_data_files / sizeof *script_data_files; i++) {
+        char p[PATH_MAX];
+        paths[i] = pc_path(script_data_files[i], 0, p, sizeof p);
     }
+    if (!record_write("# a run recorded by zep: ZEP_SCRIPT=FILE plays it back\n# build " + script_build(paths) +
+                          "\nclock " + std::to_string((long long)clock) + "\n",
+                      false))
+        return false;
     machine_set_tap(record);
     dos_at_shutdown(stop_recording);
     return true;
+}
+
+void pc_record_name(const char *name)
+{
+    if (!R.out)
+        return;
+    std::string line = "# name ";
+    for (const char *c = name; *c; c++)
+        line += (uint8_t)*c < 0x20 || *c == 0x7F ? '?' : *c;
+    record_write(line + "\n");
+}
+
+void pc_record_game(int extended, int32_t score, uint16_t wave)
+{
+    if (!R.out)
+        return;
+    // The recording lasts into the next tick, so that its replay gets to
+    // this game's end even when no input follows.
+    uint64_t t = (uint64_t)((double)machine_now_us() * PC_TICK_HZ / 1e6) + 1;
+    if (t > R.tick) {
+        if (!record_write("wait " + std::to_string(t - R.tick) + "\n"))
+            return;
+        R.tick = t;
+    }
+    char line[128];
+    snprintf(line, sizeof line, "# game %s score %ld wave %u check %016llx\n", extended ? "extended" : "classic",
+             (long)score, (unsigned)wave, (unsigned long long)R.hash);
+    record_write(line);
 }

@@ -23,6 +23,24 @@ bool script_clock(time_t *t);
 // home), with the calendar clock at the start; false when it cannot be
 // written.
 bool script_record(const char *path, time_t clock);
+// The recording's build line and each finished game's line, which a
+// server that replays recordings reads (hall/):
+//   # build zep VERSION data HASH
+//   # game classic|extended score S wave W check C
+//   # name NAME      (the name entered for that game, when it ranked here)
+// HASH is script_data_hash of the data files the game reads; C is
+// script_hash of every byte of the recording before that line, so a line
+// changed after play no longer matches.  Both are comments to the parser.
+// The checksum (FNV-1a, 64 bits) of n bytes, going on from h.
+constexpr uint64_t SCRIPT_HASH_START = 14695981039346656037ull;
+uint64_t script_hash(uint64_t h, const void *p, size_t n);
+// The data files that make a build's game, by name.
+extern const char *const script_data_files[5];
+// The hash of those files at the given paths (in script_data_files' order):
+// each one's name, size and bytes, or its name alone when it cannot be read.
+uint64_t script_data_hash(const std::string *paths);
+// "zep VERSION data HASH" of this program with the data at those paths.
+std::string script_build(const std::string *paths);
 // Whether a script was given.
 bool script_loaded();
 // Machine time of the next command, or UINT64_MAX when done.

@@ -10,10 +10,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
 const char USAGE[] = "usage: zep [--help | --version]\n";
+#ifdef _WIN32
+const char HOME_TEXT[] = "%ZEP_HOME%, else %APPDATA%\\Zep";
+const char MORE[] = "\nMore in README.md beside zep.exe\n";
+#else
+const char HOME_TEXT[] = "$ZEP_HOME, else $XDG_DATA_HOME/zep, that is ~/.local/share/zep";
+const char MORE[] = "\nMore in the manual: man 6 zep\n";
+#endif
 
 void help()
 {
@@ -22,11 +32,11 @@ void help()
           "Keys: the arrows hop, P pauses, F1 help, F2 the hall of fame, F10 ends a game,\n"
           "Esc quits.\n"
           "\n"
-          "Settings, from the environment or from NAME=VALUE lines in zep.conf in the\n"
-          "game's home ($ZEP_HOME, else $XDG_DATA_HOME/zep, that is ~/.local/share/zep):\n",
+          "Settings, from the environment or from NAME=VALUE lines in zep.conf in the\n",
           stdout);
+    printf("game's home (%s):\n", HOME_TEXT);
     settings_usage(stdout);
-    fputs("\nMore in the manual: man 6 zep\n", stdout);
+    fputs(MORE, stdout);
 }
 
 // The game itself takes no arguments; --help and --version answer and
@@ -51,6 +61,20 @@ void take_arguments(int argc, char **argv)
     }
 }
 
+#ifdef _WIN32
+// zep.exe is a windowed program, which Windows starts without standard
+// output or error: started from a console (cmd.exe), what it writes (--help,
+// the reason it cannot start) goes to that console all the same.  Output
+// sent elsewhere stays there.
+void use_parent_console()
+{
+    if (GetStdHandle(STD_ERROR_HANDLE) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    freopen("CONOUT$", "w", stdout);
+    freopen("CONOUT$", "w", stderr);
+}
+#endif
+
 } // namespace
 
 void pc_start(int argc, char **argv)
@@ -59,6 +83,9 @@ void pc_start(int argc, char **argv)
     if (started)
         return;
     started = true;
+#ifdef _WIN32
+    use_parent_console();
+#endif
     take_arguments(argc, argv);
     const char *video = envtable_text("ZEP_VIDEO");
 #ifdef __EMSCRIPTEN__

@@ -19,6 +19,7 @@ int tool_hisc(int argc, char **argv);
 int tool_cfg(int argc, char **argv);
 int tool_screentext(int argc, char **argv);
 int tool_icon(int argc, char **argv);
+int tool_submit(int argc, char **argv);
 
 namespace {
 
@@ -32,6 +33,7 @@ const tool_cmd tool_cmds[] = {
     {"cfg", "cfg dump FILE                a settings file field by field", tool_cfg},
     {"screentext", "screentext [--rozez] DUMP    the text on a machine dump's screen", tool_screentext},
     {"icon", "icon IN.png SIZE OUT.png     a desktop icon from a sprite, enlarged", tool_icon},
+    {"submit", "submit URL RECORDING --name NAME   a recording to a world hall of fame", tool_submit},
 };
 
 void usage(FILE *to)

@@ -41,6 +41,9 @@ var zep = {
   gesture: null,              // the finger on the picture: {id, x, y, at, swiped}, or null
   pads: {},                   // game pads by the browser's index: {buttons, axes} as the game has them
   padPoll: 0,                 // the animation frame that polls the pads, 0 when none is there
+  hall: null,                 // the world hall of fame the page's address names (?hall=URL), or null
+  hallGames: 0,               //   the games the recording has ended so far
+  playback: null,             // the recording the page plays (?script=URL), or null
 };
 window.zep = zep;
 
@@ -79,10 +82,14 @@ function homeChanged(path) {
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   ENV.ZEP_HOME = ZEP_HOME;
-  new URLSearchParams(location.search).forEach(function (value, name) {
+  var params = new URLSearchParams(location.search);
+  params.forEach(function (value, name) {
     if (PAGE_SETTINGS.indexOf(name) >= 0) ENV[name] = value;
   });
   FS.mkdirTree(ZEP_HOME);
+  // A recording played, or a game for the world hall, starts from a fresh
+  // home as the hall's replay does: the player's own files stay as they are.
+  if (hallSetUp(params)) return;
   FS.mount(IDBFS, {}, ZEP_HOME);
   addRunDependency('zep-home');
   FS.syncfs(true, function (err) {
@@ -246,6 +253,73 @@ Module.zepQuit = function (status, text) {
 };
 document.getElementById('again').addEventListener('click', function () { location.reload(); });
 
+// ---------------------------------------------------------------- the world hall
+// ?script=URL plays that recording (the world hall's links) at the game's
+// own pace.  ?hall=URL names a world hall of fame (zephall): the game is
+// recorded, and after each game that ends the page offers to send the
+// recording there, under the name typed in the hall of fame.  Both play in
+// a fresh home, as the hall replays: true when the page does either.
+var RECORDING = '/tmp/zep-run.rec', PLAYBACK = '/tmp/zep-play.rec';
+
+function hallSetUp(params) {
+  var script = params.get('script'), hall = params.get('hall');
+  if (script) {
+    zep.playback = script;
+    ENV.ZEP_RECORD = RECORDING; // the playback's own recording, which says how its games ended
+    addRunDependency('zep-script');
+    fetch(script).then(function (r) {
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      return r.text();
+    }).then(function (text) {
+      FS.writeFile(PLAYBACK, text);
+      ENV.ZEP_SCRIPT = PLAYBACK;
+    }).catch(function (err) {
+      console.warn('zep: cannot fetch the recording ' + script + ': ' + err);
+    }).finally(function () { removeRunDependency('zep-script'); });
+    return true;
+  }
+  if (!hall) return false;
+  zep.hall = hall.replace(/\/+$/, '');
+  ENV.ZEP_RECORD = RECORDING;
+  setInterval(watchRecording, 500);
+  return true;
+}
+
+// A new game line in the recording: a game has ended, the offer shows, with
+// the name entered for it when it ranked in the page's own hall of fame.
+function watchRecording() {
+  var text;
+  try { text = FS.readFile(RECORDING, { encoding: 'utf8' }); } catch (e) { return; }
+  var games = text.split('\n# game ').length - 1;
+  if (games <= zep.hallGames) return;
+  zep.hallGames = games;
+  var name = /\n# game [^\n]*\n(?:[^\n]*\n)*?# name ([^\n]*)\n(?![^]*\n# game )/.exec(text);
+  var field = document.getElementById('hall-name');
+  if (name) field.value = name[1].trim();
+  document.getElementById('hall-said').textContent = '';
+  document.getElementById('hall').hidden = false;
+}
+
+function sendToHall(e) {
+  e.preventDefault();
+  var name = document.getElementById('hall-name').value.trim(), said = document.getElementById('hall-said');
+  if (!name) { said.textContent = 'Your name first.'; return; }
+  var text = FS.readFile(RECORDING, { encoding: 'utf8' });
+  said.textContent = 'Sending\u2026';
+  fetch(zep.hall + '/api/runs?name=' + encodeURIComponent(name), {
+    method: 'POST', body: text, headers: { 'Content-Type': 'text/plain' },
+  }).then(function (r) { return r.json(); }).then(function (j) {
+    if (!j.ok) { said.textContent = 'Refused: ' + j.error; return; }
+    said.textContent = j.games.filter(function (g) { return g.rank > 0; }).map(function (g) {
+      return 'Rank ' + g.rank + ' (' + g.mode + ', ' + g.score + ' points)';
+    }).join(', ') || 'In the hall already.';
+  }).catch(function (err) { said.textContent = 'The world hall does not answer: ' + err; });
+}
+document.getElementById('hall').addEventListener('submit', sendToHall);
+document.getElementById('hall-close').addEventListener('click', function () {
+  document.getElementById('hall').hidden = true;
+});
+
 // ---------------------------------------------------------------- sound
 // Browsers let a page sound only after the user did something: the first
 // key, click or touch starts it.  While the speaker is silent the audio is
@@ -303,7 +377,7 @@ function sendKey(e, down) {
 // A phone's keyboard typing into the text field names no key: the field's
 // own input events take what it typed.
 function fieldTyping(e) {
-  return e.target === zep.field && !e.code;
+  return (e.target === zep.field && !e.code) || e.target.id === 'hall-name';
 }
 
 window.addEventListener('keydown', function (e) {

@@ -23,7 +23,7 @@ run_zep() {
 
 # A game for the hall of fame's tests: Enter at the title, then Up held
 # until the last life is lost; the score screens follow it.
-start_game=$(cat "$(dirname "$scenario")/start_game.script")
+start_game=$(cat "$(dirname "${BASH_SOURCE[0]}")/start_game.script")
 hold_up_game="$start_game
 down up
 wait 2500

@@ -1,4 +1,5 @@
 // goals_test.cpp - points, extra lives, goal slots, the creature and the fly.
+#include "game/aliens.h"
 #include "game/goals.h"
 #include "play_fixture.h"
 
@@ -223,4 +224,40 @@ TEST_F(GoalsTest, FlyClock)
     }
     EXPECT_GE(secs, 30);
     EXPECT_EQ(G->gbl_fly_secs, 0);
+}
+
+// The slots draw the same shapes at the same places every frame: once
+// drawn, a frame draws and marks them again only when what they show
+// changes or something has written over their rows, and the pixels are
+// those of drawing every frame.
+TEST_F(GoalsTest, UnchangedSlotsAreNotDrawnAgain)
+{
+    goals[0] = mkobj({1, 0, 0, 0, 0, 160, 28});
+    G->gbl_goal_interval = 30000; // no creature
+    auto frame = [&]() {
+        memset(vdr.vdr_dirty, 0, VDR_TILES);
+        goals_doframe(G);
+        int marked = 0;
+        for (int t = 0; t < VDR_TILES; t++)
+            marked += vdr.vdr_dirty[t] != 0;
+        return marked;
+    };
+    EXPECT_GT(frame(), 0);
+    EXPECT_EQ(pixel(160, 28), 300 & 255);
+    EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(pixel(160, 28), 300 & 255);
+    // written over, though elsewhere in the row: drawn again
+    vdr_erase_shape(160, 28, game_shape(300));
+    EXPECT_EQ(pixel(160, 28), 0);
+    EXPECT_GT(frame(), 0);
+    EXPECT_EQ(pixel(160, 28), 300 & 255);
+    // the slot filled: the frog drawn over it
+    goals[0].filled = 1;
+    EXPECT_GT(frame(), 0);
+    EXPECT_EQ(pixel(160, 30), 280 & 255);
+    EXPECT_EQ(frame(), 0);
+    // a new frame from the background brings everything back
+    vdr_clear(0);
+    EXPECT_GT(frame(), 0);
+    EXPECT_EQ(pixel(160, 30), 280 & 255);
 }

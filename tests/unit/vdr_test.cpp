@@ -350,6 +350,38 @@ TEST_F(Vdr, DirtyAndCleanRectClampToTheFrame)
     EXPECT_EQ(dirty_tiles(), (std::set<std::pair<int, int>>{{19, 24}}));
 }
 
+// Each write stamps the rows of tiles it marks, and marking clean too (the
+// screen may then not show the frame); drawing nothing and reading stamp
+// nothing; a new frame or picture stamps all.
+TEST_F(Vdr, WritesStampTheRowsOfTilesTheyMark)
+{
+    shape_buf b = make_shape(16, 16, 0, 0);
+    struct step {
+        void (*write)(const SHAPE *);
+        bool rows_0_15, rows_16_199;
+    };
+    const step steps[] = {
+        {[](const SHAPE *s) { vdr_drawshape(100, 0, s); }, false, true},
+        {[](const SHAPE *s) { vdr_erase_shape(100, 20, s); }, true, false},
+        {[](const SHAPE *s) { vdr_drawshape(100, 300, s); }, true, true},
+        {[](const SHAPE *) { vdr_clean_rect(0, 0, 319, 8); }, false, true},
+        {[](const SHAPE *) { vdr_getpixel(5, 5); }, true, true},
+        {[](const SHAPE *) { vdr_dirty_rect(0, 180, 5, 181); }, true, false},
+        {[](const SHAPE *) { vdr_line(0, 12, 8, 12, 3); }, false, true},
+        {[](const SHAPE *) { vdr_clear(0); }, false, false},
+        {[](const SHAPE *) { vdr_background_new(); }, false, false},
+        {[](const SHAPE *) { vdr_restore_rows(16, 16); }, true, false},
+        {[](const SHAPE *) { vdr_background_fill(0); }, false, false},
+    };
+    for (const step &st : steps) {
+        SCOPED_TRACE(&st - steps);
+        const uint64_t before = vdr.vdr_writes;
+        st.write(b.s());
+        EXPECT_EQ(vdr_untouched_since(0, 15, before), st.rows_0_15);
+        EXPECT_EQ(vdr_untouched_since(16, 199, before), st.rows_16_199);
+    }
+}
+
 TEST_F(Vdr, ClipSet)
 {
     vdr_clip_set(10, 10, 5, 5);
