@@ -10,7 +10,9 @@
 # start-up; in play also the pictures the window presented a second (the
 # ZEP_LATENCY_LOG record) against the 18.2 frames the game makes: every
 # frame of play changes the picture, so fewer would be frames dropped.
-# The bar in play: at most 1.5% of one core, no frame dropped.
+# The bars: at most 0.4% of one core on the title, 1.0% in play with no
+# frame dropped.  The load average of the machine is printed beside, as
+# other programs slow the game's own work too.
 set -eu
 zep=${1:-build/zep}
 secs=${2:-30}
@@ -46,7 +48,7 @@ measure() {
 # report WHAT SETTLE: $runs runs of measure, their medians and ranges.
 report() {
   local i
-  for i in $(seq 1 "$runs"); do measure "$2"; done | awk -v what="$1" -v secs="$secs" '
+  for i in $(seq 1 "$runs"); do measure "$2"; done | awk -v what="$1" -v secs="$secs" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" '
     { cpu[NR] = $1; fps[NR] = $2 }
     function med(v, n,   i, j, t) {
       for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
@@ -56,8 +58,9 @@ report() {
       f = med(fps, NR); flo = fps[1]; fhi = fps[NR]
       printf "CPU %s: %.2f%% [%.2f-%.2f] of one core, median [min-max] of %d runs of %d s; %.1f [%.1f-%.1f] pictures presented a second",
              what, c, clo, chi, NR, secs, f, flo, fhi
-      if (what ~ /play/) printf " (the game makes 18.2; bar: 1.5%%, no frame dropped: %s)", (c <= 1.5 && flo >= 18.0) ? "met" : "NOT met"
-      printf "\n" }'
+      if (what ~ /play/) printf " (the game makes 18.2); bar: 1.0%%, no frame dropped: %s", (c <= 1.0 && flo >= 18.0) ? "met" : "NOT met"
+      else printf "; bar: 0.4%%: %s", c <= 0.4 ? "met" : "NOT met"
+      printf "; load average %s\n", load }'
 }
 
 echo "wait 100000" > "$home/script"

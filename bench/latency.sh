@@ -10,6 +10,10 @@
 # time of each present; the figure is also given from the moment xdotool
 # was started, which adds xdotool's and the X server's share.  The bar: one game frame
 # (54.9 ms) plus one display refresh (14.3 ms at mode 13h's 70 Hz).
+# Also the sound's wake-up: the audio device is parked while the speaker
+# is silent, and each sound of a hop lets it go; the record gives the time
+# from then to its callback's next run, against the bar of one buffer
+# (256 samples at 48 kHz, 5.3 ms; SDL's dummy driver here).
 zep=$(readlink -f "${1:-build/zep}")
 presses=${2:-30}
 command -v xdotool >/dev/null || { echo "input latency: needs xdotool (apt-get install xdotool)"; exit 0; }
@@ -47,6 +51,13 @@ for k in keys:
     i = bisect.bisect_right(presents, k)
     shown.append(presents[i] if i < len(presents) else None)
 pairs = [(k, p) for k, p in zip(keys, shown) if p is not None]
+wakes = sorted(int(l[2]) / 1000.0 for l in log if l[0] == "sound")
+if wakes:
+    print("sound after the parked audio device is let go: its callback ran after median %.2f ms, worst %.2f ms, "
+          "over %d sounds (bar: one buffer, 5.3 ms: %s)" %
+          (statistics.median(wakes), wakes[-1], len(wakes), "met" if wakes[-1] <= 256 / 48.0 else "NOT met"))
+else:
+    print("sound after the parked audio device is let go: no sound in the record")
 if not pairs:
     print("input latency: no key reached the window")
     sys.exit(0)

@@ -52,7 +52,8 @@ sdl_state W;
 // "present TIME SEEN" for each picture presented (SEEN 1 when it is not all
 // black), in microseconds of the calendar clock, so that a script can take
 // the start-up time from its own clock and a key's latency as the time to
-// the next present.
+// the next present; and "sound TIME US" when the parked audio device was
+// let go for a sound and its callback ran US microseconds later.
 void bench_note(const char *what, int64_t ago_us, int code)
 {
     if (!W.bench_log)
@@ -334,6 +335,10 @@ void poll(pc_evqueue *q)
     while (SDL_PollEvent(&e))
         handle(e, q);
     maybe_present();
+    sdl_audio_poll();
+    if (W.bench_log)
+        if (int64_t us = sdl_audio_wake_us(); us >= 0)
+            bench_note("sound", 0, (int)us);
 }
 
 // Until the window's next event or ms have passed.  Paused, the clock

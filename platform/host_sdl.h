@@ -46,6 +46,12 @@ void sdl_mono_close();
 void sdl_audio_open(int volume, uint64_t (*now_us)());
 // The speaker's change at machine time at (host.h's speaker).
 void sdl_audio_speaker(uint64_t at, uint16_t divisor);
+// Each poll of the window: parks the device once the speaker has fallen
+// silent (no wake-ups of the audio thread meanwhile).
+void sdl_audio_poll();
+// For the benchmarks: the microseconds from the device's last letting go
+// to its callback's next run, once (else -1).
+int64_t sdl_audio_wake_us();
 // The sound stops with the clock while the game is paused.
 void sdl_audio_pause(bool paused);
 void sdl_audio_close();

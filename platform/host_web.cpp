@@ -20,6 +20,7 @@
 #include "platform/settings.h"
 #include "platform/synth.h"
 
+#include <algorithm>
 #include <cstring>
 #include <emscripten.h>
 #include <string>
@@ -37,10 +38,11 @@ struct web_state {
     bool hidden;                   // the page is hidden: the machine's clock stands still
     double hidden_at;              // the page's clock (ms) when it was hidden
     pc_evqueue pending;            // input from the page, until the machine polls
-    std::vector<uint32_t> px;      // rendered pixels, 0xAARRGGBB
+    render_frame frame;            // the screen's pixels and what changed at the last present
     std::vector<uint8_t> rgba;     // the same as the canvas takes them, R G B A bytes
     host_settings settings;        // ZEP_ASPECT, ZEP_VOLUME, ZEP_KEYS (the page fills the window whatever the scale)
     bool audio;                    // the page's audio runs (after the first key or click)
+    bool audio_parked;             //   but is parked: the speaker is at rest
     std::vector<float> samples;    // one audio buffer, filled for the page
     char buffer[2 * WEB_KEY_CODE]; // strings from the page: a key's code name, then its text
 };
@@ -54,11 +56,13 @@ synth SY;
 EM_JS(double, web_clock_ms, (), { return performance.now(); });
 EM_JS(void, web_sleep, (int ms), { Asyncify.handleSleep(function(wake) { Module.zepSleep(ms, wake); }); });
 EM_JS(void, web_open, (int across, int down), { Module.zepOpen(across, down); });
-EM_JS(void, web_present, (const uint8_t *rgba, int w, int h), { Module.zepPresent(rgba, w, h); });
+EM_JS(void, web_present, (const uint8_t *rgba, int w, int h, int x, int y, int cw, int ch),
+      { Module.zepPresent(rgba, w, h, x, y, cw, ch); });
 EM_JS(void, web_quit, (int status, const char *text), { Module.zepQuit(status, UTF8ToString(text)); });
 EM_JS(void, web_title, (const char *text), { document.title = UTF8ToString(text); });
 EM_JS(void, web_pointer, (int drawn), { Module.zepPointer(drawn); });
 EM_JS(void, web_typing, (int on), { Module.zepTyping(on); });
+EM_JS(void, web_audio_wake, (), { Module.zepAudioWake(); });
 // clang-format on
 
 uint64_t now_us()
@@ -75,26 +79,39 @@ bool open(const pc_display *d)
     W.t0 = web_clock_ms();
     W.hidden_at = W.t0; // a page hidden from the start: its clock starts when shown
     W.settings = settings_load();
-    W.px.resize(RENDER_MAX_PIXELS);
     W.rgba.resize((size_t)RENDER_MAX_PIXELS * 4);
     web_open(W.settings.aspect ? 4 : 8, W.settings.aspect ? 3 : 5);
     return true;
 }
 
-void present(uint64_t now)
+// Only the pixels that changed are converted for the canvas, and the page
+// told which rectangle they lie in; a present that changes nothing (the
+// text cursor's blink phase over no cursor) draws nothing.  all: every
+// pixel (the last picture, whatever came before).
+void present(uint64_t now, bool all)
 {
     bool blink = pacing_presented(&W.pace, now);
-    int w, h;
-    render_display(*W.pace.disp, W.px.data(), &w, &h, blink);
-    uint8_t *o = W.rgba.data();
-    for (int i = 0; i < w * h; i++, o += 4) {
-        uint32_t p = W.px[i];
-        o[0] = (uint8_t)(p >> 16);
-        o[1] = (uint8_t)(p >> 8);
-        o[2] = (uint8_t)p;
-        o[3] = 0xFF;
-    }
-    web_present(W.rgba.data(), w, h);
+    render_frame &f = W.frame;
+    if (!render_update(&f, *W.pace.disp, blink, all) && !all)
+        return;
+    int x0 = f.w, x1 = 0, y0 = f.h, y1 = 0;
+    for (int y = 0; y < f.h; y++)
+        for (int r = f.changed.row[y]; r < f.changed.row[y + 1]; r++) {
+            int b0 = f.changed.run[r].x0, b1 = f.changed.run[r].x1;
+            x0 = std::min(x0, b0);
+            x1 = std::max(x1, b1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+            for (int i = y * f.w + b0; i < y * f.w + b1; i++) {
+                uint32_t p = f.px[i];
+                uint8_t *o = &W.rgba[(size_t)i * 4];
+                o[0] = (uint8_t)(p >> 16);
+                o[1] = (uint8_t)(p >> 8);
+                o[2] = (uint8_t)p;
+                o[3] = 0xFF;
+            }
+        }
+    web_present(W.rgba.data(), f.w, f.h, x0, y0, x1 - x0, y1 - y0);
 }
 
 bool changed(uint64_t now)
@@ -106,7 +123,7 @@ void maybe_present()
 {
     uint64_t now = now_us();
     if (now >= W.pace.next_present_us && changed(now))
-        present(now);
+        present(now, false);
 }
 
 void poll(pc_evqueue *q)
@@ -132,15 +149,25 @@ void wait_until(uint64_t t, pc_evqueue *q)
     pacing_wait(&W.pace, hooks, t, q);
 }
 
+// Parked at rest, a stop stops nothing; any other change lets the page's
+// audio go again.
 void speaker(uint64_t at, uint16_t divisor)
 {
-    if (W.audio)
-        synth_change(&SY, at, divisor);
+    if (!W.audio || (divisor == 0 && W.audio_parked))
+        return;
+    synth_change(&SY, at, divisor);
+    if (W.audio_parked) {
+        // The page asked for no samples while parked: its next buffer
+        // lines up with the machine's clock afresh rather than slew to it.
+        W.audio_parked = false;
+        SY.aligned = false;
+        web_audio_wake();
+    }
 }
 
 void quit(int status, const char *last_text)
 {
-    present(now_us());
+    present(now_us(), true);
     script_finish();
     web_quit(status, last_text ? last_text : "");
 }
@@ -307,6 +334,14 @@ EMSCRIPTEN_KEEPALIVE void web_audio_start(int rate)
     synth_init(&SY, rate);
     SY.volume = (float)W.settings.volume / 100.0f;
     W.audio = true;
+}
+
+// After web_audio_fill: whether the speaker is at rest with every change
+// played, so that the page parks its audio until the next change.
+EMSCRIPTEN_KEEPALIVE int web_audio_resting()
+{
+    W.audio_parked = SY.resting && SY.q_head.load() == SY.q_tail.load();
+    return W.audio_parked;
 }
 
 // The next n samples of the speaker, for the page's audio.

@@ -4,6 +4,7 @@
 #include "platform/machine.h"
 #include "platform/textfont.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -57,8 +58,7 @@ void render_display(const pc_display &v, uint32_t *buf, int *w, int *h, bool bli
 {
     if (v.mode == MODE_VGA) {
         uint32_t pal[256];
-        for (int i = 0; i < 256; i++)
-            pal[i] = dac_rgb(v.dac, i);
+        render_palette(v.dac, pal);
         for (size_t i = 0; i < VGA_BYTES; i++)
             buf[i] = pal[v.vram[i]];
         *w = VGA_W;
@@ -88,6 +88,155 @@ void render_display(const pc_display &v, uint32_t *buf, int *w, int *h, bool bli
             for (int x = 0; x < CELL_W; x++)
                 buf[(v.cur_row * CELL_H + y) * TEXT_W + v.cur_col * CELL_W + x] = fg;
     }
+}
+
+void render_palette(const uint8_t *dac, uint32_t pal[256])
+{
+    for (int i = 0; i < 256; i++)
+        pal[i] = dac_rgb(dac, i);
+}
+
+bool render_changed_pixels(const uint8_t *now, const uint8_t *before, int w, int h, int bpp, uint64_t *changed)
+{
+    const size_t n = (size_t)w * bpp, words = n / 8;
+    const int stride = render_stride(w);
+    bool any = false;
+    for (int y = 0; y < h; y++) {
+        const uint8_t *a = now + (size_t)y * n, *b = before + (size_t)y * n;
+        uint64_t *bits = changed + (size_t)y * stride;
+        memset(bits, 0, sizeof *bits * (size_t)stride);
+        if (memcmp(a, b, n) == 0)
+            continue;
+        any = true;
+        // Eight bytes at a time, then the bytes of a word that differs.
+        for (size_t i = 0; i < words; i++) {
+            uint64_t u, v;
+            memcpy(&u, a + i * 8, 8);
+            memcpy(&v, b + i * 8, 8);
+            if (u == v)
+                continue;
+            if (bpp == 1) {
+                // Bit 8k of t for each byte k that differs, then the
+                // multiply gathers them into bits 56 + k (no two of its
+                // partial products meet, so nothing carries).
+                uint64_t t = u ^ v;
+                t |= t >> 4;
+                t |= t >> 2;
+                t |= t >> 1;
+                t &= 0x0101010101010101ull;
+                bits[i / 8] |= ((t * 0x0102040810204080ull) >> 56) << (i % 8 * 8);
+                continue;
+            }
+            for (size_t k = i * 8; k < i * 8 + 8; k++)
+                if (a[k] != b[k])
+                    bits[k / bpp / 64] |= 1ull << (k / bpp % 64);
+        }
+        for (size_t k = words * 8; k < n; k++)
+            if (a[k] != b[k])
+                bits[k / bpp / 64] |= 1ull << (k / bpp % 64);
+    }
+    return any;
+}
+
+namespace {
+
+// The first bit at or after x (below w) that is set, or clear with
+// flip; w when there is none.
+int find_bit(const uint64_t *bits, int w, int x, bool flip)
+{
+    const uint64_t invert = flip ? ~0ull : 0;
+    for (int i = x / 64; i * 64 < w; i++) {
+        uint64_t m = (bits[i] ^ invert) & (i == x / 64 ? ~0ull << (x % 64) : ~0ull);
+        if (m)
+            return std::min(w, i * 64 + __builtin_ctzll(m));
+    }
+    return w;
+}
+
+} // namespace
+
+bool render_next_run(const uint64_t *bits, int w, int x, int *x0, int *x1)
+{
+    int start = find_bit(bits, w, x, false);
+    if (start >= w)
+        return false;
+    int end = find_bit(bits, w, start, true);
+    for (int next; end < w && (next = find_bit(bits, w, end, false)) < w && next - end < RENDER_RUN_GAP;)
+        end = find_bit(bits, w, next, true);
+    *x0 = start;
+    *x1 = end;
+    return true;
+}
+
+void render_find_runs(const uint64_t *bits, int w, int h, render_runs *runs)
+{
+    runs->run.clear();
+    runs->row.resize((size_t)h + 1);
+    const int stride = render_stride(w);
+    for (int y = 0, x0, x1; y < h; y++) {
+        runs->row[y] = (int)runs->run.size();
+        const uint64_t *r = bits + (size_t)y * stride;
+        bool any = false;
+        for (int i = 0; i < stride; i++)
+            any = any || r[i];
+        if (any)
+            for (int x = 0; render_next_run(r, w, x, &x0, &x1); x = x1)
+                runs->run.push_back({x0, x1});
+    }
+    runs->row[h] = (int)runs->run.size();
+}
+
+bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all)
+{
+    if (f->px.empty()) {
+        f->px.resize(RENDER_MAX_PIXELS);
+        f->bits.resize((size_t)TEXT_H * render_stride(TEXT_W));
+        f->vram.resize(VGA_BYTES);
+        f->dac.resize(DAC_BYTES);
+    }
+    all = all || !f->valid || f->mode != d.mode;
+    bool any = true;
+    if (d.mode == MODE_VGA) {
+        f->w = VGA_W;
+        f->h = VGA_H;
+        all = all || memcmp(f->dac.data(), d.dac, DAC_BYTES) != 0;
+        if (!all) {
+            any = render_changed_pixels(d.vram, f->vram.data(), VGA_W, VGA_H, 1, f->bits.data());
+            render_find_runs(f->bits.data(), VGA_W, VGA_H, &f->changed);
+        }
+        uint32_t pal[256];
+        render_palette(d.dac, pal);
+        if (all) {
+            for (size_t i = 0; i < VGA_BYTES; i++)
+                f->px[i] = pal[d.vram[i]];
+        } else {
+            for (int y = 0; y < VGA_H; y++)
+                for (int r = f->changed.row[y]; r < f->changed.row[y + 1]; r++)
+                    for (int i = y * VGA_W + f->changed.run[r].x0; i < y * VGA_W + f->changed.run[r].x1; i++)
+                        f->px[i] = pal[d.vram[i]];
+        }
+        memcpy(f->vram.data(), d.vram, VGA_BYTES);
+        memcpy(f->dac.data(), d.dac, DAC_BYTES);
+    } else {
+        render_display(d, f->px.data(), &f->w, &f->h, blink_on);
+        size_t n = (size_t)f->w * f->h;
+        all = all || f->text_px.size() != n;
+        if (!all) {
+            any = render_changed_pixels((const uint8_t *)f->px.data(), (const uint8_t *)f->text_px.data(), f->w, f->h,
+                                        4, f->bits.data());
+            render_find_runs(f->bits.data(), f->w, f->h, &f->changed);
+        }
+        f->text_px.assign(f->px.begin(), f->px.begin() + (ptrdiff_t)n);
+    }
+    if (all) {
+        f->changed.run.assign((size_t)f->h, pixel_run{0, f->w});
+        f->changed.row.resize((size_t)f->h + 1);
+        for (int y = 0; y <= f->h; y++)
+            f->changed.row[y] = y;
+    }
+    f->mode = d.mode;
+    f->valid = true;
+    return any;
 }
 
 bool render_blink_phase(uint64_t now_us)

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 struct pc_display;
 
@@ -13,6 +14,53 @@ struct pc_display;
 // least RENDER_MAX_PIXELS.
 constexpr int RENDER_MAX_PIXELS = 720 * 400;
 void render_display(const pc_display &d, uint32_t *buf, int *w, int *h, bool blink_on);
+// Which pixels of a w x h picture of bpp-byte pixels differ between now
+// and before: a bit a pixel, each row render_stride(w) words of changed;
+// whether any does.  The window and the page ask it at each present to
+// convert and scale only what changed.
+bool render_changed_pixels(const uint8_t *now, const uint8_t *before, int w, int h, int bpp, uint64_t *changed);
+constexpr int render_stride(int w)
+{
+    return (w + 63) / 64;
+}
+// Runs of changed pixels closer than this are taken as one: a few pixels
+// more to convert and scale cost less than a run of their own.
+constexpr int RENDER_RUN_GAP = 4;
+// The first run of set bits in the w bits of a row at or after x, runs
+// closer than RENDER_RUN_GAP joined: [*x0, *x1); false when none is left.
+bool render_next_run(const uint64_t *bits, int w, int x, int *x0, int *x1);
+// Changed pixels [x0, x1) of a row.
+struct pixel_run {
+    int x0, x1;
+};
+// The runs of changed pixels of a picture's rows, in order.
+struct render_runs {
+    std::vector<pixel_run> run; // every row's runs, the rows in turn
+    std::vector<int> row;       // row y's runs are run[row[y]] up to run[row[y + 1]] (h + 1 of them)
+};
+// The runs (render_next_run) of h rows of w bits, rows render_stride(w)
+// words apart, into runs.
+void render_find_runs(const uint64_t *bits, int w, int h, render_runs *runs);
+// The 256 colours of the DAC dac (DAC_BYTES) as render_display gives them.
+void render_palette(const uint8_t *dac, uint32_t pal[256]);
+// A host's picture from present to present (the window's, the page's):
+// the display rendered as render_display does, and what changed since the
+// previous render_update.
+struct render_frame {
+    std::vector<uint32_t> px;       // the picture, w x h (RENDER_MAX_PIXELS)
+    int w = 0, h = 0;               // its size
+    std::vector<uint64_t> bits;     // the pixels the last update changed, a bit each, rows of render_stride(w) words
+    render_runs changed;            //   and their runs
+    bool valid = false;             // the fields below hold the display last rendered
+    uint8_t mode = 0;               //   its mode
+    std::vector<uint8_t> vram, dac; //   in mode 13h its pixels and DAC
+    std::vector<uint32_t> text_px;  //   in text mode the picture as it was
+};
+// Brings f up to d in blink phase blink_on; all: every pixel again (f's
+// changed then covers the whole picture).  In mode 13h only the pixels whose
+// byte changed are converted, all of them when the DAC changed; the text
+// screen is rendered whole and compared.  Whether any pixel changed.
+bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all);
 // The text mode's blink phase (characters with the blink attribute and
 // the cursor shown) at machine time now_us.
 bool render_blink_phase(uint64_t now_us);

@@ -2,6 +2,7 @@
 // rest by linear filtering, a few vector loops for the usual sizes.
 #include "platform/scaler.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -97,63 +98,126 @@ void mix_row(const uint32_t *a, const uint32_t *b, uint32_t *out, int n, int w)
         out[x] = mix(a[x], b[x], w);
 }
 
-// One source row widened to the output width.
-void widen(const scaler *S, const uint32_t *src, uint32_t *out, int n)
+// Output columns [lo, hi) of one source row, where columns blend.
+void widen_blended(const scaler *S, const uint32_t *src, uint32_t *out, int lo, int hi)
 {
-    // The usual case at the usual sizes: each pixel a whole number of times.
+    const int *a = S->col_a.data(), *b = S->col_b.data(), *w = S->col_w.data();
+    for (int o = lo; o < hi; o++)
+        out[o - lo] = mix(src[a[o]], src[b[o]], w[o]);
+}
+
+// n source pixels each col_k times.
+void repeat(const scaler *S, const uint32_t *src, uint32_t *out, int n)
+{
     switch (S->col_k) {
-    case 0: break;
     case 1: memcpy(out, src, (size_t)n * 4); return;
-    case 2: repeat_columns<2>(src, out, n); return;
-    case 3: repeat_columns<3>(src, out, n); return;
-    case 4: repeat_columns<4>(src, out, n); return;
+    case 2: repeat_columns<2>(src, out, n * 2); return;
+    case 3: repeat_columns<3>(src, out, n * 3); return;
+    case 4: repeat_columns<4>(src, out, n * 4); return;
     default: {
         int k = S->col_k;
-        for (int i = 0, o = 0; o < n; i++)
+        for (int i = 0, o = 0; i < n; i++)
             for (int j = 0; j < k; j++)
                 out[o++] = src[i];
         return;
     }
     }
-    const int *a = S->col_a.data(), *b = S->col_b.data(), *w = S->col_w.data();
-    for (int o = 0; o < n; o++)
-        out[o] = mix(src[a[o]], src[b[o]], w[o]);
+}
+
+void make_maps(scaler *S, int sw, int sh, int dw, int dh)
+{
+    scale_map(sw, dw, S->col_a, S->col_b, S->col_w);
+    S->col_k = dw % sw == 0 ? dw / sw : 0;
+    scale_map(sh, dh, S->row_a, S->row_b, S->row_w);
+    // Output column o shows source column a[o] and, when it blends, b[o]
+    // too; both only grow with o, so the columns that show any of x0..x1-1
+    // run from the first o that shows x0 or beyond to the first o that
+    // starts at x1 or beyond.
+    S->col_from.assign((size_t)sw + 1, dw);
+    S->col_to.assign((size_t)sw + 1, dw);
+    for (int o = 0, from = 0, to = 0; o < dw; o++) {
+        for (int last = S->col_w[o] ? S->col_b[o] : S->col_a[o]; from <= last; from++)
+            S->col_from[from] = o;
+        for (; to <= S->col_a[o]; to++)
+            S->col_to[to] = o;
+    }
+    S->row1.resize(dw);
+    S->row2.resize(dw);
+    S->mixed.resize(sw);
+    S->map_src_w = sw;
+    S->map_src_h = sh;
+    S->map_dst_w = dw;
+    S->map_dst_h = dh;
+}
+
+// Output row y's columns from source columns [x0, x1): the output columns
+// [lo, hi) they reach.
+void scale_run(scaler *S, const uint32_t *src, int sw, uint8_t *pixels, int pitch, int y, int x0, int x1, int *lo,
+               int *hi)
+{
+    const int k = S->col_k;
+    int ra = S->row_a[y], rb = S->row_b[y], rw = S->row_w[y];
+    *lo = k ? x0 * k : S->col_from[x0];
+    *hi = k ? x1 * k : S->col_to[x1];
+    if (*lo >= *hi)
+        return;
+    uint32_t *out = (uint32_t *)(pixels + (size_t)y * pitch) + *lo;
+    const uint32_t *a = src + (size_t)ra * sw, *b = src + (size_t)rb * sw;
+    if (k) {
+        // Repeated columns: blending two rows and then repeating is the
+        // same as repeating each and blending, on a k-th of the pixels.
+        if (rw) {
+            mix_row(a + x0, b + x0, S->mixed.data(), x1 - x0, rw);
+            a = S->mixed.data() - x0;
+        }
+        repeat(S, a + x0, out, x1 - x0);
+    } else if (rw) {
+        widen_blended(S, a, S->row1.data(), *lo, *hi);
+        widen_blended(S, b, S->row2.data(), *lo, *hi);
+        mix_row(S->row1.data(), S->row2.data(), out, *hi - *lo, rw);
+    } else {
+        widen_blended(S, a, out, *lo, *hi);
+    }
 }
 
 } // namespace
 
 void scaler_run(scaler *S, const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch, int dw, int dh,
-                const std::vector<bool> *changed, std::vector<scaler_band> *bands)
+                const render_runs *changed, std::vector<scaler_rect> *rects)
 {
-    if (S->map_src_w != sw || S->map_src_h != sh || (int)S->col_a.size() != dw || (int)S->row_a.size() != dh) {
-        scale_map(sw, dw, S->col_a, S->col_b, S->col_w);
-        S->col_k = dw % sw == 0 ? dw / sw : 0;
-        scale_map(sh, dh, S->row_a, S->row_b, S->row_w);
-        S->map_src_w = sw;
-        S->map_src_h = sh;
-    }
-    // Widen each source row that changed once; output rows are then
-    // copies of one widened row or blends of two.
-    S->wide.resize((size_t)sh * dw);
-    for (int r = 0; r < sh; r++)
-        if (!changed || (*changed)[r])
-            widen(S, src + (size_t)r * sw, &S->wide[(size_t)r * dw], dw);
+    if (S->map_src_w != sw || S->map_src_h != sh || S->map_dst_w != dw || S->map_dst_h != dh)
+        make_maps(S, sw, sh, dw, dh);
     for (int y = 0; y < dh; y++) {
-        int ra = S->row_a[y], rb = S->row_b[y], rw = S->row_w[y];
-        if (changed && !(*changed)[ra] && !(rw && (*changed)[rb]))
-            continue;
-        if (bands) {
-            if (!bands->empty() && bands->back().y + bands->back().h == y)
-                bands->back().h++;
-            else
-                bands->push_back({y, 1});
-        }
-        uint32_t *out = (uint32_t *)(pixels + (size_t)y * pitch);
-        const uint32_t *a = &S->wide[(size_t)ra * dw];
-        if (rw == 0) {
-            memcpy(out, a, (size_t)dw * 4);
+        int lo = dw, hi = 0, l, h;
+        if (!changed) {
+            scale_run(S, src, sw, pixels, pitch, y, 0, sw, &lo, &hi);
         } else {
-            mix_row(a, &S->wide[(size_t)rb * dw], out, dw, rw);
+            // The runs of either source row, in order, those that overlap
+            // or touch taken as one.
+            const pixel_run *a = &changed->run[changed->row[S->row_a[y]]],
+                            *a_end = &changed->run[changed->row[S->row_a[y] + 1]], *b = a_end, *b_end = a_end;
+            if (S->row_w[y]) {
+                b = &changed->run[changed->row[S->row_b[y]]];
+                b_end = &changed->run[changed->row[S->row_b[y] + 1]];
+            }
+            while (a != a_end || b != b_end) {
+                auto take = [&]() { return (b == b_end || (a != a_end && a->x0 <= b->x0)) ? *a++ : *b++; };
+                pixel_run r = take();
+                while ((a != a_end && a->x0 <= r.x1) || (b != b_end && b->x0 <= r.x1))
+                    r.x1 = std::max(r.x1, take().x1);
+                scale_run(S, src, sw, pixels, pitch, y, r.x0, r.x1, &l, &h);
+                lo = std::min(lo, l);
+                hi = std::max(hi, h);
+            }
+        }
+        if (lo >= hi || !rects)
+            continue;
+        scaler_rect *r = rects->empty() ? nullptr : &rects->back();
+        if (r && r->y + r->h == y) {
+            int l2 = std::min(lo, r->x), h2 = std::max(hi, r->x + r->w);
+            *r = {l2, r->y, h2 - l2, r->h + 1};
+        } else {
+            rects->push_back({lo, y, hi - lo, 1});
         }
     }
 }

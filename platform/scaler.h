@@ -6,26 +6,35 @@
 // per changed frame, the tests against a plain reference.  The one file
 // built with -O3, as it runs over every changed pixel of every frame.
 #pragma once
+#include "platform/render.h"
+
 #include <cstdint>
 #include <vector>
 
-// A run of output rows written.
-struct scaler_band {
-    int y, h;
+// A rectangle of output pixels written.
+struct scaler_rect {
+    int x, y, w, h;
 };
 
 // The maps from output to source, kept while the sizes stay.
 struct scaler {
     int map_src_w = 0, map_src_h = 0;     // sizes the maps were made for
+    int map_dst_w = 0, map_dst_h = 0;     //   from source to these
     std::vector<int> col_a, col_b, col_w; // per output column: source columns, weight (0..256) of b
     std::vector<int> row_a, row_b, row_w; // per output row: the same
-    std::vector<uint32_t> wide;           // every source row widened to the output
+    std::vector<int> col_from, col_to;    // source columns [x0, x1) reach output columns
+                                          //   [col_from[x0], col_to[x1]) (sw + 1 entries each)
+    std::vector<uint32_t> row1, row2;     // an output row's two source rows widened (columns that blend)
+    std::vector<uint32_t> mixed;          // two source rows blended (rows that blend, columns that repeat)
     int col_k = 0;                        // whole horizontal factor, 0 when columns blend
 };
 
 // Scales the sw x sh picture src into the dw x dh picture at pixels (pitch
-// bytes a row).  With changed non-null (a flag per source row), only the
-// output rows made from changed source rows are written, and bands
-// receives the runs of rows written.
+// bytes a row).  With changed non-null (the runs of changed pixels of each
+// source row), only the output pixels made from them are written (give or
+// take a pixel where columns blend), each output row straight from its
+// source rows, and rects (when not null) receives the rectangles written:
+// one for each run of output rows, as wide as the widest row of the run.
+// A full run (changed null) gives one rectangle.
 void scaler_run(scaler *s, const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch, int dw, int dh,
-                const std::vector<bool> *changed, std::vector<scaler_band> *bands);
+                const render_runs *changed, std::vector<scaler_rect> *rects);

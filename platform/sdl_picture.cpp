@@ -6,15 +6,16 @@
 // enlarged by the scaler (scaler.h) once per changed frame into a streaming
 // texture of the window's size that the renderer copies 1:1.  On X11 the
 // scaled rows go straight into the window's own shared-memory surface
-// instead, and only the rows whose source changed are scaled and sent: a
-// GPU-less machine (where a renderer means software OpenGL) then stays
-// nearly idle too.
+// instead, and only what changed is converted (render_update), scaled and
+// sent, in a few rectangles: a GPU-less machine (where a renderer means
+// software OpenGL) then stays nearly idle too.
 #include "platform/envtable.h"
 #include "platform/host_sdl.h"
 #include "platform/machine.h"
 #include "platform/render.h"
 #include "platform/scaler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,21 +25,19 @@ namespace {
 
 // How the picture gets into the window.
 struct picture_state {
-    SDL_Window *win;            // the window, null before open and after close
-    bool aspect;                // 4:3 (ZEP_ASPECT), else square pixels
-    SDL_Renderer *ren;          // its renderer
-    SDL_Surface *surf;          // the window's own pixels (X11), or null
-    int surf_w, surf_h;         // its size when last drawn
-    bool use_surface;           // draw into surf instead of a renderer
-    std::vector<uint32_t> px;   // rendered pixels
-    std::vector<uint32_t> prev; // the source picture shown last
-    int prev_w, prev_h;         // its size
-    SDL_Texture *tex;           // the scaled picture, streaming, window pixels
-    int tex_w, tex_h;           // size of tex
-    scaler scale;               // the enlarging's maps for the current sizes
-    SDL_Rect dst;               // where the picture sits in the window
+    SDL_Window *win;               // the window, null before open and after close
+    bool aspect;                   // 4:3 (ZEP_ASPECT), else square pixels
+    SDL_Renderer *ren;             // its renderer
+    SDL_Surface *surf;             // the window's own pixels (X11), or null
+    int surf_w, surf_h;            // its size when last drawn
+    bool use_surface;              // draw into surf instead of a renderer
+    render_frame frame;            // the screen's pixels and what changed at the last present
+    SDL_Texture *tex;              // the scaled picture, streaming, window pixels
+    int tex_w, tex_h;              // size of tex
+    scaler scale;                  // the enlarging's maps for the current sizes
+    SDL_Rect dst;                  // where the picture sits in the window
+    std::vector<scaler_rect> bits; // the window's rectangles written at a present
 };
-
 picture_state P;
 
 // The drawable's size in pixels.  On the X11 path that is the surface the
@@ -78,13 +77,40 @@ void place_picture()
     P.dst = {(ow - dw) / 2, (oh - dh) / 2, dw, dh};
 }
 
+// At most this many rectangles go to the X server at a present: each is a
+// request of its own, and a few more pixels cost it less than more of them.
+constexpr size_t MAX_RECTS = 4;
+
+// Joins the two neighbouring rectangles whose union adds the fewest pixels
+// until at most MAX_RECTS are left (they come in order, top to bottom).
+void merge_rects(std::vector<scaler_rect> &r)
+{
+    while (r.size() > MAX_RECTS) {
+        size_t best = 0;
+        long best_cost = -1;
+        for (size_t i = 0; i + 1 < r.size(); i++) {
+            const scaler_rect &a = r[i], &b = r[i + 1];
+            long x0 = std::min(a.x, b.x), x1 = std::max(a.x + a.w, b.x + b.w);
+            long cost = (x1 - x0) * (b.y + b.h - a.y) - (long)a.w * a.h - (long)b.w * b.h;
+            if (best_cost < 0 || cost < best_cost) {
+                best_cost = cost;
+                best = i;
+            }
+        }
+        scaler_rect &a = r[best], &b = r[best + 1];
+        int x0 = std::min(a.x, b.x), x1 = std::max(a.x + a.w, b.x + b.w);
+        a = {x0, a.y, x1 - x0, b.y + b.h - a.y};
+        r.erase(r.begin() + (ptrdiff_t)best + 1);
+    }
+}
+
 // The X11 path: rows go straight into the window's shared memory, and only
-// what changed is scaled and sent.
-void present_surface(int w, int h, bool repaint)
+// what changed is scaled and sent, in a few rectangles.
+void present_surface(bool repaint)
 {
     // Ask every time: SDL replaces the surface when the window's size
     // changes, and the old one must not be written any more.
-    bool all = false;
+    bool all = repaint;
     SDL_Surface *now = SDL_GetWindowSurface(P.win);
     if (!now || now->format->BytesPerPixel != 4 || now->format->Rmask != 0xFF0000u) {
         // Not a surface we can write: fall back to the renderer.
@@ -103,38 +129,28 @@ void present_surface(int w, int h, bool repaint)
     place_picture();
     if (P.dst.w < 1 || P.dst.h < 1)
         return;
-    if (repaint || old.x != P.dst.x || old.y != P.dst.y || old.w != P.dst.w || old.h != P.dst.h || w != P.prev_w ||
-        h != P.prev_h)
+    if (old.x != P.dst.x || old.y != P.dst.y || old.w != P.dst.w || old.h != P.dst.h)
         all = true;
-    static std::vector<bool> changed;
-    changed.assign(h, true);
-    if (!all)
-        for (int y = 0; y < h; y++)
-            changed[y] = memcmp(&P.px[(size_t)y * w], &P.prev[(size_t)y * w], (size_t)w * 4) != 0;
-
+    const render_frame &f = P.frame;
     if (SDL_MUSTLOCK(P.surf))
         SDL_LockSurface(P.surf);
     if (all)
         SDL_FillRect(P.surf, nullptr, 0xFF000000u);
     uint8_t *origin = (uint8_t *)P.surf->pixels + (size_t)P.dst.y * P.surf->pitch + (size_t)P.dst.x * 4;
-    static std::vector<scaler_band> bands;
-    static std::vector<SDL_Rect> rects;
-    bands.clear();
-    scaler_run(&P.scale, P.px.data(), w, h, origin, P.surf->pitch, P.dst.w, P.dst.h, all ? nullptr : &changed, &bands);
+    P.bits.clear();
+    scaler_run(&P.scale, f.px.data(), f.w, f.h, origin, P.surf->pitch, P.dst.w, P.dst.h, all ? nullptr : &f.changed,
+               &P.bits);
     if (SDL_MUSTLOCK(P.surf))
         SDL_UnlockSurface(P.surf);
     if (all) {
         SDL_UpdateWindowSurface(P.win);
-    } else if (!bands.empty()) {
-        rects.clear();
-        for (const scaler_band &b : bands)
-            rects.push_back({P.dst.x, P.dst.y + b.y, P.dst.w, b.h});
-        SDL_UpdateWindowSurfaceRects(P.win, rects.data(), (int)rects.size());
+    } else if (!P.bits.empty()) {
+        merge_rects(P.bits);
+        SDL_Rect rects[MAX_RECTS];
+        for (size_t i = 0; i < P.bits.size(); i++)
+            rects[i] = {P.dst.x + P.bits[i].x, P.dst.y + P.bits[i].y, P.bits[i].w, P.bits[i].h};
+        SDL_UpdateWindowSurfaceRects(P.win, rects, (int)P.bits.size());
     }
-    P.prev.swap(P.px); // what was shown; px is drawn afresh next time
-    P.px.resize(RENDER_MAX_PIXELS);
-    P.prev_w = w;
-    P.prev_h = h;
 }
 
 } // namespace
@@ -172,21 +188,21 @@ bool sdl_picture_open(SDL_Window *win, bool aspect, const char *driver)
         fprintf(stderr, "zep: cannot draw in the window: %s\n", SDL_GetError());
         return false;
     }
-    P.px.resize(RENDER_MAX_PIXELS);
     return true;
 }
 
 void sdl_picture_present(const pc_display &d, bool blink, bool all, bool *seen)
 {
-    int w, h;
-    render_display(d, P.px.data(), &w, &h, blink);
+    const render_frame &f = P.frame;
+    bool changed = render_update(&P.frame, d, blink, all);
     if (seen) {
         *seen = false;
-        for (int i = 0; i < w * h && !*seen; i++)
-            *seen = (P.px[i] & 0xFFFFFFu) != 0;
+        for (int i = 0; i < f.w * f.h && !*seen; i++)
+            *seen = (f.px[i] & 0xFFFFFFu) != 0;
     }
     if (P.use_surface) {
-        present_surface(w, h, all);
+        if (changed || all)
+            present_surface(all);
         return;
     }
     place_picture();
@@ -206,7 +222,7 @@ void sdl_picture_present(const pc_display &d, bool blink, bool all, bool *seen)
     int pitch;
     if (SDL_LockTexture(P.tex, nullptr, &pixels, &pitch) != 0)
         return;
-    scaler_run(&P.scale, P.px.data(), w, h, (uint8_t *)pixels, pitch, P.tex_w, P.tex_h, nullptr, nullptr);
+    scaler_run(&P.scale, f.px.data(), f.w, f.h, (uint8_t *)pixels, pitch, P.tex_w, P.tex_h, nullptr, nullptr);
     SDL_UnlockTexture(P.tex);
     SDL_SetRenderDrawColor(P.ren, 0, 0, 0, 255);
     SDL_RenderClear(P.ren);

@@ -256,6 +256,7 @@ void synth_init(synth *s, int rate)
     s->ramp = 0;
     s->ramp_inc = (float)(1e6 / SYNTH_RAMP_US / rate);
     s->level = 0;
+    s->resting = false;
     memset(s->resid, 0, sizeof s->resid);
     memset(s->env_delay, 0, sizeof s->env_delay);
     s->hp = biquad(true, SYNTH_HIGHPASS_HZ, rate);
@@ -278,7 +279,8 @@ void synth_change(synth *s, uint64_t at, uint16_t divisor)
 
 void synth_render(synth *s, float *out, int n)
 {
-    if (at_rest(s)) {
+    s->resting = at_rest(s);
+    if (s->resting) {
         // Every sample of the buffer is 0 and the cone stays at rest.
         memset(out, 0, sizeof(float) * (size_t)n);
         s->pos += (uint64_t)n;

@@ -75,6 +75,7 @@ struct synth {
     float resid[SYNTH_RING];                   // what the steps still owe each coming sample
     float env_delay[SYNTH_RING];               // envelope per sample, used SYNTH_TAPS / 2 later
     synth_biquad hp, lp;                       // the cone
+    bool resting; // the last render found it at rest: no tone, nothing queued, every sample 0 (the rendering thread's)
 };
 
 // The window's audio code, once before the first render: silence at synth

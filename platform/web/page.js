@@ -21,11 +21,11 @@ var zep = {
   across: 4, down: 3,         // the picture's shape (4:3, or 8:5 with square pixels)
   src: null, srcCtx: null,    // the screen as the machine renders it, 1:1
   img: null,                  //   and the pixels going into it
-  big: null,                  // the screen enlarged by whole multiples
+  big: null, bigCtx: null,    // the screen enlarged by whole multiples, and its context
   dst: null,                  // where the picture sits, in CSS pixels of the canvas
   pointerDrawn: false,        // the game draws its own mouse pointer now
   sleeper: null,              // the sleeping program: {timer, wake}, or null
-  audio: null,                // {ctx, node} once the first key, click or touch started it
+  audio: null,                // {ctx, node, parked, ran} once the first key, click or touch started it
   ready: false,               // the program's functions can be called
   saving: false, saveAgain: false, saveTimer: null, // the home's trip to IndexedDB
   saves: 0,                   // finished saves of the home (the browser test waits on it)
@@ -115,7 +115,7 @@ function setHidden(hidden) {
   Module._web_visible(hidden ? 0 : 1);
   if (zep.audio) {
     if (hidden) zep.audio.ctx.suspend();
-    else zep.audio.ctx.resume();
+    else if (!zep.audio.parked) zep.audio.ctx.resume();
   }
   if (hidden) saveHome();
   else wakeProgram();
@@ -169,11 +169,14 @@ Module.zepOpen = function (across, down) {
 
 // Draws the screen at the canvas's size: enlarged by whole multiples with
 // hard pixel edges, then brought down to the final size with linear
-// filtering, so an edge is at most one output pixel soft.
-function draw() {
+// filtering, so an edge is at most one output pixel soft.  With a
+// rectangle of the screen (x, y, w, h) only what it reaches is drawn
+// again: the enlarged copy of that rectangle, and the same final drawing
+// clipped to where it lands, so every pixel is what a whole drawing gives.
+function draw(part) {
   var c = zep.canvas, dpr = window.devicePixelRatio || 1;
   var cw = Math.max(1, Math.round(c.clientWidth * dpr)), ch = Math.max(1, Math.round(c.clientHeight * dpr));
-  if (c.width !== cw || c.height !== ch) { c.width = cw; c.height = ch; }
+  if (c.width !== cw || c.height !== ch) { c.width = cw; c.height = ch; part = null; }
   var dw = cw, dh = Math.floor(cw * zep.down / zep.across);
   if (dh > ch) { dh = ch; dw = Math.floor(ch * zep.across / zep.down); }
   var dx = (cw - dw) >> 1, dy = (ch - dh) >> 1;
@@ -184,30 +187,57 @@ function draw() {
   var w = zep.src.width, h = zep.src.height;
   var kx = Math.max(1, Math.ceil(dw / w)), ky = Math.max(1, Math.ceil(dh / h));
   if (!zep.big) zep.big = document.createElement('canvas');
-  if (zep.big.width !== w * kx || zep.big.height !== h * ky) { zep.big.width = w * kx; zep.big.height = h * ky; }
-  var bctx = zep.big.getContext('2d');
+  if (zep.big.width !== w * kx || zep.big.height !== h * ky) {
+    zep.big.width = w * kx;
+    zep.big.height = h * ky;
+    part = null;
+  }
+  if (!zep.bigCtx || zep.bigCtx.canvas !== zep.big) zep.bigCtx = zep.big.getContext('2d');
+  var bctx = zep.bigCtx;
   bctx.imageSmoothingEnabled = false;
-  bctx.drawImage(zep.src, 0, 0, w * kx, h * ky);
   ctx.imageSmoothingEnabled = true;
+  if (!part) {
+    bctx.drawImage(zep.src, 0, 0, w * kx, h * ky);
+    ctx.drawImage(zep.big, dx, dy, dw, dh);
+    return;
+  }
+  bctx.drawImage(zep.src, part.x, part.y, part.w, part.h, part.x * kx, part.y * ky, part.w * kx, part.h * ky);
+  // Where the rectangle lands, a pixel wider each side for the filter's
+  // reach, in whole canvas pixels.
+  var sx = dw / w, sy = dh / h;
+  var x0 = Math.max(dx, dx + Math.floor(part.x * sx) - 2), x1 = Math.min(dx + dw, dx + Math.ceil((part.x + part.w) * sx) + 2);
+  var y0 = Math.max(dy, dy + Math.floor(part.y * sy) - 2), y1 = Math.min(dy + dh, dy + Math.ceil((part.y + part.h) * sy) + 2);
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(x0, y0, x1 - x0, y1 - y0);
+  ctx.clip();
   ctx.drawImage(zep.big, dx, dy, dw, dh);
+  ctx.restore();
 }
 
-Module.zepPresent = function (ptr, w, h) {
-  if (!zep.src || zep.src.width !== w || zep.src.height !== h) {
+// A present: the rectangle (x, y, cw, ch) of the w x h screen at ptr
+// changed, as RGBA bytes.
+Module.zepPresent = function (ptr, w, h, x, y, cw, ch) {
+  var fresh = !zep.src || zep.src.width !== w || zep.src.height !== h;
+  if (fresh) {
     zep.src = document.createElement('canvas');
     zep.src.width = w;
     zep.src.height = h;
     zep.srcCtx = zep.src.getContext('2d');
     zep.img = zep.srcCtx.createImageData(w, h);
+    x = 0; y = 0; cw = w; ch = h;
   }
-  zep.img.data.set(HEAPU8.subarray(ptr, ptr + w * h * 4));
-  zep.srcCtx.putImageData(zep.img, 0, 0);
-  draw();
+  if (cw > 0 && ch > 0) {
+    var from = (y * w) * 4, to = ((y + ch) * w) * 4;
+    zep.img.data.set(HEAPU8.subarray(ptr + from, ptr + to), from);
+    zep.srcCtx.putImageData(zep.img, 0, 0, x, y, cw, ch);
+    draw(fresh ? null : { x: x, y: y, w: cw, h: ch });
+  }
   zep.presentCount++;
   zep.presents.push(performance.now());
   if (zep.presents.length > 4096) zep.presents.splice(0, 2048);
 };
-window.addEventListener('resize', draw);
+window.addEventListener('resize', function () { draw(null); });
 
 Module.zepPointer = function (drawn) {
   zep.pointerDrawn = !!drawn;
@@ -292,11 +322,14 @@ document.getElementById('hall-close').addEventListener('click', function () {
 
 // ---------------------------------------------------------------- sound
 // Browsers let a page sound only after the user did something: the first
-// key, click or touch starts it.
+// key, click or touch starts it.  While the speaker is silent the audio is
+// parked (suspended, so that neither the browser's audio thread nor the
+// page's audio handler runs for it), and the next change of the speaker
+// lets it go again.
 function startAudio() {
   if (!zep.ready) return;
   if (zep.audio) {
-    if (zep.audio.ctx.state === 'suspended') zep.audio.ctx.resume();
+    if (zep.audio.ctx.state === 'suspended' && !zep.audio.parked && !zep.hidden) zep.audio.ctx.resume();
     return;
   }
   var AC = window.AudioContext || window.webkitAudioContext;
@@ -309,10 +342,21 @@ function startAudio() {
     var p = Module._web_audio_fill(out.length) >> 2;
     out.set(HEAPF32.subarray(p, p + out.length));
     for (var i = 0; i < out.length; i++) zep.audioPeak = Math.max(zep.audioPeak, Math.abs(out[i]));
+    zep.audio.ran = true;
+    if (Module._web_audio_resting()) parkAudio(true);
   };
   node.connect(ctx.destination);
-  zep.audio = { ctx: ctx, node: node };
+  zep.audio = { ctx: ctx, node: node, parked: false, ran: false };
 }
+
+function parkAudio(on) {
+  var a = zep.audio;
+  if (!a || a.parked === on) return;
+  a.parked = on;
+  if (on) a.ctx.suspend();
+  else if (!zep.hidden) a.ctx.resume();
+}
+Module.zepAudioWake = function () { parkAudio(false); };
 
 // ---------------------------------------------------------------- keyboard
 // Keys the browser keeps: reload, full screen, its developer tools.

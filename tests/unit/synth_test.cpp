@@ -327,6 +327,46 @@ TEST(Synth, CallbackKeepsTheLatencyThroughDriftAndStalls)
     }
 }
 
+// The window parks its audio device while the speaker is silent: no
+// callback for a while, then one at once for the next tone, with the
+// synth told to line up afresh.  That tone starts within the callback's
+// usual latency however long the pause was, short of the stall that
+// realigns anyway or well beyond it.
+TEST(Synth, AToneAfterAParkedPauseComesOnTime)
+{
+    const int n = 256;
+    const double buf_us = 1e6 * n / RATE, bound_us = buf_us + 2000 + 1e6 * DELAY / RATE + 1000;
+    for (double pause_us : {10000.0, 40000.0, 90000.0, 400000.0}) {
+        auto s = make();
+        std::vector<float> out(n);
+        double t = 0;
+        auto fill = [&]() {
+            synth_fill(s.get(), (uint64_t)(t * PC_PIT_HZ / 1e6), out.data(), n);
+            t += buf_us;
+        };
+        // A short tone, then silence until the synth rests.
+        synth_change(s.get(), (uint64_t)(20000 * PC_PIT_HZ / 1e6), 1193);
+        synth_change(s.get(), (uint64_t)(60000 * PC_PIT_HZ / 1e6), 0);
+        while (t < 300000)
+            fill();
+        ASSERT_TRUE(s->resting);
+        t += pause_us;
+        double start_us = t;
+        synth_change(s.get(), (uint64_t)(start_us * PC_PIT_HZ / 1e6), 1193);
+        s->aligned = false;
+        double heard_us = -1;
+        for (int b = 0; b < 20 && heard_us < 0; b++) {
+            double at = t;
+            fill();
+            for (int i = 0; i < n && heard_us < 0; i++)
+                if (std::fabs(out[i]) > 1e-3f)
+                    heard_us = at + 1e6 * i / RATE;
+        }
+        ASSERT_GE(heard_us, 0) << "no tone after a pause of " << pause_us << " us";
+        EXPECT_LT(heard_us - start_us, bound_us) << "after a pause of " << pause_us << " us";
+    }
+}
+
 // Changes made while nothing renders overflow the hand-over ring: the last
 // one still wins.
 TEST(Synth, OverflowKeepsTheLastChange)

@@ -108,9 +108,30 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
     else:
         raise Fail('five hops and no points')
     shot('play.png')
+    # The page draws only what each present changed: what it shows is what
+    # drawing the whole picture afresh gives, to the pixel.
+    differ = page.evaluate('''(() => {
+        const c = zep.canvas, ctx = c.getContext('2d');
+        const parts = ctx.getImageData(0, 0, c.width, c.height).data;
+        draw(null);
+        const whole = ctx.getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 0; i < whole.length; i++) n += parts[i] !== whole[i];
+        return n;
+    })()''')
+    if differ:
+        raise Fail('the picture drawn in parts differs from the whole in %d bytes' % differ)
     audio = page.wait_for('the hop\'s sound', lambda: page.evaluate(
-        'zep.audio && zep.audio.ctx.state === "running" && zep.audioPeak > 0.01 && zep.audioPeak'), 20)
-    print('a hop: points scored, the speaker at peak %.2f' % audio)
+        'zep.audio && zep.audio.ran && zep.audioPeak > 0.01 && zep.audioPeak'), 20)
+    # Silent again, the audio is parked (suspended) until the next sound.
+    page.wait_for('the audio parked in the silence', lambda: page.evaluate(
+        'zep.audio.parked && zep.audio.ctx.state === "suspended"'), 20)
+    # The next sound lets it go at once: a hop left.
+    page.evaluate('zep.audioPeak = 0')
+    page.press('ArrowLeft')
+    page.wait_for('the next hop\'s sound', lambda: page.evaluate('zep.audioPeak > 0.01'), 10)
+    print('a hop: points scored, the speaker at peak %.2f; the audio parked in the silence after it, back for the next' %
+          audio)
 
     # The game ends from the pause (P, F10); the points rank in the empty
     # table and the name is asked for.

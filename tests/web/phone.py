@@ -156,7 +156,7 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
     page.tap(*page.on_screen(74, 96))
     page.wait_for('Zep at the start after PLAY', lambda: alike(frame(page), start_ref, *START_ROW) == 1, 120)
     page.wait_for('the sound started by the touch', lambda: page.evaluate(
-        'zep.audio !== null && zep.audio.ctx.state === "running"'), 10)
+        'zep.audio !== null && zep.audio.ran'), 10)
 
     # A swipe left on the picture: one hop left.
     x, y = page.on_screen(200, 100)
