@@ -106,6 +106,18 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
     def press(selector):
         page.tap(*page.centre(selector))
 
+    def press_until(selector, what, test):
+        """Taps the key until test() holds: in play a key can fall on a
+        moment that takes none (a death, the wave's banner), which a busy
+        machine makes likelier."""
+        for _ in range(12):
+            press(selector)
+            try:
+                return page.wait_for(what, test, 5)
+            except Fail:
+                pass
+        raise Fail('timed out waiting for ' + what)
+
     # The title beside the controls: the picture 4:3 and whole, the D-pad
     # left of it and the keys right of it, nothing to scroll.
     page.goto(url)
@@ -202,12 +214,13 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
     page.wait_for('the game going on once shown', lambda: page.evaluate('zep.presentCount') > presents, 10)
 
     # P pauses and P goes on; then F10 from the pause ends the game.
+    def paused():
+        return 'paused' in page.evaluate('document.title')
+
+    press_until('#keys [data-key=p]', 'the pause', paused)
     press('#keys [data-key=p]')
-    page.wait_for('the pause', lambda: 'paused' in page.evaluate('document.title'))
-    press('#keys [data-key=p]')
-    page.wait_for('the game going on', lambda: 'paused' not in page.evaluate('document.title'))
-    press('#keys [data-key=p]')
-    page.wait_for('the pause again', lambda: 'paused' in page.evaluate('document.title'))
+    page.wait_for('the game going on', lambda: not paused())
+    press_until('#keys [data-key=p]', 'the pause again', paused)
     press('#keys [data-key=f10]')
     page.wait_for('the name asked for', lambda: 'enter your name' in text())
 
