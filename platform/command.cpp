@@ -154,6 +154,10 @@ int pc_shell(const char *dos_prompt)
         if (r == 0)
             machine_wait_away(SHELL_POLL_US);
     }
+    // Keys typed in the interpreter's last moments may still be waiting
+    // in the window's queue: they were not the game's either.
+    if (!headless)
+        machine_wait_away(0);
     take_terminal_back();
     machine_hold_terminal_breaks(false);
     dos_shell_running(false);

@@ -102,6 +102,10 @@ int pc_shell(const char *dos_prompt)
     dos_shell_running(true);
     while (WaitForSingleObject(pi.hProcess, headless ? INFINITE : 0) == WAIT_TIMEOUT)
         machine_wait_away((uint64_t)SHELL_POLL_MS * 1000);
+    // Keys typed in the shell's last moments may still be waiting in the
+    // window's queue: they were not the game's either.
+    if (!headless)
+        machine_wait_away(0);
     DWORD status = 0;
     GetExitCodeProcess(pi.hProcess, &status);
     CloseHandle(pi.hProcess);
