@@ -151,8 +151,8 @@ void rixfile_palette(uint8_t *pal)
 {
     if (!R.file)
         return;
-    memset(pal, 0, 768);
-    if (fseek(R.file, PAL_AT, SEEK_SET) == 0 && fread(pal, 1, 768, R.file) != 768)
+    memset(pal, 0, DAC_BYTES);
+    if (fseek(R.file, PAL_AT, SEEK_SET) == 0 && fread(pal, 1, DAC_BYTES, R.file) != DAC_BYTES)
         rixfile_bad("palette cut short");
 }
 
@@ -237,7 +237,7 @@ int write_picture(const char *path, uint16_t w, uint16_t h, const uint8_t *pixel
     }
     put16(head + 4, w);
     put16(head + 6, h);
-    for (int i = 0; i < 768; i++)
+    for (int i = 0; i < DAC_BYTES; i++)
         head[10 + i] = pal6[i] & 63;
     fwrite(head, 1, sizeof head, f);
     bool ok = true;

@@ -97,7 +97,7 @@ uint8_t *vgazip_fast(int16_t x, int16_t y, int16_t w, int16_t h)
     put16(head + 6, h);
     fwrite(head, 1, sizeof head, f);
     if (Z.save_palette) {
-        uint8_t pal[768];
+        uint8_t pal[DAC_BYTES];
         pal_get_range(pal, 256, 0);
         fwrite(pal, 1, sizeof pal, f);
     }
@@ -130,7 +130,7 @@ void vgazip_restore(uint8_t *b)
         const char *name = (const char *)b + 1;
         FILE *f = pc_fopen(name, "rb");
         if (f) {
-            uint8_t head[8], pal[768];
+            uint8_t head[8], pal[DAC_BYTES];
             bool ok = fread(head, 1, sizeof head, f) == sizeof head;
             int x = get16(head), y = get16(head + 2), w = get16(head + 4), h = get16(head + 6);
             // The file could have been changed behind our back: only a

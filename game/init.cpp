@@ -131,8 +131,8 @@ void init_initonce(game_state *G)
 void init_newgame(game_state *G)
 {
     kbd_remove();
-    static uint8_t black[768];
-    static uint8_t picture[768];
+    static uint8_t black[DAC_BYTES];
+    static uint8_t picture[DAC_BYTES];
     rixfile_open("w1.lcr");
     rixfile_palette(picture);
     pal_set_range(black, 256, 0);

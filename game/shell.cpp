@@ -25,7 +25,6 @@ constexpr char PLAIN_PROMPT[] = "$p$g"; // DOS's own when the user has none
 constexpr uint16_t EMS_PAGES = 4;       // 64 KiB of video memory
 constexpr size_t EMS_PAGE_BYTES = 16384;
 constexpr uint16_t DAC_ENTRIES = 256;
-constexpr size_t DAC_BYTES = 768;
 
 struct shell_state {
     char saved_prompt[SAVED_PROMPT_BYTES]; // the user's "PROMPT" at the first shell, or "$p$g"

@@ -50,10 +50,10 @@ RECT button_rect(int i)
 
 // What the title screen keeps between its steps.
 struct title_state {
-    uint8_t picture[768]; // the title picture's palette, faded in and out
-    uint8_t black[768];   // all black, the other end of the fades
-    bool leave;           // the input loop ends
-    bool redo;            // then the screen is built again (the mode changed)
+    uint8_t picture[DAC_BYTES]; // the title picture's palette, faded in and out
+    uint8_t black[DAC_BYTES];   // all black, the other end of the fades
+    bool leave;                 // the input loop ends
+    bool redo;                  // then the screen is built again (the mode changed)
 };
 
 title_state T;

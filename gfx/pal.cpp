@@ -29,11 +29,11 @@ void pal_dac_write(const uint8_t *p)
 {
     retrace_start();
     pc_outp(0x3C8, 0);
-    for (int i = 0; i < 384; i++)
+    for (int i = 0; i < DAC_BYTES / 2; i++)
         pc_outp(0x3C9, p[i]);
     retrace_start();
     pc_outp(0x3C8, 128);
-    for (int i = 384; i < 768; i++)
+    for (int i = DAC_BYTES / 2; i < DAC_BYTES; i++)
         pc_outp(0x3C9, p[i]);
 }
 
@@ -94,7 +94,7 @@ void pal_fade(const uint8_t *from, const uint8_t *to, int16_t steps, uint16_t wa
 {
     pal_dac_write(from);
     for (int16_t i = 0; i < steps; i++) {
-        for (int k = 0; k < 768; k++)
+        for (int k = 0; k < DAC_BYTES; k++)
             pal_st.pal_work[k] = (uint8_t)(from[k] + ((to[k] - from[k]) * i) / steps);
         pal_dac_write(pal_st.pal_work);
         if (wait == 1)
@@ -105,7 +105,7 @@ void pal_fade(const uint8_t *from, const uint8_t *to, int16_t steps, uint16_t wa
 
 void pal_8to6(uint8_t *p)
 {
-    for (int i = 0; i < 768; i++)
+    for (int i = 0; i < DAC_BYTES; i++)
         p[i] = (uint8_t)(p[i] / 4);
 }
 

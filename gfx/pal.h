@@ -3,13 +3,15 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/pc.h"
+
 // The module's state: the palettes the game works on and the tick wait's
 // memory.
 struct pal_state {
-    uint8_t pal_current[768] = {};      // working copy of the whole DAC
-    uint8_t pal_work[768] = {};         // what pal_fade computes each step into
-    uint16_t tick_last = 0;             // low word that tick_wait returned last
-    void (*tick_idle_hook)() = nullptr; // called on every poll of tick_wait (tests hook it)
+    uint8_t pal_current[DAC_BYTES] = {}; // working copy of the whole DAC
+    uint8_t pal_work[DAC_BYTES] = {};    // what pal_fade computes each step into
+    uint16_t tick_last = 0;              // low word that tick_wait returned last
+    void (*tick_idle_hook)() = nullptr;  // called on every poll of tick_wait (tests hook it)
 };
 extern pal_state pal_st;
 

@@ -29,7 +29,6 @@ uint64_t pc_tick_start_us(uint64_t n);
 // ---------------------------------------------------------------- display
 constexpr size_t TEXT_BYTES = 4000; // an 80 x 25 screen: character, attribute
 constexpr int TEXT_COLS = 80, TEXT_ROWS = 25;
-constexpr size_t DAC_BYTES = 768; // 256 entries of 6-bit red, green, blue
 
 // What a monitor shows: the video memory, the DAC and the text cursor.
 // The video device owns it; hosts, screenshots and dumps read it.

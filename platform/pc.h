@@ -104,12 +104,13 @@ uint8_t pc_getmode();                                                   // INT 1
 void pc_cursor_shape(uint16_t cx);                                      // INT 10h/01h
 void pc_dac_setblock(const uint8_t *t, uint16_t first, uint16_t count); // 1012h
 void pc_dac_getblock(uint8_t *t, uint16_t first, uint16_t count);       // 1017h
-const uint8_t *pc_dac();                                                // the 768 DAC bytes, read only
+const uint8_t *pc_dac();                                                // the DAC_BYTES of the DAC, read only
 // The two modes: 80 x 25 colour text, and mode 13h's 320 x 200 pixels of
 // 256 colours, one byte each at A000h.
 constexpr uint8_t MODE_TEXT = 0x03, MODE_VGA = 0x13;
 constexpr int VGA_W = 320, VGA_H = 200;
 constexpr int VGA_BYTES = VGA_W * VGA_H; // a mode 13h screen, and every frame the game composes
+constexpr int DAC_BYTES = 3 * 256;       // the colour table: 256 entries of 6-bit red, green, blue
 
 // Console text output of the C library (conio): attribute and clear of the
 // colour text screen, and the cursor.
