@@ -56,13 +56,16 @@
 namespace {
 
 constexpr size_t DATA_FILES = sizeof script_data_files / sizeof *script_data_files;
+constexpr int EXE_FD = 3; // the program, in the child between fork and exec
 
 // What every replay shares, set once by replay_setup.
 struct replay_state {
-    std::string self;  // this program, which the child runs
-    std::string build; // the build line its data files make
-    bool root;         // the server runs as root: children run as nobody
-    uid_t nobody_uid;  //   with that user's IDs
+    std::string self;             // this program, which the child runs
+    std::string build;            // the build line its data files make
+    std::string data[DATA_FILES]; // their bytes, put in each replay's home
+    bool have[DATA_FILES];        //   where found
+    bool root;                    // the server runs as root: children run as nobody
+    uid_t nobody_uid;             //   with that user's IDs
     gid_t nobody_gid;
 };
 replay_state RS;
@@ -214,6 +217,14 @@ void replay_setup(const char *self)
             paths[i] = datadir + "/" + script_data_files[i];
     }
     RS.build = script_build(paths);
+    // Each replay gets them in its home, where its game looks first: a
+    // child that runs as nobody may be unable to reach the program's
+    // folder (a build under /root).
+    for (size_t i = 0; i < DATA_FILES; i++) {
+        RS.have[i] = access(paths[i].c_str(), R_OK) == 0;
+        if (RS.have[i])
+            RS.data[i] = read_file(paths[i], (size_t)1 << 24);
+    }
     RS.root = geteuid() == 0;
     if (struct passwd *pw = RS.root ? getpwnam("nobody") : nullptr) {
         RS.nobody_uid = pw->pw_uid;
@@ -247,6 +258,11 @@ bool replay_run(const std::string &text, const replay_limits &lim, std::vector<h
         *why = "the server cannot write the recording for its replay";
         return false;
     }
+    for (size_t i = 0; i < DATA_FILES; i++)
+        if (RS.have[i] && !write_file(dir + "/" + script_data_files[i], RS.data[i])) {
+            *why = "the server cannot write the game's data files for its replay";
+            return false;
+        }
     if (RS.root && chown(dir.c_str(), RS.nobody_uid, RS.nobody_gid) != 0) {
         *why = "the server cannot hand the replay's directory to nobody";
         return false;
@@ -257,11 +273,13 @@ bool replay_run(const std::string &text, const replay_limits &lim, std::vector<h
     std::string out = dir + "/out";
     int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (null_fd < 0 || out_fd < 0 || (RS.root && fchown(out_fd, RS.nobody_uid, RS.nobody_gid) != 0)) {
-        if (null_fd >= 0)
-            close(null_fd);
-        if (out_fd >= 0)
-            close(out_fd);
+    // The program is opened here, so that a child that runs as nobody
+    // starts it through the descriptor, whatever folders lead to it.
+    int exe_fd = open(RS.self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (null_fd < 0 || out_fd < 0 || exe_fd < 0 || (RS.root && fchown(out_fd, RS.nobody_uid, RS.nobody_gid) != 0)) {
+        for (int fd : {null_fd, out_fd, exe_fd})
+            if (fd >= 0)
+                close(fd);
         *why = "the server cannot open the replay's output";
         return false;
     }
@@ -275,7 +293,6 @@ bool replay_run(const std::string &text, const replay_limits &lim, std::vector<h
 #else
     char *envp[] = {nullptr};
 #endif
-    const char *self = RS.self.c_str();
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     pid_t pid = fork();
@@ -283,10 +300,12 @@ bool replay_run(const std::string &text, const replay_limits &lim, std::vector<h
         dup2(null_fd, STDIN_FILENO);
         dup2(out_fd, STDOUT_FILENO);
         dup2(out_fd, STDERR_FILENO);
+        dup2(exe_fd, EXE_FD);
+        fcntl(EXE_FD, F_SETFD, FD_CLOEXEC);
         // Nothing of the server's goes along: not its database, not another
         // client's connection.
-        if (syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
-            for (int fd = 3; fd < 65536; fd++)
+        if (syscall(SYS_close_range, EXE_FD + 1u, ~0u, 0u) != 0)
+            for (int fd = EXE_FD + 1; fd < 65536; fd++)
                 close(fd);
         setpgid(0, 0);
         set_limit(RLIMIT_CPU, (rlim_t)lim.cpu_seconds);
@@ -301,11 +320,12 @@ bool replay_run(const std::string &text, const replay_limits &lim, std::vector<h
             _exit(3);
         if (RS.root && (setgroups(0, nullptr) != 0 || setgid(RS.nobody_gid) != 0 || setuid(RS.nobody_uid) != 0))
             _exit(3);
-        execve(self, argv, envp);
+        fexecve(EXE_FD, argv, envp);
         _exit(127);
     }
     close(null_fd);
     close(out_fd);
+    close(exe_fd);
     if (pid < 0) {
         *why = "the server cannot start a replay";
         return false;

@@ -7,6 +7,7 @@
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -47,19 +48,27 @@ def main():
         def shutdown(self):
             hall.kill()
             hall.wait()
-    port = int(re.search(rb'127\.0\.0\.1:(\d+)/', hall.stdout.readline()).group(1))
-    base = 'http://127.0.0.1:%d' % port
-    rec = record(zep, scratch)
-    answer = json.loads(urllib.request.urlopen(urllib.request.Request(
-        base + '/api/runs?name=Webby', data=rec, headers={'Content-Type': 'text/plain'})).read())
-    if not answer.get('ok'):
-        print('FAIL: the hall refused the recording: %s' % answer, file=sys.stderr)
-        hall.kill()
-        return 1
-    game = answer['games'][0]
-    log = open(os.path.join(out_dir, 'chromium.log'), 'wb')
-    browser, page = launch_page(1000, 700, ['--autoplay-policy=no-user-gesture-required'], log)
-    refs = native_title_and_start(zep, scratch)
+    # Until run_test takes it over, a failure stops the server here: left
+    # running it would keep ctest waiting on its output.
+    try:
+        port = int(re.search(rb'127\.0\.0\.1:(\d+)/', hall.stdout.readline()).group(1))
+        base = 'http://127.0.0.1:%d' % port
+        rec = record(zep, scratch)
+        answer = json.loads(urllib.request.urlopen(urllib.request.Request(
+            base + '/api/runs?name=Webby', data=rec, headers={'Content-Type': 'text/plain'})).read())
+        if not answer.get('ok'):
+            print('FAIL: the hall refused the recording: %s' % answer, file=sys.stderr)
+            Server().shutdown()
+            shutil.rmtree(scratch, ignore_errors=True)
+            return 1
+        game = answer['games'][0]
+        log = open(os.path.join(out_dir, 'chromium.log'), 'wb')
+        browser, page = launch_page(1000, 700, ['--autoplay-policy=no-user-gesture-required'], log)
+        refs = native_title_and_start(zep, scratch)
+    except BaseException:
+        Server().shutdown()
+        shutil.rmtree(scratch, ignore_errors=True)
+        raise
     return run_test(lambda: play(page, base, game, refs, out_dir), page, browser, Server(), log, zeptool, scratch, out_dir)
 
 
