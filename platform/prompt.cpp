@@ -6,6 +6,7 @@
 #include "platform/pc.h"
 
 #include <cctype>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -26,12 +27,27 @@ void put_literal(std::string &out, const char *s, dos_prompt_form form)
         put_literal(out, *s, form);
 }
 
+// $t or $d: bash keeps its own code for the field, so that the prompt shows
+// the time it is drawn; the other forms show the time now.
+void put_time(std::string &out, dos_prompt_form form, bool date, const struct tm &now)
+{
+    if (form == PROMPT_BASH) {
+        out += date ? "\\D{%a %m-%d-%Y}" : "\\t";
+        return;
+    }
+    char stamp[32];
+    if (date)
+        strftime(stamp, sizeof stamp, "%a %m-%d-%Y", &now);
+    else
+        strftime(stamp, sizeof stamp, "%H:%M:%S", &now);
+    put_literal(out, stamp, form);
+}
+
 } // namespace
 
 std::string dos_prompt_for(const char *prompt, dos_prompt_form form, const char *cwd, const struct tm &now)
 {
     std::string out;
-    char stamp[32];
     for (const char *p = prompt; *p; p++) {
         if (*p != '$') {
             put_literal(out, *p, form);
@@ -53,22 +69,8 @@ std::string dos_prompt_for(const char *prompt, dos_prompt_form form, const char 
         case 'q': put_literal(out, '=', form); break;
         case '$': put_literal(out, '$', form); break;
         case 'n': put_literal(out, (char)('A' + pc_getdisk()), form); break;
-        case 't':
-            if (form == PROMPT_BASH) {
-                out += "\\t";
-            } else {
-                strftime(stamp, sizeof stamp, "%H:%M:%S", &now);
-                put_literal(out, stamp, form);
-            }
-            break;
-        case 'd':
-            if (form == PROMPT_BASH) {
-                out += "\\D{%a %m-%d-%Y}";
-            } else {
-                strftime(stamp, sizeof stamp, "%a %m-%d-%Y", &now);
-                put_literal(out, stamp, form);
-            }
-            break;
+        case 't': put_time(out, form, false, now); break;
+        case 'd': put_time(out, form, true, now); break;
         case 'e': out += '\x1b'; break;
         case 'h': out += "\b \b"; break; // DOS rubs out the character before
         default: break;                  // a code DOS does not know shows nothing

@@ -17,11 +17,12 @@ press enter'
 
 # Up held from the start: the first hop, once the player may move, gives
 # 10 points x 1 and its chirp; every row reached adds 10 more.
-run_zep "$start"'
+hop="$start"'
 wait 60
 down up
 wait 200
-close' _DEBUG=5 ZEP_CLOCK=$clock ZEP_SPEAKER_LOG=spk.log
+close'
+run_zep "$hop" _DEBUG=5 ZEP_CLOCK=$clock ZEP_SPEAKER_LOG=spk.log
 [ "$rc" = 0 ] || fail "hop: status $rc"
 grep -q 'initwave(); wave 1 starting, points multiplier = 1' debug.out || fail "no wave 1"
 [ "$(grep -m1 '^score_add' debug.out)" = 'score_add(10 x 1): score = 10' ] || fail "hop: first points"
@@ -30,11 +31,7 @@ awk '{print $2}' spk.log | tr '\n' ' ' | grep -q '1000 1500 2000 0 1000 1500 200
 
 # The same input replays exactly.
 cp debug.out first.out
-run_zep "$start"'
-wait 60
-down up
-wait 200
-close' _DEBUG=5 ZEP_CLOCK=$clock
+run_zep "$hop" _DEBUG=5 ZEP_CLOCK=$clock
 cmp -s debug.out first.out || fail "replay differs"
 
 # A tap shorter than a frame (a press and its release at one tick, as a
