@@ -2,6 +2,8 @@
 #include "platform/pacing.h"
 #include "platform/render.h"
 
+#include <cstring>
+
 bool pacing_changed(const pacing *p, uint64_t now)
 {
     return !p->shown_valid || render_changed(p->shown, p->blink_on, *p->disp, render_blink_phase(now));
@@ -9,7 +11,16 @@ bool pacing_changed(const pacing *p, uint64_t now)
 
 bool pacing_presented(pacing *p, uint64_t now)
 {
-    p->shown = *p->disp;
+    // What render_changed compares, not the whole display (twice the
+    // bytes, every present).
+    const pc_display &d = *p->disp;
+    p->shown.mode = d.mode;
+    memcpy(p->shown.vram, d.vram, VGA_BYTES);
+    memcpy(p->shown.text, d.text, TEXT_BYTES);
+    memcpy(p->shown.dac, d.dac, DAC_BYTES);
+    p->shown.cur_col = d.cur_col;
+    p->shown.cur_row = d.cur_row;
+    p->shown.cursor_shape = d.cursor_shape;
     p->shown_valid = true;
     p->blink_on = render_blink_phase(now);
     p->next_present_us = now + PC_RETRACE_US;

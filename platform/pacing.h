@@ -11,7 +11,7 @@
 // What a host has shown, for the test whether to show again.
 struct pacing {
     const pc_display *disp;   // what the machine shows
-    pc_display shown;         // what was presented last
+    pc_display shown;         // what was presented last (what render_changed compares)
     bool shown_valid;         // shown holds a presented display
     bool blink_on;            // text-mode blink phase shown last
     uint64_t next_present_us; // earliest time of the next present

@@ -209,13 +209,19 @@ bool render_update(render_frame *f, const pc_display &d, bool blink_on, bool all
         if (all) {
             for (size_t i = 0; i < VGA_BYTES; i++)
                 f->px[i] = pal[d.vram[i]];
+            memcpy(f->vram.data(), d.vram, VGA_BYTES);
         } else {
-            for (int y = 0; y < VGA_H; y++)
+            // The rows without a run are the same: only the others are
+            // taken over.
+            for (int y = 0; y < VGA_H; y++) {
+                if (f->changed.row[y] == f->changed.row[y + 1])
+                    continue;
                 for (int r = f->changed.row[y]; r < f->changed.row[y + 1]; r++)
                     for (int i = y * VGA_W + f->changed.run[r].x0; i < y * VGA_W + f->changed.run[r].x1; i++)
                         f->px[i] = pal[d.vram[i]];
+                memcpy(&f->vram[(size_t)y * VGA_W], &d.vram[y * VGA_W], VGA_W);
+            }
         }
-        memcpy(f->vram.data(), d.vram, VGA_BYTES);
         memcpy(f->dac.data(), d.dac, DAC_BYTES);
     } else {
         render_display(d, f->px.data(), &f->w, &f->h, blink_on);

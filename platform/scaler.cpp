@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
+
+constexpr int LINE = 64; // bytes of a cache line
 
 // For each of out output positions: the two source positions it takes
 // from and the weight (0..256) of the second, as if the n source pixels had
@@ -143,6 +148,7 @@ void make_maps(scaler *S, int sw, int sh, int dw, int dh)
     }
     S->row1.resize(dw);
     S->row2.resize(dw);
+    S->line.resize(dw);
     S->mixed.resize(sw);
     S->map_src_w = sw;
     S->map_src_h = sh;
@@ -150,34 +156,70 @@ void make_maps(scaler *S, int sw, int sh, int dw, int dh)
     S->map_dst_h = dh;
 }
 
+// Copies n pixels to dst, the whole 64-byte lines among them with
+// streaming stores: the window's rows are read next by the X server, not
+// by us, and a line written whole then needs no read of its old contents
+// first, which is most of what writing a row scattered over the window
+// costs.  Elsewhere plain stores.
+void put_pixels(uint32_t *dst, const uint32_t *src, int n)
+{
+#if defined(__SSE2__)
+    uint32_t *end = dst + n;
+    uint32_t *a = (uint32_t *)(((uintptr_t)dst + LINE - 1) & ~(uintptr_t)(LINE - 1));
+    uint32_t *b = (uint32_t *)((uintptr_t)end & ~(uintptr_t)(LINE - 1));
+    if (((uintptr_t)dst & 3) == 0 && a < b) {
+        memcpy(dst, src, (size_t)(a - dst) * 4);
+        src += a - dst;
+        for (; a < b; a += LINE / 4, src += LINE / 4)
+            for (int i = 0; i < LINE / 16; i++)
+                _mm_stream_si128((__m128i *)a + i, _mm_loadu_si128((const __m128i *)src + i));
+        memcpy(b, src, (size_t)(end - b) * 4);
+        return;
+    }
+#endif
+    memcpy(dst, src, (size_t)n * 4);
+}
+
 // Output row y's columns from source columns [x0, x1): the output columns
-// [lo, hi) they reach.
+// [lo, hi) they reach.  What is written is that, widened to whole lines of
+// the row's memory (put_pixels): the pixels added are made afresh from
+// the source, so they are what the window shows already.
 void scale_run(scaler *S, const uint32_t *src, int sw, uint8_t *pixels, int pitch, int y, int x0, int x1, int *lo,
                int *hi)
 {
-    const int k = S->col_k;
+    const int k = S->col_k, dw = S->map_dst_w;
     int ra = S->row_a[y], rb = S->row_b[y], rw = S->row_w[y];
     *lo = k ? x0 * k : S->col_from[x0];
     *hi = k ? x1 * k : S->col_to[x1];
     if (*lo >= *hi)
         return;
-    uint32_t *out = (uint32_t *)(pixels + (size_t)y * pitch) + *lo;
+    uint32_t *row = (uint32_t *)(pixels + (size_t)y * pitch);
+    int wlo = *lo, whi = *hi;
+    if (((uintptr_t)row & 3) == 0) {
+        wlo = std::max(0, wlo - (int)((uintptr_t)(row + wlo) & (LINE - 1)) / 4);
+        whi = std::min(dw, whi + (int)(-(uintptr_t)(row + whi) & (LINE - 1)) / 4);
+    }
     const uint32_t *a = src + (size_t)ra * sw, *b = src + (size_t)rb * sw;
+    uint32_t *line = S->line.data();
+    int from = wlo; // the output column line[0] holds
     if (k) {
         // Repeated columns: blending two rows and then repeating is the
         // same as repeating each and blending, on a k-th of the pixels.
+        int c0 = wlo / k, c1 = (whi + k - 1) / k;
         if (rw) {
-            mix_row(a + x0, b + x0, S->mixed.data(), x1 - x0, rw);
-            a = S->mixed.data() - x0;
+            mix_row(a + c0, b + c0, S->mixed.data(), c1 - c0, rw);
+            a = S->mixed.data() - c0;
         }
-        repeat(S, a + x0, out, x1 - x0);
+        repeat(S, a + c0, line, c1 - c0);
+        from = c0 * k;
     } else if (rw) {
-        widen_blended(S, a, S->row1.data(), *lo, *hi);
-        widen_blended(S, b, S->row2.data(), *lo, *hi);
-        mix_row(S->row1.data(), S->row2.data(), out, *hi - *lo, rw);
+        widen_blended(S, a, S->row1.data(), wlo, whi);
+        widen_blended(S, b, S->row2.data(), wlo, whi);
+        mix_row(S->row1.data(), S->row2.data(), line, whi - wlo, rw);
     } else {
-        widen_blended(S, a, out, *lo, *hi);
+        widen_blended(S, a, line, wlo, whi);
     }
+    put_pixels(row + wlo, line + (wlo - from), whi - wlo);
 }
 
 } // namespace
@@ -220,4 +262,7 @@ void scaler_run(scaler *S, const uint32_t *src, int sw, int sh, uint8_t *pixels,
             rects->push_back({lo, y, hi - lo, 1});
         }
     }
+#if defined(__SSE2__)
+    _mm_sfence(); // the streamed lines are in memory before the X server is told of them
+#endif
 }

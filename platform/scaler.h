@@ -26,6 +26,7 @@ struct scaler {
                                           //   [col_from[x0], col_to[x1]) (sw + 1 entries each)
     std::vector<uint32_t> row1, row2;     // an output row's two source rows widened (columns that blend)
     std::vector<uint32_t> mixed;          // two source rows blended (rows that blend, columns that repeat)
+    std::vector<uint32_t> line;           // an output row's pixels on their way out
     int col_k = 0;                        // whole horizontal factor, 0 when columns blend
 };
 

@@ -201,9 +201,12 @@ float wave_sample(synth *s, int64_t m)
 }
 
 // The cone's ringing after a tone never quite reaches 0 by itself: below
-// this (about 400 dB under full scale, where no sound card has a bit left)
-// it counts as still.
-constexpr double CONE_REST = 1e-20;
+// this (160 dB under full scale, under the last bit of a 24-bit sound
+// card) it counts as still.  It gets there some 30 ms after a tone, and
+// the window's audio device sleeps from then on (sdl_audio.cpp): a lower
+// bar kept it awake for 50 ms more after every sound, to play nothing a
+// sound card can put out.
+constexpr double CONE_REST = 1e-8;
 
 // Nothing sounds, nothing is due and the cone has come to rest: the
 // buffer would be silence to the last bit a sound card plays.  The
