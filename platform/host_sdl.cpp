@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int PAUSED_WAKE_MS = 100; // how often a paused window's wait looks up from the window's events
+constexpr int PAUSED_WAKE_MS = 100;    // how often a paused window's wait looks up from the window's events
+constexpr uint64_t POLL_GAP_US = 2000; // the window's queue is read no more often than this between waits
 
 // The host side of the machine.
 struct sdl_state {
@@ -40,9 +41,10 @@ struct sdl_state {
     bool over_picture;     // the host pointer was over the picture at its last motion
     bool cursor_hidden;    // the host's cursor is hidden
     host_settings
-        settings;    // ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME, ZEP_PAUSE_UNFOCUSED, ZEP_KEYS (when open)
-    bool drop_text;  // the last key pressed is mapped (ZEP_KEYS): its typed text is not the game's
-    FILE *bench_log; // ZEP_LATENCY_LOG: key presses and presents, for bench/ (else null)
+        settings;     // ZEP_SCALE, ZEP_FULLSCREEN, ZEP_ASPECT, ZEP_VOLUME, ZEP_PAUSE_UNFOCUSED, ZEP_KEYS (when open)
+    bool drop_text;   // the last key pressed is mapped (ZEP_KEYS): its typed text is not the game's
+    FILE *bench_log;  // ZEP_LATENCY_LOG: key presses and presents, for bench/ (else null)
+    uint64_t read_at; // performance counter when poll last read the window's queue
 };
 
 sdl_state W;
@@ -331,9 +333,17 @@ bool open(const pc_display *d)
 
 void poll(pc_evqueue *q)
 {
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-        handle(e, q);
+    // The machine polls a few times a frame, and each read of the queue is
+    // half a dozen system calls in SDL (the X connection, the pads'
+    // hot-plugging): once in POLL_GAP_US is enough between waits, as input
+    // is let in only at the start of a tick.  A wait reads it whole.
+    uint64_t c = SDL_GetPerformanceCounter();
+    if ((double)(c - W.read_at) * 1e6 >= (double)POLL_GAP_US * (double)W.freq) {
+        W.read_at = c;
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            handle(e, q);
+    }
     maybe_present();
     sdl_audio_poll();
     if (W.bench_log)
@@ -347,14 +357,17 @@ void poll(pc_evqueue *q)
 bool window_sleep(int ms, pc_evqueue *q)
 {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, W.paused ? PAUSED_WAKE_MS : ms))
-        handle(e, q); // input waits for the machine's next tick all the same
+    if (SDL_WaitEventTimeout(&e, W.paused ? PAUSED_WAKE_MS : ms)) {
+        handle(e, q);  // input waits for the machine's next tick all the same
+        W.read_at = 0; // and what came with it is read at the next poll
+    }
     return !W.paused;
 }
 
 void wait_until(uint64_t t, pc_evqueue *q)
 {
     static const pacing_hooks hooks = {poll, now_us, changed, window_sleep};
+    W.read_at = 0; // a wait starts with what the window has
     pacing_wait(&W.pace, hooks, t, q);
 }
 
