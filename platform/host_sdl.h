@@ -1,5 +1,5 @@
 // host_sdl.h - the window host's parts, a file each: the picture
-// (sdl_picture.cpp), the monochrome screen's window (sdl_mono.cpp), the speaker's sound (sdl_audio.cpp), the
+// (sdl_picture.cpp, its shared memory with the X server sdl_xshm.cpp), the monochrome screen's window (sdl_mono.cpp), the speaker's sound (sdl_audio.cpp), the
 // game controllers (sdl_pads.cpp), F12's screenshots (sdl_shot.cpp) and
 // what the desktop offers (sdl_desktop.cpp).  host_sdl.cpp, the window itself, calls them; nothing
 // else includes this.
@@ -27,6 +27,18 @@ void sdl_picture_lost_surface();
 bool sdl_picture_point(int x, int y, int *sx, int *sy);
 // Lets the window go (before it closes).
 void sdl_picture_close();
+
+// The window's pixels in memory shared with the X server: whether win is
+// an X11 window whose server can have them.
+bool sdl_xshm_open(SDL_Window *win);
+// The w x h pixels (0xXXRRGGBB, pitch bytes a row), made afresh when the
+// size changed, so that what they held is gone; null when they cannot be
+// had (the picture then goes through SDL).
+uint8_t *sdl_xshm_pixels(int w, int h, int *pitch);
+// Shows the n rectangles of the pixels in the window, without waiting.
+void sdl_xshm_put(const SDL_Rect *rects, int n);
+// Lets them go (before the window closes).
+void sdl_xshm_close();
 
 // The monochrome screen of d in a second window, as a developer had a
 // second monitor beside the VGA screen.  At open: what is there now is not

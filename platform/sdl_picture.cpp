@@ -28,9 +28,10 @@ struct picture_state {
     SDL_Window *win;               // the window, null before open and after close
     bool aspect;                   // 4:3 (ZEP_ASPECT), else square pixels
     SDL_Renderer *ren;             // its renderer
-    SDL_Surface *surf;             // the window's own pixels (X11), or null
-    int surf_w, surf_h;            // its size when last drawn
-    bool use_surface;              // draw into surf instead of a renderer
+    SDL_Surface *surf;             // SDL's window surface (X11), or null
+    int surf_w, surf_h;            // the size of the pixels drawn into when last drawn
+    bool use_surface;              // draw into the window's pixels instead of a renderer
+    bool use_xshm;                 //   our own, shared with the X server (sdl_xshm.cpp), rather than surf
     render_frame frame;            // the screen's pixels and what changed at the last present
     SDL_Texture *tex;              // the scaled picture, streaming, window pixels
     int tex_w, tex_h;              // size of tex
@@ -108,21 +109,39 @@ void merge_rects(std::vector<scaler_rect> &r)
 // what changed is scaled and sent, in a few rectangles.
 void present_surface(bool repaint)
 {
-    // Ask every time: SDL replaces the surface when the window's size
-    // changes, and the old one must not be written any more.
     bool all = repaint;
-    SDL_Surface *now = SDL_GetWindowSurface(P.win);
-    if (!now || now->format->BytesPerPixel != 4 || now->format->Rmask != 0xFF0000u) {
-        // Not a surface we can write: fall back to the renderer.
-        P.use_surface = false;
-        P.surf = nullptr;
-        P.ren = SDL_CreateRenderer(P.win, -1, 0);
-        return;
+    uint8_t *pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    if (P.use_xshm) {
+        SDL_GetWindowSizeInPixels(P.win, &w, &h);
+        pixels = sdl_xshm_pixels(w, h, &pitch);
+        if (!pixels) {
+            P.use_xshm = false; // SDL's surface from now on
+            all = true;
+        }
     }
-    if (now != P.surf || now->w != P.surf_w || now->h != P.surf_h) {
+    if (!P.use_xshm) {
+        // Ask every time: SDL replaces the surface when the window's size
+        // changes, and the old one must not be written any more.
+        SDL_Surface *now = SDL_GetWindowSurface(P.win);
+        if (!now || now->format->BytesPerPixel != 4 || now->format->Rmask != 0xFF0000u) {
+            // Not a surface we can write: fall back to the renderer.
+            P.use_surface = false;
+            P.surf = nullptr;
+            P.ren = SDL_CreateRenderer(P.win, -1, 0);
+            return;
+        }
+        if (now != P.surf)
+            all = true;
         P.surf = now;
-        P.surf_w = now->w;
-        P.surf_h = now->h;
+        pixels = (uint8_t *)now->pixels;
+        pitch = now->pitch;
+        w = now->w;
+        h = now->h;
+    }
+    if (w != P.surf_w || h != P.surf_h) {
+        P.surf_w = w;
+        P.surf_h = h;
         all = true;
     }
     SDL_Rect old = P.dst;
@@ -132,25 +151,32 @@ void present_surface(bool repaint)
     if (old.x != P.dst.x || old.y != P.dst.y || old.w != P.dst.w || old.h != P.dst.h)
         all = true;
     const render_frame &f = P.frame;
-    if (SDL_MUSTLOCK(P.surf))
+    bool locked = !P.use_xshm && SDL_MUSTLOCK(P.surf);
+    if (locked)
         SDL_LockSurface(P.surf);
     if (all)
-        SDL_FillRect(P.surf, nullptr, 0xFF000000u);
-    uint8_t *origin = (uint8_t *)P.surf->pixels + (size_t)P.dst.y * P.surf->pitch + (size_t)P.dst.x * 4;
+        for (int y = 0; y < h; y++)
+            std::fill_n((uint32_t *)(pixels + (size_t)y * pitch), w, 0xFF000000u);
+    uint8_t *origin = pixels + (size_t)P.dst.y * pitch + (size_t)P.dst.x * 4;
     P.bits.clear();
-    scaler_run(&P.scale, f.px.data(), f.w, f.h, origin, P.surf->pitch, P.dst.w, P.dst.h, all ? nullptr : &f.changed,
-               &P.bits);
-    if (SDL_MUSTLOCK(P.surf))
+    scaler_run(&P.scale, f.px.data(), f.w, f.h, origin, pitch, P.dst.w, P.dst.h, all ? nullptr : &f.changed, &P.bits);
+    if (locked)
         SDL_UnlockSurface(P.surf);
+    SDL_Rect rects[MAX_RECTS];
+    int n = 0;
     if (all) {
-        SDL_UpdateWindowSurface(P.win);
-    } else if (!P.bits.empty()) {
+        rects[n++] = {0, 0, w, h};
+    } else {
         merge_rects(P.bits);
-        SDL_Rect rects[MAX_RECTS];
-        for (size_t i = 0; i < P.bits.size(); i++)
-            rects[i] = {P.dst.x + P.bits[i].x, P.dst.y + P.bits[i].y, P.bits[i].w, P.bits[i].h};
-        SDL_UpdateWindowSurfaceRects(P.win, rects, (int)P.bits.size());
+        for (const scaler_rect &r : P.bits)
+            rects[n++] = {P.dst.x + r.x, P.dst.y + r.y, r.w, r.h};
     }
+    if (n == 0)
+        return;
+    if (P.use_xshm)
+        sdl_xshm_put(rects, n);
+    else
+        SDL_UpdateWindowSurfaceRects(P.win, rects, n);
 }
 
 } // namespace
@@ -177,6 +203,7 @@ bool sdl_picture_open(SDL_Window *win, bool aspect, const char *driver)
     // software renderer does that with a plain blit, where a GPU-less
     // OpenGL would rasterise a textured quad.  SDL_RENDER_DRIVER overrides.
     P.use_surface = driver && !strcmp(driver, "x11") && !envtable_get("SDL_RENDER_DRIVER");
+    P.use_xshm = P.use_surface && sdl_xshm_open(win);
     if (!P.use_surface) {
         P.ren = envtable_get("SDL_RENDER_DRIVER") ? SDL_CreateRenderer(P.win, -1, 0) : nullptr;
         if (!P.ren)
@@ -256,5 +283,6 @@ void sdl_picture_close()
         SDL_DestroyTexture(P.tex);
     if (P.ren)
         SDL_DestroyRenderer(P.ren);
+    sdl_xshm_close();
     P = picture_state{}; // sizes, maps and placing with it
 }
