@@ -32,10 +32,12 @@ struct scaler {
 
 // Scales the sw x sh picture src into the dw x dh picture at pixels (pitch
 // bytes a row).  With changed non-null (the runs of changed pixels of each
-// source row), only the output pixels made from them are written (give or
-// take a pixel where columns blend), each output row straight from its
-// source rows, and rects (when not null) receives the rectangles written:
+// source row), only the output pixels made from them change (give or take
+// a pixel where columns blend), each output row straight from its source
+// rows, and rects (when not null) receives the rectangles they are in:
 // one for each run of output rows, as wide as the widest row of the run.
-// A full run (changed null) gives one rectangle.
+// A full run (changed null) gives one rectangle.  A row's pixels are
+// written in whole 64-byte lines of its memory, which may take in a few
+// pixels more either side: they get the values they have already.
 void scaler_run(scaler *s, const uint32_t *src, int sw, int sh, uint8_t *pixels, int pitch, int dw, int dh,
                 const render_runs *changed, std::vector<scaler_rect> *rects);

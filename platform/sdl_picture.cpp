@@ -5,10 +5,11 @@
 // wide (or with square pixels, when the player's settings ask for them),
 // enlarged by the scaler (scaler.h) once per changed frame into a streaming
 // texture of the window's size that the renderer copies 1:1.  On X11 the
-// scaled rows go straight into the window's own shared-memory surface
-// instead, and only what changed is converted (render_update), scaled and
-// sent, in a few rectangles: a GPU-less machine (where a renderer means
-// software OpenGL) then stays nearly idle too.
+// scaled rows go straight into memory the window shares with the X server
+// instead (sdl_xshm.cpp, else SDL's window surface), and only what changed
+// is converted (render_update), scaled and sent, in a few rectangles: a
+// GPU-less machine (where a renderer means software OpenGL) then stays
+// nearly idle too.
 #include "platform/envtable.h"
 #include "platform/host_sdl.h"
 #include "platform/machine.h"
