@@ -117,7 +117,7 @@ size_t expect_partial_as_full(const std::vector<uint32_t> &a, const std::vector<
                 in_rect[(size_t)y * dw + x] = true;
     }
     int wrong = 0;
-    for (int y = 0; y < dh && wrong < 3; y++)
+    for (int y = 0; y < dh && wrong < 3; y++) {
         for (int x = 0; x < dw && wrong < 3; x++) {
             size_t at = (size_t)y * pitch + (size_t)x * 4;
             if (memcmp(&before[at], &full[at], 4) != 0 && !in_rect[(size_t)y * dw + x]) {
@@ -125,6 +125,13 @@ size_t expect_partial_as_full(const std::vector<uint32_t> &a, const std::vector<
                 wrong++;
             }
         }
+        // Beyond the picture's width is the window's border: never written.
+        for (size_t at = (size_t)y * pitch + (size_t)dw * 4; at < (size_t)(y + 1) * pitch && wrong < 3; at++)
+            if (partial[at] != 0) {
+                ADD_FAILURE() << "row " << y << " written beyond the picture's width, " << dw << "x" << dh;
+                wrong++;
+            }
+    }
     EXPECT_FALSE(rects.empty());
     return rects.size();
 }
