@@ -335,8 +335,8 @@ void poll(pc_evqueue *q)
 {
     // The machine polls a few times a frame, and each read of the queue is
     // half a dozen system calls in SDL (the X connection, the pads'
-    // hot-plugging): once in POLL_GAP_US is enough between waits, as input
-    // is let in only at the start of a tick.  A wait reads it whole.
+    // hot-plugging): once in POLL_GAP_US is enough, as input is let in only
+    // at the start of a tick and a wait's sleep reads the queue too.
     uint64_t c = SDL_GetPerformanceCounter();
     if ((double)(c - W.read_at) * 1e6 >= (double)POLL_GAP_US * (double)W.freq) {
         W.read_at = c;
@@ -367,7 +367,10 @@ bool window_sleep(int ms, pc_evqueue *q)
 void wait_until(uint64_t t, pc_evqueue *q)
 {
     static const pacing_hooks hooks = {poll, now_us, changed, window_sleep};
-    W.read_at = 0; // a wait starts with what the window has
+    // A wait reads the window's queue as it sleeps; one already over reads
+    // it here (the machine drains it so).
+    if (t <= now_us())
+        W.read_at = 0;
     pacing_wait(&W.pace, hooks, t, q);
 }
 
