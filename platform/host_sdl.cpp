@@ -333,17 +333,19 @@ bool open(const pc_display *d)
 
 void poll(pc_evqueue *q)
 {
-    // The machine polls a few times a frame, and each read of the queue is
-    // half a dozen system calls in SDL (the X connection, the pads'
-    // hot-plugging): once in POLL_GAP_US is enough, as input is let in only
-    // at the start of a tick and a wait's sleep reads the queue too.
+    // The machine polls a few times a frame, and each read of the window
+    // system is half a dozen system calls in SDL (the X connection, the
+    // pads' hot-plugging): once in POLL_GAP_US is enough, as input is let
+    // in only at the start of a tick and a wait's sleep reads it too.  What
+    // is in SDL's queue already is taken at every poll, and a pad plugged
+    // in is read every time (SDL reads it only then).
     uint64_t c = SDL_GetPerformanceCounter();
-    if ((double)(c - W.read_at) * 1e6 >= (double)POLL_GAP_US * (double)W.freq) {
+    bool read = (double)(c - W.read_at) * 1e6 >= (double)POLL_GAP_US * (double)W.freq || SDL_NumJoysticks() > 0;
+    if (read)
         W.read_at = c;
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            handle(e, q);
-    }
+    SDL_Event e;
+    while (read ? SDL_PollEvent(&e) : SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        handle(e, q);
     maybe_present();
     sdl_audio_poll();
     if (W.bench_log)
