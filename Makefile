@@ -38,12 +38,14 @@ SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Paths are hashed relative to the checkout and without its folder, so
 # clones in different folders share the cache; depend mode takes the
 # headers from the compiler's own dependency lists rather than running the
-# preprocessor a second time on a miss.
+# preprocessor a second time on a miss; the unit tests' precompiled header
+# asks for the sloppiness (tests/CMakeLists.txt).
 CCACHE = $(shell command -v ccache 2> /dev/null)
 LAUNCH = $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 export CCACHE_DEPEND := true
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # ---- the world hall of fame (hall/): its server's libraries are the
 # build's, PostgreSQL (for its test) the tests'.  make hall builds and
