@@ -38,14 +38,16 @@ SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Paths are hashed relative to the checkout and without its folder, so
 # clones in different folders share the cache; depend mode takes the
 # headers from the compiler's own dependency lists rather than running the
-# preprocessor a second time on a miss; the unit tests' precompiled header
-# asks for the sloppiness (tests/CMakeLists.txt).
+# preprocessor a second time on a miss.
 CCACHE = $(shell command -v ccache 2> /dev/null)
 LAUNCH = $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 export CCACHE_DEPEND := true
-export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# A build's own make runs its -j on its own, also under make test's builds
+# side by side (whose job slots it would otherwise be told of and refuse,
+# with a warning).
+CMAKE_BUILD := env -u MAKEFLAGS cmake --build
 
 # ---- the world hall of fame (hall/): its server's libraries are the
 # build's, PostgreSQL (for its test) the tests'.  make hall builds and
@@ -101,7 +103,7 @@ install-pkgs:
 
 build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEP_TESTS=OFF $(LAUNCH)
-	cmake --build build -j $(JOBS)
+	$(CMAKE_BUILD) build -j $(JOBS)
 
 play: build
 	./build/zep
@@ -112,7 +114,7 @@ EMENV := NODE_PATH=/usr/share/nodejs
 web: build web-deps
 	$(EMENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release \
 	      -DZEP_WEB_DATA=$(CURDIR)/build -DZEP_WEB_SITE=$(CURDIR)/build-web $(LAUNCH)
-	$(EMENV) cmake --build build/web -j $(JOBS)
+	$(EMENV) $(CMAKE_BUILD) build/web -j $(JOBS)
 
 # The game for Windows (platform/win/win.cmake): the libraries once, from
 # Debian's sources (platform/win/deps.sh, skipped while build-win/deps or
@@ -124,7 +126,7 @@ windows: build win-deps
 	cmake -S . -B build-win/obj -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/win/toolchain.cmake \
 	      -DZEP_WIN_PREFIX=$(CURDIR)/build-win/deps/prefix -DCMAKE_BUILD_TYPE=Release \
 	      -DZEP_WIN_DATA=$(CURDIR)/build -DZEP_WIN_OUT=$(CURDIR)/build-win $(LAUNCH)
-	cmake --build build-win/obj -j $(JOBS)
+	$(CMAKE_BUILD) build-win/obj -j $(JOBS)
 
 WEB_PORT ?= 8000
 web-serve: web
@@ -157,7 +159,7 @@ sanitizer-build:
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF -DZEP_WEB_SITE=$(CURDIR)/build-web \
 	      -DZEP_WIN_BUILD=$(CURDIR)/build-win $(LAUNCH)
-	cmake --build build-test -j $(JOBS)
+	$(CMAKE_BUILD) build-test -j $(JOBS)
 
 # The house style (.clang-format): every C++ file of the sources must be as
 # clang-format 14 leaves it; the check names each file and line that is not.
