@@ -137,8 +137,9 @@ web-serve: web
 # builds the libFuzzer targets; LeakSanitizer is on, with the host
 # libraries' own leaks in tests/lsan.supp.  That build, the page and the
 # Windows build (the last two need the game's build for their data files)
-# are made side by side, each keeping its output together: one alone leaves
-# a core idle while it configures or links.  ctest shares the cores as
+# are made side by side, each keeping its output together (what this
+# recipe's prerequisites made is not made again): one alone leaves a core
+# idle while it configures or links.  ctest shares the cores as
 # tests/CMakeLists.txt describes (a slot a core for the tests that keep one
 # busy, up to four of the ones waiting on a window or the browser beside
 # them: together those wait longer than the others work), and runs
@@ -146,7 +147,7 @@ web-serve: web
 # the game as another user): a zep-* file or directory any test leaves there
 # fails the run.
 test: build web-deps win-deps browser-deps test-deps win-test-deps format-check
-	@$(MAKE) --no-print-directory -j3 --output-sync=target web windows sanitizer-build
+	@$(MAKE) --no-print-directory -j3 --output-sync=target -o build -o web-deps -o win-deps web windows sanitizer-build
 	@tmp=$$(mktemp -d) && chmod 1777 $$tmp && cd build-test && \
 	TMPDIR=$$tmp ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $$(($(JOBS) + 4)) --resource-spec-file ctest-resources.json; \
