@@ -32,15 +32,15 @@ WIN_PKGS      := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev
 WIN_TEST_PKGS := wine wine64
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-# Every build compiles through ccache (once deps has installed it: the
-# launcher is looked up when a recipe runs), so that another checkout on
-# the same machine, or a build after make clean, compiles only what changed.
-# Paths are hashed relative to the checkout and without its folder, so
-# clones in different folders share the cache; depend mode takes the
-# headers from the compiler's own dependency lists rather than running the
-# preprocessor a second time on a miss.
+# Every build compiles through ccache, so that another checkout on the
+# same machine, or a build after make clean, compiles only what changed
+# (the launcher is looked up when a recipe runs, after deps installed it;
+# without ccache none is set).  Paths are hashed relative to the checkout
+# and without its folder, so clones in different folders share the cache;
+# depend mode takes the headers from the compiler's own dependency lists
+# rather than running the preprocessor a second time on a miss.
 CCACHE = $(shell command -v ccache 2> /dev/null)
-LAUNCH = $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
+LAUNCH = -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 export CCACHE_DEPEND := true
