@@ -12,6 +12,7 @@
 # Every step waits for what the page shows or keeps (its picture, its text,
 # its saves), never for a length of time, so a slow or busy machine only
 # takes longer.
+import itertools
 import os
 import sys
 import tempfile
@@ -126,10 +127,20 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
     # Silent again, the audio is parked (suspended) until the next sound.
     page.wait_for('the audio parked in the silence', lambda: page.evaluate(
         'zep.audio.parked && zep.audio.ctx.state === "suspended"'), 20)
-    # The next sound lets it go at once: a hop left.
+    # The next sound lets it go again: a hop aside.  A press can fall while
+    # Zep cannot hop (a car took it, a busy machine let the game fall
+    # behind), so a hop is asked for again every second until one is heard.
     page.evaluate('zep.audioPeak = 0')
-    page.press('ArrowLeft')
-    page.wait_for('the next hop\'s sound', lambda: page.evaluate('zep.audioPeak > 0.01'), 10)
+    polls = itertools.count()
+
+    def hop_heard():
+        if page.evaluate('zep.audioPeak > 0.01'):
+            return True
+        n = next(polls)
+        if n % 10 == 0:
+            page.press('ArrowLeft' if n % 20 == 0 else 'ArrowRight')
+        return False
+    page.wait_for('the next hop\'s sound', hop_heard, 30)
     print('a hop: points scored, the speaker at peak %.2f; the audio parked in the silence after it, back for the next' %
           audio)
 
