@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int PAUSED_WAKE_MS = 100;    // how often a paused window's wait looks up from the window's events
-constexpr uint64_t POLL_GAP_US = 2000; // the window's queue is read no more often than this between waits
+constexpr uint64_t POLL_GAP_US = 2000; // poll reads the window system no more often than this
 
 // The host side of the machine.
 struct sdl_state {
@@ -337,8 +337,8 @@ void poll(pc_evqueue *q)
     // system is half a dozen system calls in SDL (the X connection, the
     // pads' hot-plugging): once in POLL_GAP_US is enough, as input is let
     // in only at the start of a tick and a wait's sleep reads it too.  What
-    // is in SDL's queue already is taken at every poll, and a pad plugged
-    // in is read every time (SDL reads it only then).
+    // is in SDL's queue already is taken at every poll, and with a pad
+    // plugged in every poll reads (SDL takes a pad's state only then).
     uint64_t c = SDL_GetPerformanceCounter();
     bool read = (double)(c - W.read_at) * 1e6 >= (double)POLL_GAP_US * (double)W.freq || SDL_NumJoysticks() > 0;
     if (read)
