@@ -101,6 +101,10 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
         if attempt == 0:
             shot('before-hop.png')
         page.key_down('ArrowUp')
+        # While the keys are in use the page does not have the browser
+        # poll for game pads (for two seconds after a key).
+        if page.evaluate('zep.padListening'):
+            raise Fail('the page listens for game pads while a key is held')
         page.wait_for('a hop', lambda: not zep_at_start(page, start_ref), 10)
         page.key_up('ArrowUp')
         if page.wait_for('the hop over', hop_over) == 'scored':

@@ -246,7 +246,9 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
     shot('phone-hall.png')
 
     # A game pad (the standard layout, as the browser gives it): B is Esc,
-    # out of the hall of fame; the touch controls go for the pad.
+    # out of the hall of fame; the touch controls go for the pad.  The page
+    # listens for pads once the keys and the fingers have rested.
+    page.wait_for('the page listening for pads', lambda: page.evaluate('zep.padListening'), 10)
     page.evaluate('''(() => {
         const buttons = Array.from({length: 17}, () => ({pressed: false, value: 0}));
         window.testPad = {index: 0, connected: true, mapping: 'standard', buttons, axes: [0, 0, 0, 0]};
