@@ -17,7 +17,7 @@
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 # file: cpack's Debian package needs it.
 PKGS  := cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev libclang-rt-14-dev \
-         xvfb x11-utils xdotool file
+         xvfb x11-utils xdotool file ccache
 # What only the tests need beyond that: Python for the scripted tests, man
 # and lintian for the manual pages and the package, clang-format for the
 # house style.
@@ -31,6 +31,23 @@ BROWSER_PKGS := chromium python3
 WIN_PKGS      := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev
 WIN_TEST_PKGS := wine wine64
 SUDO  := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+# Every build compiles through ccache, so that another checkout on the
+# same machine, or a build after make clean, compiles only what changed
+# (the launcher is looked up when a recipe runs, after deps installed it;
+# without ccache none is set).  Paths are hashed relative to the checkout
+# and without its folder, so clones in different folders share the cache;
+# depend mode takes the headers from the compiler's own dependency lists
+# rather than running the preprocessor a second time on a miss.
+CCACHE = $(shell command -v ccache 2> /dev/null)
+LAUNCH = -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+export CCACHE_DEPEND := true
+# A build's own make runs its -j on its own, also under make test's builds
+# side by side (whose job slots it would otherwise be told of and refuse,
+# with a warning).
+CMAKE_BUILD := env -u MAKEFLAGS cmake --build
 
 # ---- the world hall of fame (hall/): its server's libraries are the
 # build's, PostgreSQL (for its test) the tests'.  make hall builds and
@@ -85,8 +102,8 @@ install-pkgs:
 	fi
 
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEP_TESTS=OFF
-	cmake --build build -j $(JOBS)
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEP_TESTS=OFF $(LAUNCH)
+	$(CMAKE_BUILD) build -j $(JOBS)
 
 play: build
 	./build/zep
@@ -96,8 +113,8 @@ play: build
 EMENV := NODE_PATH=/usr/share/nodejs
 web: build web-deps
 	$(EMENV) emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release \
-	      -DZEP_WEB_DATA=$(CURDIR)/build -DZEP_WEB_SITE=$(CURDIR)/build-web
-	$(EMENV) cmake --build build/web -j $(JOBS)
+	      -DZEP_WEB_DATA=$(CURDIR)/build -DZEP_WEB_SITE=$(CURDIR)/build-web $(LAUNCH)
+	$(EMENV) $(CMAKE_BUILD) build/web -j $(JOBS)
 
 # The game for Windows (platform/win/win.cmake): the libraries once, from
 # Debian's sources (platform/win/deps.sh, skipped while build-win/deps or
@@ -108,8 +125,8 @@ windows: build win-deps
 	JOBS=$(JOBS) sh platform/win/deps.sh build-win/deps
 	cmake -S . -B build-win/obj -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/platform/win/toolchain.cmake \
 	      -DZEP_WIN_PREFIX=$(CURDIR)/build-win/deps/prefix -DCMAKE_BUILD_TYPE=Release \
-	      -DZEP_WIN_DATA=$(CURDIR)/build -DZEP_WIN_OUT=$(CURDIR)/build-win
-	cmake --build build-win/obj -j $(JOBS)
+	      -DZEP_WIN_DATA=$(CURDIR)/build -DZEP_WIN_OUT=$(CURDIR)/build-win $(LAUNCH)
+	$(CMAKE_BUILD) build-win/obj -j $(JOBS)
 
 WEB_PORT ?= 8000
 web-serve: web
@@ -118,24 +135,32 @@ web-serve: web
 
 # The tests run against an ASan + UBSan build made with clang, which also
 # builds the libFuzzer targets; LeakSanitizer is on, with the host
-# libraries' own leaks in tests/lsan.supp.  ctest shares the cores as
+# libraries' own leaks in tests/lsan.supp.  That build, the page and the
+# Windows build (the last two need the game's build for their data files)
+# are made side by side, each keeping its output together (what this
+# recipe's prerequisites made is not made again): one alone leaves a core
+# idle while it configures or links.  ctest shares the cores as
 # tests/CMakeLists.txt describes (a slot a core for the tests that keep one
 # busy, up to four of the ones waiting on a window or the browser beside
 # them: together those wait longer than the others work), and runs
 # in a temporary directory of its own (open to all as /tmp is: a test runs
 # the game as another user): a zep-* file or directory any test leaves there
 # fails the run.
-test: build web windows browser-deps test-deps win-test-deps format-check
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF -DZEP_WEB_SITE=$(CURDIR)/build-web \
-	      -DZEP_WIN_BUILD=$(CURDIR)/build-win
-	cmake --build build-test -j $(JOBS)
+test: build web-deps win-deps browser-deps test-deps win-test-deps format-check
+	@$(MAKE) --no-print-directory -j3 --output-sync=target -o build -o web-deps -o win-deps web windows sanitizer-build
 	@tmp=$$(mktemp -d) && chmod 1777 $$tmp && cd build-test && \
 	TMPDIR=$$tmp ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $$(($(JOBS) + 4)) --resource-spec-file ctest-resources.json; \
 	status=$$?; left=$$(cd $$tmp && ls -d zep-* 2> /dev/null); \
 	if [ -n "$$left" ]; then echo "make test: left in the temporary directory:" $$left >&2; status=1; fi; \
 	rm -rf $$tmp; exit $$status
+
+.PHONY: sanitizer-build
+sanitizer-build:
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+	      -DZEP_SANITIZE=ON -DZEP_FUZZ=ON -DZEP_BENCH=OFF -DZEP_WEB_SITE=$(CURDIR)/build-web \
+	      -DZEP_WIN_BUILD=$(CURDIR)/build-win $(LAUNCH)
+	$(CMAKE_BUILD) build-test -j $(JOBS)
 
 # The house style (.clang-format): every C++ file of the sources must be as
 # clang-format 14 leaves it; the check names each file and line that is not.

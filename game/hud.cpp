@@ -6,8 +6,6 @@
 // the strip changed copies nothing of it to the screen.
 #include "game/hud.h"
 
-#include <cstdio>
-
 #include "game/obj.h"
 #include "gfx/vdr.h"
 #include "gfx/vgaprn.h"
@@ -15,6 +13,25 @@
 
 namespace {
 constexpr uint32_t HUD_SCORE_MAX = 999999; // six digits
+
+// v in decimal, right-aligned in at least `width` characters padded with
+// pad, as printf's %6u or %06u write it (out has room for width or ten
+// characters and the 0).  The display is redrawn every frame, and
+// printf's machinery cost more than the drawing of the digits.
+void decimal(char *out, uint32_t v, int width, char pad)
+{
+    char rev[10];
+    int n = 0;
+    do {
+        rev[n++] = (char)('0' + v % 10);
+        v /= 10;
+    } while (v);
+    for (int i = n; i < width; i++)
+        *out++ = pad;
+    while (n)
+        *out++ = rev[--n];
+    *out = 0;
+}
 } // namespace
 
 void hud_mark(int16_t n)
@@ -39,10 +56,13 @@ void hud_draw(game_state *G)
         vgaprn_st.vgaprn_bg = 12;
         vgaprn_st.vgaprn_fg = (G->gbl_frame & 4) ? 14 : 0;
     }
-    if (G->player.mode == 2)
-        vgaprn_printf("    ");
-    else
-        vgaprn_printf("T:%02u", (unsigned)t);
+    char text[8] = "    "; // blank while the player waits at the start
+    if (G->player.mode != 2) {
+        text[0] = 'T';
+        text[1] = ':';
+        decimal(text + 2, (uint32_t)t, 2, '0');
+    }
+    vgaprn_puts(text);
 
     // The strip has room for six digits.  Past 999,999 it shows the last
     // six, zeros included, as a mechanical counter that has gone round
@@ -50,9 +70,9 @@ void hud_draw(game_state *G)
     char digits[16];
     uint32_t score = (uint32_t)G->gbl_score;
     if (score > HUD_SCORE_MAX)
-        snprintf(digits, sizeof digits, "%06lu", (unsigned long)(score % (HUD_SCORE_MAX + 1)));
+        decimal(digits, score % (HUD_SCORE_MAX + 1), 6, '0');
     else
-        snprintf(digits, sizeof digits, "%6lu", (unsigned long)score);
+        decimal(digits, score, 6, ' ');
     for (int i = 0; i < 6 && digits[i]; i++) {
         if (digits[i] >= '0' && digits[i] <= '9')
             vdr_drawshape((int16_t)(112 + 16 * i), 6, obj_shape((int16_t)(20 + digits[i] - '0')));

@@ -8,15 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-SHAPE *artlist_shape(const artlist *list, int16_t n)
-{
-    if (!list || !list->shapes || list->count == 0)
-        return nullptr;
-    if (n >= 0 && n < list->count && list->shapes[n])
-        return list->shapes[n];
-    return list->shapes[0];
-}
-
 void artlist_free(artlist *list)
 {
     if (!list || !list->loaded)

@@ -66,7 +66,15 @@ struct artlist {
 };
 
 // Every sprite the game draws: shape n, or shape 0 when n has none.
-SHAPE *artlist_shape(const artlist *list, int16_t n);
+// Inline: a frame fetches a hundred sprites.
+inline SHAPE *artlist_shape(const artlist *list, int16_t n)
+{
+    if (!list || !list->shapes || list->count == 0)
+        return nullptr;
+    if (n >= 0 && n < list->count && list->shapes[n])
+        return list->shapes[n];
+    return list->shapes[0];
+}
 void artlist_free(artlist *list);
 
 // Hot spots and trimming, used by the art-list loader after loading.

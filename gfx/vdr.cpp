@@ -90,6 +90,57 @@ uint8_t clear_mask(uint8_t s)
     }
 }
 
+// Bit k of the result set where byte k of w is not 0 (byte 0 the lowest,
+// the first in memory).
+uint32_t byte_bits(uint64_t w)
+{
+    constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
+    // The top bit of each byte: set where the byte is not 0.
+    const uint64_t top = (((w & LOW7) + LOW7) | w) & ~LOW7;
+    // Gathers the eight top bits into the top byte.
+    return (uint32_t)(((top >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// The dirty tiles of one row of the map, bit tx for tile tx.
+uint32_t row_bits(const uint8_t *map)
+{
+    static_assert(VDR_TILES_X == 20, "a row of the map is 8 + 8 + 4 bytes");
+    return byte_bits(load<uint64_t>(map)) | byte_bits(load<uint64_t>(map + 8)) << 8 |
+           byte_bits(load<uint32_t>(map + 16)) << 16;
+}
+
+// A block of rows of n >= 16 bytes, the same columns in each: K whole
+// pieces of 16 from the left, then the last 16 bytes (overlapping the piece
+// before).  The pieces are counted once a block, not once a row: a loop
+// whose length changes from one sprite to the next costs a mispredicted
+// branch at the end of every row, more than the row's copy.
+template <int K>
+void copy_block_k(uint8_t *d, int dstep, const uint8_t *s, int sstep, int n, int rows)
+{
+    for (int r = 0; r < rows; r++, d += dstep, s += sstep) {
+        for (int i = 0; i < K; i++)
+            store(d + 16 * i, load<v16>(s + 16 * i));
+        store(d + n - 16, load<v16>(s + n - 16));
+    }
+}
+
+// Rows of n bytes from s (rows sstep apart) to d (dstep apart).
+void copy_block(uint8_t *d, int dstep, const uint8_t *s, int sstep, int n, int rows)
+{
+    switch (n >= 16 ? (n - 1) / 16 : -1) {
+    case 0: copy_block_k<0>(d, dstep, s, sstep, n, rows); break;
+    case 1: copy_block_k<1>(d, dstep, s, sstep, n, rows); break;
+    case 2: copy_block_k<2>(d, dstep, s, sstep, n, rows); break;
+    case 3: copy_block_k<3>(d, dstep, s, sstep, n, rows); break;
+    case 4: copy_block_k<4>(d, dstep, s, sstep, n, rows); break;
+    case 5: copy_block_k<5>(d, dstep, s, sstep, n, rows); break;
+    default:
+        for (int r = 0; r < rows; r++, d += dstep, s += sstep)
+            copy_row(d, s, n);
+        break;
+    }
+}
+
 // op (shape pixels, frame pixels, background pixels) over a row of n >= the
 // vector's size, piece by piece; the last piece overlaps the one before.
 // The ops change a pixel only to a value that does not depend on the
@@ -147,6 +198,39 @@ struct op_restore { // the background where the shape's pixels are not 0
     }
 };
 
+// The shape's non-zero pixels over a block of rows of n >= 16 bytes, as
+// copy_block_k goes (and for the same reason); the last piece is read
+// before anything of the row is written, as in pieces.
+template <int K>
+void draw_block_k(uint8_t *d, const uint8_t *s, int sstep, int n, int rows)
+{
+    const op_draw op;
+    for (int r = 0; r < rows; r++, d += VGA_W, s += sstep) {
+        const v16 tail = op(load<v16>(s + n - 16), load<v16>(d + n - 16), v16{});
+        for (int i = 0; i < K; i++)
+            store(d + 16 * i, op(load<v16>(s + 16 * i), load<v16>(d + 16 * i), v16{}));
+        store(d + n - 16, tail);
+    }
+}
+
+// The shape's non-zero pixels over rows of n bytes of the frame, from
+// shape rows sstep apart.
+void draw_block(uint8_t *d, const uint8_t *s, int sstep, int n, int rows)
+{
+    switch (n >= 16 ? (n - 1) / 16 : -1) {
+    case 0: draw_block_k<0>(d, s, sstep, n, rows); break;
+    case 1: draw_block_k<1>(d, s, sstep, n, rows); break;
+    case 2: draw_block_k<2>(d, s, sstep, n, rows); break;
+    case 3: draw_block_k<3>(d, s, sstep, n, rows); break;
+    case 4: draw_block_k<4>(d, s, sstep, n, rows); break;
+    case 5: draw_block_k<5>(d, s, sstep, n, rows); break;
+    default:
+        for (int r = 0; r < rows; r++, d += VGA_W, s += sstep)
+            masked_row(d, s, nullptr, n, op_draw{});
+        break;
+    }
+}
+
 enum blit_op { B_DRAW, B_HITS, B_PUT, B_PUT_ROWS, B_COLOR, B_ERASE_MASK, B_ERASE };
 
 // The one clipped blit under every shape variant; one copy of it for each,
@@ -186,10 +270,7 @@ void blit(int x, int y, const SHAPE *s, uint8_t color)
     const uint8_t *bg = vdr_st.vdr_background ? vdr_st.vdr_background + first : nullptr;
     const uint8_t bgcolor = (uint8_t)vdr_st.vdr_bgcolor;
     switch (op) {
-    case B_DRAW:
-        for (int row = y0; row <= y1; row++, src += w, d += VGA_W)
-            masked_row(d, src, nullptr, n, op_draw{});
-        break;
+    case B_DRAW: draw_block(d, src, w, n, y1 - y0 + 1); break;
     case B_HITS:
         for (int row = y0; row <= y1; row++, src += w, d += VGA_W)
             for (int i = 0; i < n; i++)
@@ -200,10 +281,7 @@ void blit(int x, int y, const SHAPE *s, uint8_t color)
                 }
         break;
     case B_PUT:
-    case B_PUT_ROWS:
-        for (int row = y0; row <= y1; row++, src += w, d += VGA_W)
-            copy_row(d, src, n);
-        break;
+    case B_PUT_ROWS: copy_block(d, VGA_W, src, w, n, y1 - y0 + 1); break;
     case B_COLOR:
         for (int row = y0; row <= y1; row++, src += w, d += VGA_W)
             masked_row(d, src, nullptr, n, op_color{color});
@@ -218,13 +296,11 @@ void blit(int x, int y, const SHAPE *s, uint8_t color)
             }
         break;
     case B_ERASE:
-        for (int row = y0; row <= y1; row++, d += VGA_W)
-            if (bg) {
-                copy_row(d, bg, n);
-                bg += VGA_W;
-            } else {
+        if (bg)
+            copy_block(d, VGA_W, bg, VGA_W, n, y1 - y0 + 1);
+        else
+            for (int row = y0; row <= y1; row++, d += VGA_W)
                 memset(d, bgcolor, (size_t)n);
-            }
         break;
     }
 }
@@ -290,36 +366,34 @@ void vdr_show(uint16_t flag)
     vdr_init();
     uint8_t *vga = pc_vram();
     vdr_st.vdr_shown = 0;
-    // Runs of dirty tiles side by side go as one copy a pixel row, and
-    // consecutive rows of tiles that are dirty from edge to edge (the river
-    // and the road in play) as one copy of the whole block.
-    for (int ty = 0; ty < VDR_TILES_Y;) {
-        const uint8_t *map = vdr_st.vdr_dirty + ty * VDR_TILES_X;
-        int full = ty;
-        while (full < VDR_TILES_Y && memchr(vdr_st.vdr_dirty + full * VDR_TILES_X, 0, VDR_TILES_X) == nullptr)
-            full++;
-        if (full > ty) {
-            int off = ty * VDR_TILE_H * VGA_W;
-            memcpy(vga + off, vdr_st.vdr_frame + off, (size_t)(full - ty) * VDR_TILE_H * VGA_W);
-            vdr_st.vdr_shown = (uint16_t)(vdr_st.vdr_shown + (full - ty) * VDR_TILES_X);
-            ty = full;
+    // Consecutive rows of tiles that are dirty from edge to edge go as one
+    // copy of the whole block; in the others each run of dirty tiles side by
+    // side goes as one copy a pixel row.  The runs come from a bit map of
+    // the row (one bit a tile): a frame has a few hundred runs, and a test
+    // of each tile on its own cost more than copying them.
+    constexpr uint32_t ALL = (1u << VDR_TILES_X) - 1;
+    int block = -1; // first row of the block of full rows under way, -1 none
+    for (int ty = 0; ty <= VDR_TILES_Y; ty++) {
+        const uint32_t bits = ty < VDR_TILES_Y ? row_bits(vdr_st.vdr_dirty + ty * VDR_TILES_X) : 0;
+        if (bits == ALL) {
+            if (block < 0)
+                block = ty;
             continue;
         }
-        for (int tx = 0; tx < VDR_TILES_X;) {
-            if (!map[tx]) {
-                tx++;
-                continue;
-            }
-            int end = tx + 1;
-            while (end < VDR_TILES_X && map[end])
-                end++;
-            vdr_st.vdr_shown = (uint16_t)(vdr_st.vdr_shown + end - tx);
-            int off = ty * VDR_TILE_H * VGA_W + tx * VDR_TILE_W;
-            for (int r = 0; r < VDR_TILE_H; r++, off += VGA_W)
-                copy_row(vga + off, vdr_st.vdr_frame + off, (end - tx) * VDR_TILE_W);
-            tx = end;
+        if (block >= 0) {
+            const int off = block * VDR_TILE_H * VGA_W;
+            memcpy(vga + off, vdr_st.vdr_frame + off, (size_t)(ty - block) * VDR_TILE_H * VGA_W);
+            vdr_st.vdr_shown = (uint16_t)(vdr_st.vdr_shown + (ty - block) * VDR_TILES_X);
+            block = -1;
         }
-        ty++;
+        for (uint32_t left = bits; left;) {
+            const int tx = __builtin_ctz(left);
+            const int n = __builtin_ctz(~(left >> tx)); // tiles in the run
+            left &= ~(((1u << n) - 1) << tx);
+            vdr_st.vdr_shown = (uint16_t)(vdr_st.vdr_shown + n);
+            const int off = ty * VDR_TILE_H * VGA_W + tx * VDR_TILE_W;
+            copy_block(vga + off, VGA_W, vdr_st.vdr_frame + off, VGA_W, n * VDR_TILE_W, VDR_TILE_H);
+        }
     }
     if (flag)
         memset(vdr_st.vdr_dirty, 0, VDR_TILES);

@@ -391,7 +391,8 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && !strcmp(argv[1], "--replay"))
         replay_child(argv[2]);
-    for (int i = 1; i < argc; i++) {
+    // Every option but the two that end the program takes a value.
+    for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
         long long v = 0;
         if (a == "--help" || a == "-h") {
@@ -435,7 +436,6 @@ int main(int argc, char **argv)
             fprintf(stderr, "zephall: bad argument '%s'%s\n%s", argv[i], val ? "" : " (a value must follow)", USAGE);
             return 2;
         }
-        i++;
     }
     if (HS.jobs == 0)
         HS.jobs = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));

@@ -15,13 +15,18 @@ export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 unset ZEP_VIDEO
 
 mkdir window replay
-# Two busy loops a processor, at the priority the game would have had.
+# Two busy loops a processor, ten steps of priority above the game (only
+# that difference counts between the two).  Both sit low, so that tests
+# running beside this one under make test keep most of the processors;
+# niceness stops at 19, so a test started nice keeps the loops where they are.
+now=$(nice)
+loops=$((now < 9 ? 9 - now : 0))
 for _ in $(seq $((2 * $(nproc)))); do
-  (while :; do :; done) &
+  (exec nice -n $loops sh -c 'while :; do :; done') &
   busy="$busy $!"
 done
 
-ZEP_HOME=$ZEP_HOME/window _DEBUG=5 ZEP_RECORD=rec.script timeout 200 nice -n 10 "$ZEP" > stdout 2> stderr &
+ZEP_HOME=$ZEP_HOME/window _DEBUG=5 ZEP_RECORD=rec.script timeout 200 nice -n $((loops + 10)) "$ZEP" > stdout 2> stderr &
 pid=$!
 zep_window
 xdotool windowfocus "$win" 2> /dev/null

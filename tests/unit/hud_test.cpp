@@ -146,4 +146,20 @@ TEST_F(HudTest, TimerText)
     EXPECT_NE(box(7, 0, 0), box(0, 0, 0));
     // waiting to start: the box is blank
     EXPECT_EQ(colours(box(40, 0, 2)), (std::set<uint8_t>{9}));
+    // the text: at least two digits, a zero in front of one
+    const std::pair<int16_t, const char *> texts[] = {{7, "T:07"}, {45, "T:45"}, {123, "T:123"}};
+    for (const auto &[timer, text] : texts) {
+        std::vector<uint8_t> got = box(timer, 0, 0);
+        vdr_clear(0);
+        vgaprn_st.vgaprn_x = 50;
+        vgaprn_st.vgaprn_y = 2;
+        vgaprn_st.vgaprn_bg = timer > 10 ? 9 : 12;
+        vgaprn_st.vgaprn_fg = 0;
+        vgaprn_puts(text);
+        std::vector<uint8_t> want;
+        for (int y = 2; y <= 9; y++)
+            for (int x = 50; x <= 81; x++)
+                want.push_back(pixel(x, y));
+        EXPECT_EQ(got, want) << text;
+    }
 }

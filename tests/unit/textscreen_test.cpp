@@ -79,7 +79,7 @@ TEST(TextScreen, TheFaceCoversCodePage437WithCapitalsOfTenRowsAndDescendersOfThr
         EXPECT_EQ(14, last_row((uint8_t)*s)) << *s;
     // Two-pixel stems: H's, row by row.
     for (int y = 2; y <= 11; y++)
-        EXPECT_EQ(0xC6, pc_textfont['H'][y] & 0xC6) << y;
+        EXPECT_EQ(0xC6, pc_textfont[(uint8_t)'H'][y] & 0xC6) << y;
 }
 
 TEST(TextScreen, CellsAreNinePixelsWideAndOnlyTheLineDrawingCharactersFillTheNinth)

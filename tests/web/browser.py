@@ -12,13 +12,14 @@
 # Every step waits for what the page shows or keeps (its picture, its text,
 # its saves), never for a length of time, so a slow or busy machine only
 # takes longer.
+import itertools
 import os
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # nothing left beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (SCORE, START_ROW, VGA_H, VGA_W, Fail, alike, frame, launch_page,  # noqa: E402
+from harness import (LABELS, SCORE, START_ROW, VGA_H, VGA_W, Fail, alike, frame, launch_page,  # noqa: E402
                      native_title_and_start, run_test, screen_text, serve, zep_at_start)
 
 NAME = 'Webby'
@@ -91,6 +92,8 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
     # before it lands; it comes back to the start).
     def hop_over():
         f = frame(page)
+        if alike(f, start_ref, *LABELS) < 1:
+            raise Fail('the game left play before a hop scored')
         if alike(f, start_ref, *SCORE) < 1:
             return 'scored'
         return alike(f, start_ref, *START_ROW) == 1 and 'back at the start'
@@ -100,13 +103,14 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
         page.wait_for('Zep at the start', lambda: zep_at_start(page, start_ref), 120)
         if attempt == 0:
             shot('before-hop.png')
-        page.key_down('ArrowUp')
+        # A tap: held until the hop shows, a slow machine would see Zep hop
+        # on into the traffic before the key comes up.
+        page.press('ArrowUp')
         # While the keys are in use the page does not have the browser
         # poll for game pads (for two seconds after a key).
         if page.evaluate('zep.padListening'):
-            raise Fail('the page listens for game pads while a key is held')
+            raise Fail('the page listens for game pads while the keys are in use')
         page.wait_for('a hop', lambda: not zep_at_start(page, start_ref), 10)
-        page.key_up('ArrowUp')
         if page.wait_for('the hop over', hop_over) == 'scored':
             break
     else:
@@ -130,10 +134,20 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
     # Silent again, the audio is parked (suspended) until the next sound.
     page.wait_for('the audio parked in the silence', lambda: page.evaluate(
         'zep.audio.parked && zep.audio.ctx.state === "suspended"'), 20)
-    # The next sound lets it go at once: a hop left.
+    # The next sound lets it go again: a hop aside.  A press can fall while
+    # Zep cannot hop (a car took it, a busy machine let the game fall
+    # behind), so a hop is asked for again every second until one is heard.
     page.evaluate('zep.audioPeak = 0')
-    page.press('ArrowLeft')
-    page.wait_for('the next hop\'s sound', lambda: page.evaluate('zep.audioPeak > 0.01'), 10)
+    polls = itertools.count()
+
+    def hop_heard():
+        if page.evaluate('zep.audioPeak > 0.01'):
+            return True
+        n = next(polls)
+        if n % 10 == 0:
+            page.press('ArrowLeft' if n % 20 == 0 else 'ArrowRight')
+        return False
+    page.wait_for('the next hop\'s sound', hop_heard, 30)
     print('a hop: points scored, the speaker at peak %.2f; the audio parked in the silence after it, back for the next' %
           audio)
 
