@@ -671,7 +671,7 @@ document.getElementById('typing').addEventListener('submit', function (e) {
 var PAD_BUTTONS = [ // [the standard layout's button, pad_control of platform/pad.h]
   [0, 0], [1, 1], [9, 2], [8, 3], [12, 4], [13, 5], [14, 6], [15, 7]];
 var PAD_STEPS = 64; // the stick in steps of this many to a side: noise below one does not wake the game
-var PAD_REST_MS = 2000;
+var PAD_REST_MS = 2000; // how long the keys and fingers rest before the page listens for pads again
 
 function pollPads() {
   zep.padPoll = 0;
@@ -715,6 +715,8 @@ function padEvent() {
   if (!zep.padPoll) pollPads();
 }
 
+// Listening for pads on or off; on, the pads the browser has already told
+// of are read at once.
 function padListen(on) {
   if (zep.padListening === on) return;
   zep.padListening = on;
@@ -731,6 +733,8 @@ function padsAside() {
   if (!zep.padTimer) zep.padTimer = setTimeout(padsBack, PAD_REST_MS);
 }
 
+// The timer of padsAside: listening again once the last key or finger is
+// PAD_REST_MS old.
 function padsBack() {
   var left = zep.padsAsideAt + PAD_REST_MS - performance.now();
   zep.padTimer = left > 0 ? setTimeout(padsBack, left) : 0;
