@@ -225,7 +225,7 @@ bench: build
 	@echo "== bench/cpu_sdl.sh"; bash bench/cpu_sdl.sh build/zep
 	@echo "== bench/latency.sh"; sh bench/latency.sh build/zep
 	@if [ -f build-web/zep.wasm ] && [ -x "$${ZEP_CHROMIUM:-/usr/bin/chromium}" ]; then \
-	  echo "== bench/web_pacing.py"; python3 bench/web_pacing.py build-web 60 build/zep; \
+	  echo "== bench/web_pacing.py"; python3 bench/web_pacing.py build-web 100 build/zep; \
 	else echo "== bench/web_pacing.py: skipped (make web browser-deps first)"; fi
 
 # The README's pictures, docs/title.png and docs/play.png, taken by the game

@@ -16,13 +16,14 @@ var BUFFER_BYTES = 64;      // the host's web_buffer
 
 // The page's state.
 var zep = {
-  canvas: document.getElementById('screen'), // the picture: the page, or what the touch controls leave of it
+  screen: document.getElementById('screen'), // where the picture goes: the page, or what the touch controls leave of it
+  canvas: document.getElementById('picture'), // the picture in it, the screen enlarged by whole multiples
   field: document.getElementById('text'),    // the text field a phone's keyboard types into
   across: 4, down: 3,         // the picture's shape (4:3, or 8:5 with square pixels)
   src: null, srcCtx: null,    // the screen as the machine renders it, 1:1
   img: null,                  //   and the pixels going into it
-  big: null, bigCtx: null,    // the screen enlarged by whole multiples, and its context
-  dst: null,                  // where the picture sits, in CSS pixels of the canvas
+  ctx: null,                  // the canvas's context
+  dst: null,                  // where the canvas sits in #screen, in CSS pixels
   pointerDrawn: false,        // the game draws its own mouse pointer now
   sleeper: null,              // the sleeping program: {timer, wake}, or null
   audio: null,                // {ctx, node, parked, ran} once the first key, click or touch started it
@@ -41,6 +42,9 @@ var zep = {
   gesture: null,              // the finger on the picture: {id, x, y, at, swiped}, or null
   pads: {},                   // game pads by the browser's index: {buttons, axes} as the game has them
   padPoll: 0,                 // the animation frame that polls the pads, 0 when none is there
+  padListening: false,        // the page listens for pads (the browser polls for them)
+  padsAsideAt: 0,             //   not since this time (page clock, ms), when a key or finger was used
+  padTimer: 0,                //   and until this timer, 0 when none runs
   hall: null,                 // the world hall of fame the page's address names (?hall=URL), or null
   hallGames: 0,               //   the games the recording has ended so far
   playback: null,             // the recording the page plays (?script=URL), or null
@@ -53,7 +57,8 @@ Module.printErr = function (text) { console.warn(text); };
 Module.onRuntimeInitialized = function () {
   zep.ready = true;
   setHidden(document.visibilityState === 'hidden');
-  pollPads();
+  if (zep.padListening) pollPads();
+  else if (!zep.padTimer) padListen(true);
   keepOffline();
 };
 
@@ -167,52 +172,43 @@ Module.zepOpen = function (across, down) {
   document.getElementById('loading').remove();
 };
 
-// Draws the screen at the canvas's size: enlarged by whole multiples with
-// hard pixel edges, then brought down to the final size with linear
-// filtering, so an edge is at most one output pixel soft.  With a
-// rectangle of the screen (x, y, w, h) only what it reaches is drawn
-// again: the enlarged copy of that rectangle, and the same final drawing
-// clipped to where it lands, so every pixel is what a whole drawing gives.
+// Draws the screen: enlarged by whole multiples with hard pixel edges on
+// the canvas, which the page shows at the picture's size in the middle of
+// #screen, so that the browser's compositor, drawing the canvas onto the
+// page in any case, brings it to that size with linear filtering (an edge
+// at most one output pixel soft).  With a rectangle of the screen (x, y,
+// w, h) only the enlarged copy of that rectangle is drawn again.
 function draw(part) {
-  var c = zep.canvas, dpr = window.devicePixelRatio || 1;
-  var cw = Math.max(1, Math.round(c.clientWidth * dpr)), ch = Math.max(1, Math.round(c.clientHeight * dpr));
-  if (c.width !== cw || c.height !== ch) { c.width = cw; c.height = ch; part = null; }
-  var dw = cw, dh = Math.floor(cw * zep.down / zep.across);
-  if (dh > ch) { dh = ch; dw = Math.floor(ch * zep.across / zep.down); }
-  var dx = (cw - dw) >> 1, dy = (ch - dh) >> 1;
-  zep.dst = { x: dx / dpr, y: dy / dpr, w: dw / dpr, h: dh / dpr };
-  // The bars beside the picture are the page's black through the canvas.
-  var ctx = c.getContext('2d');
+  var s = zep.screen, dpr = window.devicePixelRatio || 1;
+  var sw = Math.max(1, Math.round(s.clientWidth * dpr)), sh = Math.max(1, Math.round(s.clientHeight * dpr));
+  var dw = sw, dh = Math.floor(sw * zep.down / zep.across);
+  if (dh > sh) { dh = sh; dw = Math.floor(sh * zep.across / zep.down); }
+  var dx = (sw - dw) >> 1, dy = (sh - dh) >> 1;
+  var d = zep.dst;
+  if (!d || d.x !== dx / dpr || d.y !== dy / dpr || d.w !== dw / dpr || d.h !== dh / dpr) {
+    zep.dst = d = { x: dx / dpr, y: dy / dpr, w: dw / dpr, h: dh / dpr };
+    var st = zep.canvas.style;
+    st.left = d.x + 'px';
+    st.top = d.y + 'px';
+    st.width = d.w + 'px';
+    st.height = d.h + 'px';
+  }
   if (!zep.src) return;
-  var w = zep.src.width, h = zep.src.height;
+  var c = zep.canvas, w = zep.src.width, h = zep.src.height;
   var kx = Math.max(1, Math.ceil(dw / w)), ky = Math.max(1, Math.ceil(dh / h));
-  if (!zep.big) zep.big = document.createElement('canvas');
-  if (zep.big.width !== w * kx || zep.big.height !== h * ky) {
-    zep.big.width = w * kx;
-    zep.big.height = h * ky;
+  if (c.width !== w * kx || c.height !== h * ky) {
+    c.width = w * kx;
+    c.height = h * ky;
     part = null;
   }
-  if (!zep.bigCtx || zep.bigCtx.canvas !== zep.big) zep.bigCtx = zep.big.getContext('2d');
-  var bctx = zep.bigCtx;
-  bctx.imageSmoothingEnabled = false;
-  ctx.imageSmoothingEnabled = true;
-  if (!part) {
-    bctx.drawImage(zep.src, 0, 0, w * kx, h * ky);
-    ctx.drawImage(zep.big, dx, dy, dw, dh);
-    return;
-  }
-  bctx.drawImage(zep.src, part.x, part.y, part.w, part.h, part.x * kx, part.y * ky, part.w * kx, part.h * ky);
-  // Where the rectangle lands, a pixel wider each side for the filter's
-  // reach, in whole canvas pixels.
-  var sx = dw / w, sy = dh / h;
-  var x0 = Math.max(dx, dx + Math.floor(part.x * sx) - 2), x1 = Math.min(dx + dw, dx + Math.ceil((part.x + part.w) * sx) + 2);
-  var y0 = Math.max(dy, dy + Math.floor(part.y * sy) - 2), y1 = Math.min(dy + dh, dy + Math.ceil((part.y + part.h) * sy) + 2);
-  ctx.save();
-  ctx.beginPath();
-  ctx.rect(x0, y0, x1 - x0, y1 - y0);
-  ctx.clip();
-  ctx.drawImage(zep.big, dx, dy, dw, dh);
-  ctx.restore();
+  // Opaque: the compositor copies it rather than blends it.
+  if (!zep.ctx) zep.ctx = c.getContext('2d', { alpha: false });
+  var ctx = zep.ctx;
+  ctx.imageSmoothingEnabled = false;
+  if (!part)
+    ctx.drawImage(zep.src, 0, 0, w * kx, h * ky);
+  else
+    ctx.drawImage(zep.src, part.x, part.y, part.w, part.h, part.x * kx, part.y * ky, part.w * kx, part.h * ky);
 }
 
 // A present: the rectangle (x, y, cw, ch) of the w x h screen at ptr
@@ -241,7 +237,7 @@ window.addEventListener('resize', function () { draw(null); });
 
 Module.zepPointer = function (drawn) {
   zep.pointerDrawn = !!drawn;
-  if (!drawn) zep.canvas.style.cursor = 'default';
+  if (!drawn) zep.screen.style.cursor = 'default';
 };
 
 Module.zepQuit = function (status, text) {
@@ -382,6 +378,7 @@ function fieldTyping(e) {
 
 window.addEventListener('keydown', function (e) {
   startAudio();
+  padsAside();
   if (!zep.ready || browserKey(e) || fieldTyping(e)) return;
   showTouch(false);
   e.preventDefault();
@@ -406,15 +403,15 @@ function toggleFullscreen() {
 // The pointer's place on the 320 x 200 screen, through the picture's
 // placing; the centre of the CSS pixel decides.
 function toScreen(e) {
-  var r = zep.canvas.getBoundingClientRect(), d = zep.dst || { x: 0, y: 0, w: r.width, h: r.height };
+  var r = zep.screen.getBoundingClientRect(), d = zep.dst || { x: 0, y: 0, w: r.width, h: r.height };
   var fx = (e.clientX - r.left + 0.5 - d.x) * 320 / d.w, fy = (e.clientY - r.top + 0.5 - d.y) * 200 / d.h;
   return { x: Math.floor(fx), y: Math.floor(fy), over: fx >= 0 && fx < 320 && fy >= 0 && fy < 200 };
 }
 
-zep.canvas.addEventListener('mousemove', function (e) {
+zep.screen.addEventListener('mousemove', function (e) {
   if (!zep.ready) return;
   var p = toScreen(e);
-  zep.canvas.style.cursor = zep.pointerDrawn && p.over ? 'none' : 'default';
+  zep.screen.style.cursor = zep.pointerDrawn && p.over ? 'none' : 'default';
   Module._web_mouse(p.x, p.y);
   wakeProgram();
 });
@@ -425,9 +422,9 @@ function button(e, down) {
   Module._web_button(e.button === 0 ? 0 : 1, down ? 1 : 0);
   wakeProgram();
 }
-zep.canvas.addEventListener('mousedown', function (e) { button(e, true); });
-zep.canvas.addEventListener('mouseup', function (e) { button(e, false); });
-zep.canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+zep.screen.addEventListener('mousedown', function (e) { button(e, true); });
+zep.screen.addEventListener('mouseup', function (e) { button(e, false); });
+zep.screen.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
 // ---------------------------------------------------------------- touch
 // The touch controls are keys of the key table by name, down and up as if
@@ -485,7 +482,9 @@ function byFinger(e) {
 }
 
 window.addEventListener('pointerdown', function (e) {
-  if (byFinger(e)) showTouch(true);
+  if (!byFinger(e)) return;
+  padsAside();
+  showTouch(true);
 });
 // Browsers let sound start at the end of a touch, not at its start.
 window.addEventListener('pointerup', startAudio);
@@ -570,11 +569,11 @@ document.querySelectorAll('#keys [data-key]').forEach(function (el) {
 // direction.  A tap is a click where the game shows its mouse pointer (the
 // title's buttons, the hall of fame), brings the phone's keyboard back in
 // the name entry, and is Up everywhere else.
-ownTouches(zep.canvas);
-zep.canvas.addEventListener('pointerdown', function (e) {
+ownTouches(zep.screen);
+zep.screen.addEventListener('pointerdown', function (e) {
   if (!byFinger(e) || zep.gesture) return;
   e.preventDefault();
-  zep.canvas.setPointerCapture(e.pointerId);
+  zep.screen.setPointerCapture(e.pointerId);
   // Where the finger is on the screen before the controls, if this touch
   // brings them, move the picture.
   var at = toScreen(e);
@@ -584,7 +583,7 @@ zep.canvas.addEventListener('pointerdown', function (e) {
     wakeProgram();
   }
 });
-zep.canvas.addEventListener('pointermove', function (e) {
+zep.screen.addEventListener('pointermove', function (e) {
   var g = zep.gesture;
   if (!g || g.id !== e.pointerId || g.swiped) return;
   var dx = e.clientX - g.x, dy = e.clientY - g.y, far = Math.max(12, (zep.dst ? zep.dst.w : 320) / 16);
@@ -592,7 +591,7 @@ zep.canvas.addEventListener('pointermove', function (e) {
   g.swiped = true;
   tap(arrow(dx, dy));
 });
-zep.canvas.addEventListener('pointerup', function (e) {
+zep.screen.addEventListener('pointerup', function (e) {
   var g = zep.gesture;
   if (!g || g.id !== e.pointerId) return;
   zep.gesture = null;
@@ -602,7 +601,7 @@ zep.canvas.addEventListener('pointerup', function (e) {
     if (g.at.over) clickAt(g.at);
   } else tap('up');
 });
-zep.canvas.addEventListener('pointercancel', function (e) {
+zep.screen.addEventListener('pointercancel', function (e) {
   if (zep.gesture && zep.gesture.id === e.pointerId) zep.gesture = null;
 });
 
@@ -662,9 +661,17 @@ document.getElementById('typing').addEventListener('submit', function (e) {
 // the left stick are the arrows, A Enter, B Esc, Start P, Back F10.  The
 // browser tells of a pad at its first button press; the pads are polled
 // once an animation frame while any is there.
+//
+// While the page listens for pads the browser polls for them 60 times a
+// second on a thread of its own, pad or no pad, which costs as much as a
+// good part of drawing the game.  So the page does not listen while the
+// keys or the touch controls are in use: only once they have rested
+// PAD_REST_MS, or while a pad is there.  A player who puts the keyboard
+// down and takes up a pad has it at its first button press after that.
 var PAD_BUTTONS = [ // [the standard layout's button, pad_control of platform/pad.h]
   [0, 0], [1, 1], [9, 2], [8, 3], [12, 4], [13, 5], [14, 6], [15, 7]];
 var PAD_STEPS = 64; // the stick in steps of this many to a side: noise below one does not wake the game
+var PAD_REST_MS = 2000; // how long the keys and fingers rest before the page listens for pads again
 
 function pollPads() {
   zep.padPoll = 0;
@@ -704,8 +711,35 @@ function pollPads() {
   if (used) showTouch(false);
   if (Object.keys(zep.pads).length) zep.padPoll = requestAnimationFrame(pollPads);
 }
-window.addEventListener('gamepadconnected', function () { if (!zep.padPoll) pollPads(); });
-window.addEventListener('gamepaddisconnected', function () { if (!zep.padPoll) pollPads(); });
+function padEvent() {
+  if (!zep.padPoll) pollPads();
+}
+
+// Listening for pads on or off; on, the pads the browser has already told
+// of are read at once.
+function padListen(on) {
+  if (zep.padListening === on) return;
+  zep.padListening = on;
+  (on ? window.addEventListener : window.removeEventListener).call(window, 'gamepadconnected', padEvent);
+  (on ? window.addEventListener : window.removeEventListener).call(window, 'gamepaddisconnected', padEvent);
+  if (on) pollPads();
+}
+
+// A key or a finger was used: no listening for pads until they rest.
+function padsAside() {
+  zep.padsAsideAt = performance.now();
+  if (Object.keys(zep.pads).length) return;
+  padListen(false);
+  if (!zep.padTimer) zep.padTimer = setTimeout(padsBack, PAD_REST_MS);
+}
+
+// The timer of padsAside: listening again once the last key or finger is
+// PAD_REST_MS old.
+function padsBack() {
+  var left = zep.padsAsideAt + PAD_REST_MS - performance.now();
+  zep.padTimer = left > 0 ? setTimeout(padsBack, left) : 0;
+  if (!zep.padTimer) padListen(true);
+}
 
 // ---------------------------------------------------------------- offline
 // The service worker (sw.js, written by the build with the hash of every

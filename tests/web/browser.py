@@ -19,7 +19,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing left beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (SCORE, START_ROW, VGA_H, VGA_W, Fail, alike, frame, launch_page,  # noqa: E402
+from harness import (LABELS, SCORE, START_ROW, VGA_H, VGA_W, Fail, alike, frame, launch_page,  # noqa: E402
                      native_title_and_start, run_test, screen_text, serve, zep_at_start)
 
 NAME = 'Webby'
@@ -92,6 +92,8 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
     # before it lands; it comes back to the start).
     def hop_over():
         f = frame(page)
+        if alike(f, start_ref, *LABELS) < 1:
+            raise Fail('the game left play before a hop scored')
         if alike(f, start_ref, *SCORE) < 1:
             return 'scored'
         return alike(f, start_ref, *START_ROW) == 1 and 'back at the start'
@@ -101,9 +103,14 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
         page.wait_for('Zep at the start', lambda: zep_at_start(page, start_ref), 120)
         if attempt == 0:
             shot('before-hop.png')
-        page.key_down('ArrowUp')
+        # A tap: held until the hop shows, a slow machine would see Zep hop
+        # on into the traffic before the key comes up.
+        page.press('ArrowUp')
+        # While the keys are in use the page does not have the browser
+        # poll for game pads (for two seconds after a key).
+        if page.evaluate('zep.padListening'):
+            raise Fail('the page listens for game pads while the keys are in use')
         page.wait_for('a hop', lambda: not zep_at_start(page, start_ref), 10)
-        page.key_up('ArrowUp')
         if page.wait_for('the hop over', hop_over) == 'scored':
             break
     else:

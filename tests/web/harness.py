@@ -446,6 +446,8 @@ def native_frames(zep, scratch, script, names):
 # x0, y0, x1, y1 for alike.
 START_ROW = (150, 186, 170, 200)
 SCORE = (160, 0, 200, 12)
+# The head-up display's names, the same all through play.
+LABELS = (0, 10, VGA_W, 19)
 
 
 def native_title_and_start(zep, scratch):

@@ -27,7 +27,7 @@ import tempfile
 sys.dont_write_bytecode = True  # nothing left beside the sources
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from harness import (SCORE, START_ROW, Fail, alike, frame, launch_page, native_frames, run_test,  # noqa: E402
+from harness import (LABELS, SCORE, START_ROW, Fail, alike, frame, launch_page, native_frames, run_test,  # noqa: E402
                      screen_text, serve)
 
 PAGE_SRC = os.path.join(HERE, '..', '..', 'platform', 'web')
@@ -184,6 +184,8 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
 
     def hop_over():
         f = frame(page)
+        if alike(f, start_ref, *LABELS) < 1:
+            raise Fail('the game left play before a hop scored')
         if alike(f, start_ref, *SCORE) < 1:
             return 'scored'
         return alike(f, start_ref, *START_ROW) == 1 and 'back at the start'
@@ -191,11 +193,13 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
     up = page.centre('#dpad', 0.5, 0.15)
     for _ in range(5):
         page.wait_for('Zep on the pavement', on_pavement, 120)
+        # A tap: held until the hop shows, a slow machine would see Zep hop
+        # on into the traffic before the finger lifts.
         page.touch('touchStart', *up)
+        page.touch('touchEnd')
         page.wait_for('a hop up', lambda: not on_pavement(), 10)
         if page.evaluate(SCROLLS):
             raise Fail('the page moved under the finger on the D-pad')
-        page.touch('touchEnd')
         if page.wait_for('the hop over', hop_over) == 'scored':
             break
     else:
@@ -246,7 +250,9 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
     shot('phone-hall.png')
 
     # A game pad (the standard layout, as the browser gives it): B is Esc,
-    # out of the hall of fame; the touch controls go for the pad.
+    # out of the hall of fame; the touch controls go for the pad.  The page
+    # listens for pads once the keys and the fingers have rested.
+    page.wait_for('the page listening for pads', lambda: page.evaluate('zep.padListening'), 10)
     page.evaluate('''(() => {
         const buttons = Array.from({length: 17}, () => ({pressed: false, value: 0}));
         window.testPad = {index: 0, connected: true, mapping: 'standard', buttons, axes: [0, 0, 0, 0]};
