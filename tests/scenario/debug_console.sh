@@ -46,15 +46,18 @@ if command -v Xvfb > /dev/null && command -v xwininfo > /dev/null; then
   xvfb=$!
   for i in $(seq 50); do [ -s xvfb.fd ] && break; sleep 0.1; done
   display=":$(cat xvfb.fd)"
-  printf 'wait 30\nclose\n' > mono.txt
+  # The game stays until the window has been seen (or a generous while
+  # has passed), then is told to end as closing its window does.
+  printf 'wait 100000000\n' > mono.txt
   env ZEP_VIDEO=sdl DISPLAY="$display" SDL_AUDIODRIVER=dummy _DEBUG=1 ZEP_SCRIPT="$ZEP_HOME/mono.txt" "$ZEP" \
     > stdout 2> stderr &
   game=$!
   found=
-  for i in $(seq 40); do
+  for i in $(seq 300); do
     DISPLAY="$display" xwininfo -root -tree 2> /dev/null | grep -q '"Zep - monochrome screen"' && found=1 && break
     sleep 0.1
   done
+  kill -TERM $game
   wait $game
   rc=$?
   stop_xvfb
