@@ -1,5 +1,7 @@
 // hud_test.cpp - the head-up display's digits, tally and lives; pop-ups.
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "game/hud.h"
 #include "game/popups.h"
@@ -162,4 +164,70 @@ TEST_F(HudTest, TimerText)
                 want.push_back(pixel(x, y));
         EXPECT_EQ(got, want) << text;
     }
+}
+
+// A frame whose display would draw what the last one drew, over a strip
+// nothing has written since, leaves the strip alone (no pixel, no tile);
+// any change of what it shows, or a write over it, draws it again, exactly
+// as a display drawn from scratch.
+TEST_F(HudTest, AnUnchangedDisplayIsLeftInPlace)
+{
+    vgaprn_font_builtin(vgaprn_font_rozez());
+    vdr_background_new();
+    for (int i = 0; i < VGA_BYTES; i++)
+        vdr_st.vdr_background[i] = (uint8_t)(100 + i % 7 + i / 320 % 5);
+    auto start = [this] {
+        vgaprn_font_builtin(vgaprn_font_rozez());
+        G->gbl_timer = 25;
+        G->gbl_score = 1230;
+        G->gbl_level = 8;
+        G->gbl_lives = 4;
+        G->gbl_frame = 0;
+        vdr_clear(0);
+        hud_draw(G);
+    };
+    // The strip the display restores before drawing.
+    auto strip = [] { return std::vector<uint8_t>(vdr_st.vdr_frame, vdr_st.vdr_frame + 10 * VGA_W); };
+    struct Row {
+        const char *what;
+        std::function<void(game_state *)> change;
+        bool drawn; // the display draws again
+    };
+    const Row rows[] = {
+        {"nothing", [](game_state *) {}, false},
+        {"a frame of play's erase step", [](game_state *g) { game_erase(g); }, false},
+        {"a frame later", [](game_state *g) { g->gbl_frame++; }, false},
+        {"the timer", [](game_state *g) { g->gbl_timer--; }, true},
+        {"the timer's blink", [](game_state *g) { g->gbl_timer = 9, g->gbl_frame = 4; }, true},
+        {"the score", [](game_state *g) { g->gbl_score += 10; }, true},
+        {"a life", [](game_state *g) { g->gbl_lives--; }, true},
+        {"the wave", [](game_state *g) { g->gbl_level++; }, true},
+        {"waiting at the start", [](game_state *g) { g->player.mode = 2; }, true},
+        {"the font", [](game_state *) { vgaprn_font_builtin(vgaprn_font_trs80()); }, true},
+        {"a sprite over the strip", [](game_state *) { vdr_drawshape(30, 4, obj_shape(300)); }, true},
+        {"a digit erased", [](game_state *) { vdr_erase_shape(128, 6, obj_shape(285)); }, true},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        G->player.mode = 0;
+        G->player.x = 160; // on the start row, as ever while it waits
+        G->player.y = START_Y;
+        start();
+        const std::vector<uint8_t> before = strip();
+        r.change(G);
+        memset(vdr_st.vdr_dirty, 0, VDR_TILES);
+        hud_draw(G);
+        const std::vector<uint8_t> got = strip();
+        bool marked = false;
+        for (int t = 0; t < 2 * VDR_TILES_X; t++)
+            marked |= vdr_st.vdr_dirty[t] != 0;
+        EXPECT_EQ(marked, r.drawn);
+        if (!r.drawn)
+            EXPECT_EQ(got, before);
+        // From scratch: the picture, then the display.
+        vdr_clear(0);
+        hud_draw(G);
+        EXPECT_EQ(got, strip());
+    }
+    vgaprn_font_builtin(vgaprn_font_rozez());
 }
