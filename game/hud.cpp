@@ -180,7 +180,7 @@ void hud_draw(game_state *G)
     // and with its last character the timer's (which the text printed
     // since then may have changed).
     const bool keep = now.count >= 0 && !vgaprn_pending();
-    if (keep && hud.kept && now == hud.look && vgaprn_last() == now.text[3] &&
+    if (keep && hud.kept && now == hud.look && vgaprn_last() == now.text[strlen(now.text) - 1] &&
         vdr_untouched_since(hud.top, hud.bottom, hud.drawn)) {
         vgaprn_st.vgaprn_x = hud.end_x;
         vgaprn_st.vgaprn_y = 2;
