@@ -231,8 +231,9 @@ TEST_F(HudTest, AnUnchangedDisplayIsLeftInPlace)
         for (int t = 0; t < 2 * VDR_TILES_X; t++)
             marked |= vdr_st.vdr_dirty[t] != 0;
         EXPECT_EQ(marked, r.drawn);
-        if (!r.drawn)
+        if (!r.drawn) {
             EXPECT_EQ(got, before);
+        }
         // From scratch: the picture, then the display; the printer is left
         // as drawing leaves it.
         vdr_clear(0);
