@@ -1,6 +1,6 @@
 // host_web.cpp - the host in a web page: the picture on a canvas, the
 // keyboard, mouse, touch controls and pads from the page, the speaker
-// through WebAudio's own nodes, which the page schedules at each change.  Built only by emscripten; the page's own script
+// through WebAudio.  Built only by emscripten; the page's own script
 // (platform/web/page.js) owns the DOM, and the two talk through the few
 // functions below.
 //
@@ -42,10 +42,15 @@ struct web_state {
     std::vector<uint8_t> rgba;     // the same as the canvas takes them, R G B A bytes
     host_settings settings;        // ZEP_ASPECT, ZEP_VOLUME, ZEP_KEYS (the page fills the window whatever the scale)
     bool audio;                    // the page's audio runs (after the first key or click)
+    bool audio_parked;             //   but is parked: the speaker is at rest
+    std::vector<float> samples;    // one audio buffer, filled for the page
     char buffer[2 * WEB_KEY_CODE]; // strings from the page: a key's code name, then its text
 };
 
 web_state W;
+
+// The speaker's sound, rendered when the page's audio asks for samples.
+synth SY;
 
 // clang-format off
 EM_JS(double, web_clock_ms, (), { return performance.now(); });
@@ -57,9 +62,7 @@ EM_JS(void, web_quit, (int status, const char *text), { Module.zepQuit(status, U
 EM_JS(void, web_title, (const char *text), { document.title = UTF8ToString(text); });
 EM_JS(void, web_pointer, (int drawn), { Module.zepPointer(drawn); });
 EM_JS(void, web_typing, (int on), { Module.zepTyping(on); });
-EM_JS(void, web_audio_shape, (double amplitude, double highpass, double lowpass, double ramp),
-      { Module.zepAudioShape(amplitude, highpass, lowpass, ramp); });
-EM_JS(void, web_speaker, (double at, double hz), { Module.zepSpeaker(at, hz); });
+EM_JS(void, web_audio_wake, (), { Module.zepAudioWake(); });
 // clang-format on
 
 uint64_t now_us()
@@ -146,12 +149,20 @@ void wait_until(uint64_t t, pc_evqueue *q)
     pacing_wait(&W.pace, hooks, t, q);
 }
 
-// The page schedules each change on its audio clock: the time in seconds
-// of the machine's clock, the pitch the timer's divisor gives.
+// Parked at rest, a stop stops nothing; any other change lets the page's
+// audio go again.
 void speaker(uint64_t at, uint16_t divisor)
 {
-    if (W.audio)
-        web_speaker((double)at / PC_PIT_HZ, divisor ? (double)PC_PIT_HZ / divisor : 0);
+    if (!W.audio || (divisor == 0 && W.audio_parked))
+        return;
+    synth_change(&SY, at, divisor);
+    if (W.audio_parked) {
+        // The page asked for no samples while parked: its next buffer
+        // lines up with the machine's clock afresh rather than slew to it.
+        W.audio_parked = false;
+        SY.aligned = false;
+        web_audio_wake();
+    }
 }
 
 void quit(int status, const char *last_text)
@@ -317,13 +328,29 @@ EMSCRIPTEN_KEEPALIVE void web_close()
     W.pending.push(EV_CLOSE);
 }
 
-// The page's audio started: it hears the speaker's changes from now on,
-// shaped as the window's synthesiser shapes them.
-EMSCRIPTEN_KEEPALIVE void web_audio_start()
+// The page's audio started at rate samples a second.
+EMSCRIPTEN_KEEPALIVE void web_audio_start(int rate)
 {
+    synth_init(&SY, rate);
+    SY.volume = (float)W.settings.volume / 100.0f;
     W.audio = true;
-    web_audio_shape(SYNTH_AMPLITUDE * W.settings.volume / 100.0, SYNTH_HIGHPASS_HZ, SYNTH_LOWPASS_HZ,
-                    SYNTH_RAMP_US / 1e6);
+}
+
+// After web_audio_fill: whether the speaker is at rest with every change
+// played, so that the page parks its audio until the next change.
+EMSCRIPTEN_KEEPALIVE int web_audio_resting()
+{
+    W.audio_parked = SY.resting && SY.q_head.load() == SY.q_tail.load();
+    return W.audio_parked;
+}
+
+// The next n samples of the speaker, for the page's audio.
+EMSCRIPTEN_KEEPALIVE float *web_audio_fill(int n)
+{
+    W.samples.resize((size_t)n);
+    uint64_t now = (uint64_t)((double)machine_time_of_host(now_us()) * PC_PIT_HZ / 1e6);
+    synth_fill(&SY, now, W.samples.data(), n);
+    return W.samples.data();
 }
 
 } // extern "C"

@@ -3,7 +3,7 @@
 // WebAudio, the game's home kept in the browser's IndexedDB, and the
 // service worker that lets the page start without a network.  Emscripten
 // puts this in front of its loader, so it shares that scope (FS, IDBFS,
-// ENV, HEAPU8, stringToUTF8).
+// ENV, HEAPU8, HEAPF32, stringToUTF8).
 'use strict';
 
 var ZEP_HOME = '/home/zep'; // the game's home in the page's file system
@@ -26,12 +26,13 @@ var zep = {
   dst: null,                  // where the canvas sits in #screen, in CSS pixels
   pointerDrawn: false,        // the game draws its own mouse pointer now
   sleeper: null,              // the sleeping program: {timer, wake}, or null
-  audio: null,                // the sound (startAudio) once the first key, click or touch started it
+  audio: null,                // {ctx, node, parked, ran} once the first key, click or touch started it
   ready: false,               // the program's functions can be called
   saving: false, saveAgain: false, saveTimer: null, // the home's trip to IndexedDB
   saves: 0,                   // finished saves of the home (the browser test waits on it)
   presents: [],               // page clock (ms) of the last presents, for the pacing bench
   presentCount: 0,            // presents since the start
+  audioPeak: 0,               // the loudest sample played so far (the browser test looks)
   hidden: false,              // the page is hidden: the game's clock stands still
   touch: false,               // the touch controls are shown
   typing: false,              // the game reads a line of text: the text field is up
@@ -317,30 +318,10 @@ document.getElementById('hall-close').addEventListener('click', function () {
 
 // ---------------------------------------------------------------- sound
 // Browsers let a page sound only after the user did something: the first
-// key, click or touch starts it.  The speaker is built from the browser's
-// own audio nodes, which run on its audio thread with no call into the
-// page: each tone a band-limited square wave (an OscillatorNode, restarted
-// high at each change as the timer's counter is), faded in and out through
-// a gain with the window's envelope, then the window's cone (two
-// Butterworth sections).  The machine's changes are scheduled on the audio
-// context's clock a buffer ahead of what it has rendered, so tones keep
-// their lengths to the sample.
-//
-// A running audio stream costs the browser about the same at every buffer
-// whether it plays sound or not, and starting one again costs as much as
-// a third of a second of running (each start a new output stream the
-// browser authorises and the audio service opens).  So the buffers are
-// somewhat larger than the browser's default (640 samples at 44.1 kHz,
-// not 441), still short enough that a tone is heard sooner than through
-// the page's own audio handler before, and the audio is parked
-// (suspended) only once the speaker has rested AUDIO_REST_MS: a player
-// hopping along keeps one stream, the title and the menus none.
-var AUDIO_LATENCY = 0.014;        // the context's latency hint (s): its buffers' size
-var AUDIO_MARGIN_S = 0.005;       // a change lands this much beyond the buffer the browser may be rendering
-var AUDIO_REST_MS = 1000;         // silence before the audio is parked
-var AUDIO_CURVE = 16;             // points of the fade's curve
-var BUTTERWORTH_Q_DB = 20 * Math.log10(Math.SQRT1_2); // WebAudio's Q is in dB: the window's maximally flat sections
-
+// key, click or touch starts it.  While the speaker is silent the audio is
+// parked (suspended, so that neither the browser's audio thread nor the
+// page's audio handler runs for it), and the next change of the speaker
+// lets it go again.
 function startAudio() {
   if (!zep.ready) return;
   if (zep.audio) {
@@ -349,101 +330,19 @@ function startAudio() {
   }
   var AC = window.AudioContext || window.webkitAudioContext;
   if (!AC) return;
-  var ctx;
-  try {
-    ctx = new AC({ latencyHint: AUDIO_LATENCY });
-  } catch (e) {
-    ctx = new AC();
-  }
-  var a = zep.audio = {
-    ctx: ctx,
-    parked: false,    // suspended while the speaker rests
-    ran: false,       // the context has run (the tests look)
-    gain: null,       // the envelope and the volume, before the cone
-    out: null,        // the last node before the destination (the tests listen there)
-    up: null, down: null, ramp: 0, // the fade's curves and its length (s)
-    osc: null,        // the tone sounding or fading out, or null
-    on: false,        // a tone sounds (not fading out)
-    offset: 0,        // context time minus machine time (s), set at each sound's start
-    last: 0,          // context time of the last change scheduled (a fade out's end)
-    faded: 0,         // context time the last fade in ends
-    restTimer: 0,     // the timer that parks the audio, 0 when none runs
+  var ctx = new AC();
+  var node = ctx.createScriptProcessor(1024, 0, 1);
+  Module._web_audio_start(ctx.sampleRate);
+  node.onaudioprocess = function (e) {
+    var out = e.outputBuffer.getChannelData(0);
+    var p = Module._web_audio_fill(out.length) >> 2;
+    out.set(HEAPF32.subarray(p, p + out.length));
+    for (var i = 0; i < out.length; i++) zep.audioPeak = Math.max(zep.audioPeak, Math.abs(out[i]));
+    zep.audio.ran = true;
+    if (Module._web_audio_resting()) parkAudio(true);
   };
-  ctx.onstatechange = function () { if (ctx.state === 'running') a.ran = true; };
-  if (ctx.state === 'running') a.ran = true;
-  Module._web_audio_start();
-}
-
-// The host's shape of the sound (platform/synth.h): the square wave's
-// height either side of 0 at the player's volume, the cone's corners (Hz)
-// and the fade's length (s).
-Module.zepAudioShape = function (amplitude, highpass, lowpass, ramp) {
-  var a = zep.audio, ctx = a.ctx;
-  a.gain = new GainNode(ctx, { gain: 0 });
-  var hp = new BiquadFilterNode(ctx, { type: 'highpass', frequency: highpass, Q: BUTTERWORTH_Q_DB });
-  var lp = new BiquadFilterNode(ctx, { type: 'lowpass', frequency: lowpass, Q: BUTTERWORTH_Q_DB });
-  a.gain.connect(hp);
-  hp.connect(lp);
-  lp.connect(ctx.destination);
-  a.out = lp;
-  // The fade is a smoothstep, flat at both ends.
-  a.up = new Float32Array(AUDIO_CURVE);
-  for (var i = 0; i < AUDIO_CURVE; i++) {
-    var x = i / (AUDIO_CURVE - 1);
-    a.up[i] = amplitude * x * x * (3 - 2 * x);
-  }
-  a.down = a.up.slice().reverse();
-  a.ramp = ramp;
-};
-
-// The speaker changed at machine time `at` (s): from then on it sounds hz,
-// or nothing when hz is 0.  A pitch the context's rate cannot carry is
-// silence, as in the window.
-Module.zepSpeaker = function (at, hz) {
-  var a = zep.audio;
-  if (!a || !a.gain) return;
-  var ctx = a.ctx, audible = hz > 0 && 2 * hz < ctx.sampleRate;
-  if (!audible && !a.on) return;
-  // A sound starts a buffer and a margin ahead of the context's clock and
-  // its changes keep their distances from there on; one the clock has
-  // caught up with (the program stalled) starts that way afresh.
-  var now = ctx.currentTime, buffer = ctx.baseLatency || 0.02, t = at + a.offset;
-  if (!a.on || t < now + buffer) {
-    a.offset = now + buffer + AUDIO_MARGIN_S - at;
-    t = now + buffer + AUDIO_MARGIN_S;
-  }
-  t = Math.max(t, a.last);
-  if (audible) {
-    var osc = new OscillatorNode(ctx, { type: 'square', frequency: hz });
-    osc.connect(a.gain);
-    osc.start(t);
-    if (a.osc) a.osc.stop(t);
-    a.osc = osc;
-    if (!a.on) {
-      a.gain.gain.setValueCurveAtTime(a.up, t, a.ramp);
-      a.faded = t + a.ramp;
-    }
-    a.on = true;
-    a.last = t;
-    clearTimeout(a.restTimer);
-    a.restTimer = 0;
-    parkAudio(false);
-  } else {
-    t = Math.max(t, a.faded); // the fade out follows the fade in
-    a.gain.gain.setValueCurveAtTime(a.down, t, a.ramp);
-    a.osc.stop(t + a.ramp);
-    a.osc = null;
-    a.on = false;
-    a.last = t + a.ramp;
-    a.restTimer = setTimeout(restAudio, (a.last - now) * 1000 + AUDIO_REST_MS);
-  }
-};
-
-// The park timer: the speaker has rested long enough.
-function restAudio() {
-  var a = zep.audio;
-  a.restTimer = 0;
-  if (!a.on) parkAudio(true);
+  node.connect(ctx.destination);
+  zep.audio = { ctx: ctx, node: node, parked: false, ran: false };
 }
 
 function parkAudio(on) {
@@ -453,6 +352,7 @@ function parkAudio(on) {
   if (on) a.ctx.suspend();
   else if (!zep.hidden) a.ctx.resume();
 }
+Module.zepAudioWake = function () { parkAudio(false); };
 
 // ---------------------------------------------------------------- keyboard
 // Keys the browser keeps: reload, full screen, its developer tools.

@@ -33,7 +33,7 @@ set(ZEP_WEB_PAGE ${CMAKE_SOURCE_DIR}/platform/web)
 set(ZEP_WEB_PAGE_JS ${ZEP_WEB_PAGE}/page.js)
 # What the page's script calls (host_web.cpp's extern "C" functions).
 set(ZEP_WEB_EXPORTS _main _web_key _web_control _web_text _web_mouse _web_button _web_close _web_audio_start
-                    _web_buffer _web_pad_plug _web_pad_button _web_pad_axis _web_visible)
+                    _web_audio_fill _web_buffer _web_pad_plug _web_pad_button _web_pad_axis _web_visible)
 string(JOIN "," ZEP_WEB_EXPORTS ${ZEP_WEB_EXPORTS})
 # The game's blocking waits become returns to the browser (ASYNCIFY, through
 # web_sleep); the home is an IndexedDB file system; the page's script

@@ -41,48 +41,6 @@ def main():
                     page, browser, server, log, zeptool, scratch, out_dir)
 
 
-# The page's speaker rendered offline through its own scheduling, before
-# any key has started the real sound: the hop's three tones (timer divisors
-# 1000, 1500 and 2000, a game frame each) and the stop, then a stop while
-# silent, which stops nothing.
-# Returns, at 44.1 kHz: the sample the sound starts and ends at (above
-# 1e-4) and the zero crossings in the middle 45 ms of each tone.
-SPEAKER_SCHEDULE = '''(async () => {
-    const rate = 44100, ctx = new OfflineAudioContext(1, rate, rate), was = zep.audio;
-    zep.audio = { ctx: ctx, parked: false, on: false, osc: null, offset: 0, last: 0, faded: 0, restTimer: 0 };
-    Module.zepAudioShape(0.2, 120, 4500, 0.002);
-    for (const [at, d] of [[1, 1000], [1.055, 1500], [1.11, 2000], [1.165, 0], [1.4, 0]])
-        Module.zepSpeaker(at, d ? 1193182 / d : 0);
-    clearTimeout(zep.audio.restTimer);
-    zep.audio = was;
-    const out = (await ctx.startRendering()).getChannelData(0);
-    let first = -1, last = -1;
-    out.forEach((v, i) => { if (Math.abs(v) > 1e-4) { if (first < 0) first = i; last = i; } });
-    const crossings = [0, 1, 2].map(k => {
-        let n = 0;
-        const from = first + Math.round((k * 0.055 + 0.005) * rate), to = from + Math.round(0.045 * rate);
-        for (let i = from; i < to; i++) n += (out[i] < 0) !== (out[i + 1] < 0);
-        return n;
-    });
-    return { first: first, last: last, crossings: crossings };
-})()'''
-
-
-def speaker_schedule(page):
-    got = page.evaluate(SPEAKER_SCHEDULE)
-    if not got or got['first'] < 0:
-        raise Fail('the page\'s speaker sounds nothing offline: %s' % got)
-    # 165 ms of tones, the fade out, and the cone's ringing below 1e-4.
-    length = (got['last'] - got['first']) / 44100
-    if not 0.165 < length < 0.185:
-        raise Fail('the hop\'s sound lasts %.1f ms, not 165 and its ringing' % (length * 1000))
-    # Two crossings a cycle at 1193182 / divisor Hz.
-    want = [2 * 1193182 / d * 0.045 for d in (1000, 1500, 2000)]
-    if any(abs(g - w) > 3 for g, w in zip(got['crossings'], want)):
-        raise Fail('the hop\'s tones cross zero %s times, not about %s' % (got['crossings'], [round(w) for w in want]))
-    print('the speaker offline: the hop\'s tones %.1f ms long in all, crossings %s' % (length * 1000, got['crossings']))
-
-
 def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
     def shot(name):
         page.screenshot(os.path.join(out_dir, name))
@@ -104,7 +62,6 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
     if abs(dst['w'] / dst['h'] - 4 / 3) > 0.01 or abs(dst['x'] + dst['w'] / 2 - 500) > 1 or dst['h'] != 700:
         raise Fail('the picture is not 4:3 and centred: %s' % dst)
     shot('title.png')
-    speaker_schedule(page)
 
     # Help: the text screen (720 pixels wide), written to the bottom (its
     # background there as at the top), then back.
@@ -142,20 +99,6 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
         return alike(f, start_ref, *START_ROW) == 1 and 'back at the start'
 
     page.press('Enter')
-    # The key started the sound: the test listens at the page's last node
-    # before the speakers, keeping the loudest sample it hears as
-    # zep.audioPeak (an analyser's window of 0.74 s, read ten times a
-    # second).
-    page.wait_for('the sound started by the key', lambda: page.evaluate('zep.audio !== null && zep.audio.out !== null'))
-    page.evaluate('''(() => {
-        const a = zep.audio, ear = new AnalyserNode(a.ctx, { fftSize: 32768 }), heard = new Float32Array(32768);
-        a.out.connect(ear);
-        zep.audioPeak = 0;
-        setInterval(() => {
-            ear.getFloatTimeDomainData(heard);
-            for (const v of heard) zep.audioPeak = Math.max(zep.audioPeak, Math.abs(v));
-        }, 100);
-    })()''')
     for attempt in range(5):
         page.wait_for('Zep at the start', lambda: zep_at_start(page, start_ref), 120)
         if attempt == 0:
