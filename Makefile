@@ -46,8 +46,9 @@ export CCACHE_NOHASHDIR := true
 export CCACHE_DEPEND := true
 # A build's own make runs its -j on its own, also under make test's builds
 # side by side (whose job slots it would otherwise be told of and refuse,
-# with a warning).
-CMAKE_BUILD := env -u MAKEFLAGS cmake --build
+# with a warning), and as a top-level make it does not print every
+# directory it enters.
+CMAKE_BUILD := env -u MAKEFLAGS -u MAKELEVEL cmake --build
 
 # ---- the world hall of fame (hall/): its server's libraries are the
 # build's, PostgreSQL (for its test) the tests'.  make hall builds and

@@ -221,9 +221,8 @@ void init_initpass(game_state *G)
 
 void game_erase(game_state *G)
 {
-    // The head-up strip is rebuilt every frame; restoring it without
-    // marking leaves unchanged tiles out of the copy to the screen.
-    vdr_restore_rows(0, 9);
+    // The head-up strip is not erased here: the display restores it when
+    // it draws again (hud_draw).
     for (int i = 0; i < MAX_ALIENS; i++) {
         const OBJ &a = G->gbl_aliens[i];
         // Records out of play keep the place they were last drawn, most of
@@ -231,6 +230,10 @@ void game_erase(game_state *G)
         // erasing a place a second time in a row changes nothing.
         const OBJ &b = G->gbl_aliens[i > 0 ? i - 1 : 0];
         if (i > 0 && a.x == b.x && a.y == b.y && a.shape == b.shape)
+            continue;
+        // A record not drawn since the wave began (shape 0: every object
+        // is drawn with a shape of its kind) has nothing to erase.
+        if (a.shape == 0)
             continue;
         lane_erase(a.x, a.y, a.shape);
     }

@@ -39,11 +39,27 @@ struct {
     int16_t first, count;        // codes first .. first + count - 1
     int16_t pending;             // command waiting for its argument, 0 none
     int16_t last = 32;           // character vgaprn_puts handled last
+    uint32_t serial = 0;         // font changes so far (vgaprn_font_serial)
     saved_state stack[STACK_SLOTS];
     int depth; // states pushed (may exceed the slots: see vgaprn_push)
 } prn;
 
 } // namespace
+
+uint32_t vgaprn_font_serial()
+{
+    return prn.serial;
+}
+
+bool vgaprn_pending()
+{
+    return prn.pending != 0;
+}
+
+int16_t vgaprn_last()
+{
+    return prn.last;
+}
 
 int16_t vgaprn_cell_width()
 {
@@ -267,6 +283,7 @@ void vgaprn_font_builtin(char **table)
 {
     if (!table)
         return;
+    prn.serial++;
     prn.kind = KIND_BUILTIN;
     prn.builtin = table;
     prn.loaded = nullptr;
@@ -294,6 +311,7 @@ void vgaprn_font_use(vgaprn_font *f, const char *name)
 {
     if (!f)
         return;
+    prn.serial++;
     if (!f->loaded)
         vgaprn_font_load(f, name);
     prn.kind = KIND_LOADED;
@@ -311,6 +329,7 @@ void vgaprn_font_free(vgaprn_font *f)
 {
     if (!f || !f->loaded)
         return;
+    prn.serial++;
     if (f->shapes) {
         for (int i = 0; i < f->count; i++) {
             pc_free(f->shapes[i]);
@@ -442,6 +461,7 @@ void vgaprn_font_load(vgaprn_font *f, const char *name)
 {
     if (!f || f->loaded)
         return;
+    prn.serial++;
     if (!name)
         name = "";
     const char *dir = pc_getenv("QMBFONTS");
@@ -625,6 +645,7 @@ void loadktf(vgaprn_font *f, const char *name)
 {
     if (!f)
         return;
+    prn.serial++;
     if (!name)
         name = "";
     vgaprn_font_free(f);

@@ -68,6 +68,16 @@ void vgaprn_center(const char *s); // centred on vgaprn_x
 void vgaprn_cls(int16_t color);    // clears video memory, homes the cursor
 void vgaprn_fill(int16_t col, int16_t row, int16_t cols, int16_t rows, int16_t ch);
 
+// A count that changes whenever the glyphs the printer draws may have
+// changed (a font chosen, loaded or freed, a saved state back): the head-up
+// display compares it to leave its text in place while nothing changed.
+uint32_t vgaprn_font_serial();
+// True while a command code waits for its argument (the next character).
+bool vgaprn_pending();
+// The character vgaprn_puts handled last (after one below 8, the next
+// one is never a control code).
+int16_t vgaprn_last();
+
 // Cell size of the current font (line input and screen layouts need it).
 int16_t vgaprn_cell_width();
 int16_t vgaprn_cell_height();

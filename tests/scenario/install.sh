@@ -126,7 +126,11 @@ if command -v cpack > /dev/null && command -v dpkg-deb > /dev/null; then
   check_tree "$ZEP_HOME/deb/usr" games
   [ -e "$ZEP_HOME/deb/usr/share/zep/installed-dirs" ] && fail "the package has the install's record of directories"
   if command -v lintian > /dev/null; then
-    lintian --fail-on error,warning "$deb" > lintian.out 2>&1 || fail "lintian: $(cat lintian.out)"
+    # lintian leaves a cache file of its own (mldbm-elf-*) in TMPDIR: give
+    # it one that goes away with this test's home.
+    mkdir -p "$ZEP_HOME/lintian.tmp"
+    TMPDIR="$ZEP_HOME/lintian.tmp" lintian --fail-on error,warning "$deb" > lintian.out 2>&1 ||
+      fail "lintian: $(cat lintian.out)"
   else
     echo "no lintian: package not checked"
   fi

@@ -1,5 +1,7 @@
 // hud_test.cpp - the head-up display's digits, tally and lives; pop-ups.
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "game/hud.h"
 #include "game/popups.h"
@@ -162,4 +164,84 @@ TEST_F(HudTest, TimerText)
                 want.push_back(pixel(x, y));
         EXPECT_EQ(got, want) << text;
     }
+}
+
+// A frame whose display would draw what the last one drew, over a strip
+// nothing has written since, leaves the strip alone (no pixel, no tile);
+// any change of what it shows, or a write over it, draws it again, exactly
+// as a display drawn from scratch.
+TEST_F(HudTest, AnUnchangedDisplayIsLeftInPlace)
+{
+    vgaprn_font_builtin(vgaprn_font_rozez());
+    vdr_background_new();
+    for (int i = 0; i < VGA_BYTES; i++)
+        vdr_st.vdr_background[i] = (uint8_t)(100 + i % 7 + i / 320 % 5);
+    auto start = [this](int16_t timer) {
+        vgaprn_font_builtin(vgaprn_font_rozez());
+        G->gbl_timer = timer;
+        G->gbl_score = 1230;
+        G->gbl_level = 8;
+        G->gbl_lives = 4;
+        G->gbl_frame = 0;
+        vdr_clear(0);
+        hud_draw(G);
+    };
+    // The strip the display restores before drawing.
+    auto strip = [] { return std::vector<uint8_t>(vdr_st.vdr_frame, vdr_st.vdr_frame + 10 * VGA_W); };
+    struct Row {
+        const char *what;
+        int16_t timer; // at the first drawing
+        std::function<void(game_state *)> change;
+        bool drawn; // the display draws again
+    };
+    const Row rows[] = {
+        {"nothing", 25, [](game_state *) {}, false},
+        {"a frame of play's erase step", 25, [](game_state *g) { game_erase(g); }, false},
+        {"a frame later", 25, [](game_state *g) { g->gbl_frame++; }, false},
+        {"the timer", 25, [](game_state *g) { g->gbl_timer--; }, true},
+        {"the timer's blink", 25, [](game_state *g) { g->gbl_timer = 9, g->gbl_frame = 4; }, true},
+        {"the score", 25, [](game_state *g) { g->gbl_score += 10; }, true},
+        {"a life", 25, [](game_state *g) { g->gbl_lives--; }, true},
+        {"the wave", 25, [](game_state *g) { g->gbl_level++; }, true},
+        {"waiting at the start", 25, [](game_state *g) { g->player.mode = 2; }, true},
+        {"the font", 25, [](game_state *) { vgaprn_font_builtin(vgaprn_font_trs80()); }, true},
+        {"text printed since, below the strip", 25,
+         [](game_state *) {
+             vgaprn_st.vgaprn_x = 40, vgaprn_st.vgaprn_y = 150;
+             vgaprn_puts("ab");
+         },
+         true},
+        {"nothing, the timer at three digits", 123, [](game_state *) {}, false},
+        {"a sprite over the strip", 25, [](game_state *) { vdr_drawshape(30, 4, obj_shape(300)); }, true},
+        {"a digit erased", 25, [](game_state *) { vdr_erase_shape(128, 6, obj_shape(285)); }, true},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        G->player.mode = 0;
+        G->player.x = 160; // on the start row, as ever while it waits
+        G->player.y = START_Y;
+        start(r.timer);
+        const std::vector<uint8_t> before = strip();
+        r.change(G);
+        memset(vdr_st.vdr_dirty, 0, VDR_TILES);
+        hud_draw(G);
+        const std::vector<uint8_t> got = strip();
+        const int16_t x = vgaprn_st.vgaprn_x, y = vgaprn_st.vgaprn_y, bg = vgaprn_st.vgaprn_bg;
+        bool marked = false;
+        for (int t = 0; t < 2 * VDR_TILES_X; t++)
+            marked |= vdr_st.vdr_dirty[t] != 0;
+        EXPECT_EQ(marked, r.drawn);
+        if (!r.drawn) {
+            EXPECT_EQ(got, before);
+        }
+        // From scratch: the picture, then the display; the printer is left
+        // as drawing leaves it.
+        vdr_clear(0);
+        hud_draw(G);
+        EXPECT_EQ(got, strip());
+        EXPECT_EQ(x, vgaprn_st.vgaprn_x);
+        EXPECT_EQ(y, vgaprn_st.vgaprn_y);
+        EXPECT_EQ(bg, vgaprn_st.vgaprn_bg);
+    }
+    vgaprn_font_builtin(vgaprn_font_rozez());
 }

@@ -75,18 +75,18 @@ TEST_F(MouseTest, DetectionAndResets)
     // A vector that points at an IRET is no mouse, and the driver is not
     // called: the position set before stays (a reset would centre it).
     int33(0x04, 100, 50);
-    pc_isr saved = pc_getvect(0x33);
+    pc_isr old_isr = pc_getvect(0x33);
     pc_setvect(0x33, not_a_driver);
     EXPECT_EQ(mouse_init(), 0);
     mouse_setpos(300, 150); // no driver: nothing happens
     EXPECT_EQ(mouse_poll(), 0);
-    pc_setvect(0x33, saved);
+    pc_setvect(0x33, old_isr);
     pc_regs r = int33(0x03);
     EXPECT_EQ(r.cx, 100);
     EXPECT_EQ(r.dx, 50);
     pc_setvect(0x33, nullptr);
     EXPECT_EQ(mouse_init(), 0);
-    pc_setvect(0x33, saved);
+    pc_setvect(0x33, old_isr);
     EXPECT_EQ(mouse_init(), 0xFF);
 }
 
@@ -254,7 +254,7 @@ TEST_F(MouseTest, TitlePointerGoesThroughTheFrame)
     s->h = 2;
     std::vector<SHAPE *> slots(12, nullptr);
     slots[11] = s;
-    artlist saved = gbl_art;
+    artlist old_art = gbl_art;
     gbl_art = artlist{1, 1, 12, slots.data()};
 
     vdr_background_new();
@@ -275,7 +275,7 @@ TEST_F(MouseTest, TitlePointerGoesThroughTheFrame)
     EXPECT_EQ(vdr_st.vdr_frame[45 * 320 + 60], 5);
     for (int i = 0; i < VGA_BYTES; i++)
         ASSERT_EQ(vdr_st.vdr_frame[i], 5) << i;
-    gbl_art = saved;
+    gbl_art = old_art;
 }
 
 } // namespace
