@@ -189,21 +189,13 @@ void sdl_desktop_fullscreen(SDL_Window *win)
 
 int sdl_desktop_wait(SDL_Window *win, int ms)
 {
-    // The connection, asked once a window: a wait comes at every frame.
-    static SDL_Window *asked;
-    static Display *dpy;
-    if (win != asked) {
-        asked = win;
-        dpy = nullptr;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (win && SDL_GetWindowWMInfo(win, &info) && info.subsystem == SDL_SYSWM_X11)
-            dpy = info.info.x11.display;
-    }
-    if (!dpy)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!win || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11)
         return -1;
     // What was sent goes out, and what the server sent already is news:
     // one read of the connection, without the rest of SDL's pumping.
+    Display *dpy = info.info.x11.display;
     if (XEventsQueued(dpy, QueuedAfterFlush) > 0)
         return 1;
     pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
