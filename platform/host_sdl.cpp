@@ -358,6 +358,12 @@ void poll(pc_evqueue *q)
 // a Ctrl-C from the terminal now and then.
 bool window_sleep(int ms, pc_evqueue *q)
 {
+    int news = sdl_desktop_wait(W.win, W.paused ? PAUSED_WAKE_MS : ms);
+    if (news >= 0) {
+        if (news)
+            W.read_at = 0; // what came is read at the next poll
+        return !W.paused;
+    }
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, W.paused ? PAUSED_WAKE_MS : ms)) {
         handle(e, q);  // input waits for the machine's next tick all the same

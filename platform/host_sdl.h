@@ -84,3 +84,9 @@ bool sdl_desktop_managed(SDL_Window *win);
 // Alt+Enter: win to full screen or back.  Without a window manager to ask,
 // the window covers the display itself.
 void sdl_desktop_fullscreen(SDL_Window *win);
+// Sleeps up to ms or until the window system has news for win's
+// connection: 1 when it has, 0 when the time ran out, -1 when it cannot
+// tell (no X11 window: SDL's own wait then).  SDL's wait reads the whole
+// window system twice over before it sleeps, a dozen system calls that a
+// wait at every frame need not make: its events are read at the next poll.
+int sdl_desktop_wait(SDL_Window *win, int ms);

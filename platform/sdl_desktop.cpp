@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -184,4 +185,19 @@ void sdl_desktop_fullscreen(SDL_Window *win)
             SDL_SetWindowPosition(win, F.windowed_x, F.windowed_y);
         F.covering = false;
     }
+}
+
+int sdl_desktop_wait(SDL_Window *win, int ms)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!win || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    // What was sent goes out, and what the server sent already is news:
+    // one read of the connection, without the rest of SDL's pumping.
+    Display *dpy = info.info.x11.display;
+    if (XEventsQueued(dpy, QueuedAfterFlush) > 0)
+        return 1;
+    pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
+    return poll(&p, 1, ms) > 0 ? 1 : 0;
 }

@@ -129,9 +129,11 @@ bool pull_change(synth *s)
         s->next = s->queue[head & QUEUE_MASK];
         s->q_head.store(head + 1, std::memory_order_release);
         s->have_next = true;
-    } else if (uint32_t lost = s->q_lost.exchange(0, std::memory_order_acq_rel)) {
+    } else if (uint32_t lost =
+                   s->q_lost.load(std::memory_order_relaxed) ? s->q_lost.exchange(0, std::memory_order_acq_rel) : 0) {
         // The ring overflowed while nobody rendered: only the last state
-        // matters, and it sounds at once.
+        // matters, and it sounds at once.  (Looked at before it is taken:
+        // this runs at every sample, and a load is no locked instruction.)
         s->next = {0, (uint16_t)(lost - 1)};
         s->have_next = true;
     }

@@ -35,6 +35,11 @@ bool sdl_desktop_managed(SDL_Window *)
     return true;
 }
 
+int sdl_desktop_wait(SDL_Window *, int)
+{
+    return -1; // SDL's own wait
+}
+
 void sdl_desktop_fullscreen(SDL_Window *win)
 {
     F.fullscreen = !F.fullscreen;
