@@ -93,13 +93,14 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
     def hop_over():
         f = frame(page)
         if alike(f, start_ref, *LABELS) < 1:
-            raise Fail('the game left play before a hop scored')
+            return 'game over'
         if alike(f, start_ref, *SCORE) < 1:
             return 'scored'
         return alike(f, start_ref, *START_ROW) == 1 and 'back at the start'
 
     page.press('Enter')
-    for attempt in range(5):
+    games = 1
+    for attempt in range(15):
         page.wait_for('Zep at the start', lambda: zep_at_start(page, start_ref), 120)
         if attempt == 0:
             shot('before-hop.png')
@@ -111,10 +112,21 @@ def play(page, zeptool, scratch, out_dir, url, title_ref, start_ref):
         if page.evaluate('zep.padListening'):
             raise Fail('the page listens for game pads while the keys are in use')
         page.wait_for('a hop', lambda: not zep_at_start(page, start_ref), 10)
-        if page.wait_for('the hop over', hop_over) == 'scored':
+        over = page.wait_for('the hop over', hop_over)
+        if over == 'scored':
             break
+        if over == 'game over':
+            # A car took Zep at every try, every life of the game (each hop
+            # onto the road is a gamble): past the hall of fame (any key;
+            # the title takes no x) to the title, and another game.
+            if games == 3:
+                raise Fail('three games lost before a hop scored')
+            games += 1
+            print('game %d: every life lost before a hop scored' % (games - 1))
+            page.wait_for('the title after a lost game', lambda: showing_title() or page.press('x'), 120)
+            page.press('Enter')
     else:
-        raise Fail('five hops and no points')
+        raise Fail('fifteen hops and no points')
     shot('play.png')
     # The page draws only what each present changed: what it shows is what
     # drawing the whole picture afresh gives, to the pixel.

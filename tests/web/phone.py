@@ -185,13 +185,14 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
     def hop_over():
         f = frame(page)
         if alike(f, start_ref, *LABELS) < 1:
-            raise Fail('the game left play before a hop scored')
+            return 'game over'
         if alike(f, start_ref, *SCORE) < 1:
             return 'scored'
         return alike(f, start_ref, *START_ROW) == 1 and 'back at the start'
 
     up = page.centre('#dpad', 0.5, 0.15)
-    for _ in range(5):
+    games = 1
+    for _ in range(15):
         page.wait_for('Zep on the pavement', on_pavement, 120)
         # A tap: held until the hop shows, a slow machine would see Zep hop
         # on into the traffic before the finger lifts.
@@ -200,10 +201,21 @@ def run(page, server, site, zeptool, scratch, out_dir, url, title_ref, start_ref
         page.wait_for('a hop up', lambda: not on_pavement(), 10)
         if page.evaluate(SCROLLS):
             raise Fail('the page moved under the finger on the D-pad')
-        if page.wait_for('the hop over', hop_over) == 'scored':
+        over = page.wait_for('the hop over', hop_over)
+        if over == 'scored':
             break
+        if over == 'game over':
+            # A car took Zep at every try, every life of the game (each hop
+            # onto the road is a gamble): past the hall of fame to the
+            # title, and PLAY tapped for another game.
+            if games == 3:
+                raise Fail('three games lost before a hop scored')
+            games += 1
+            print('game %d: every life lost before a hop scored' % (games - 1))
+            press_until('#keys [data-key=enter]', 'the title after a lost game', showing_title)
+            page.tap(*page.on_screen(74, 96))
     else:
-        raise Fail('five hops up and no points')
+        raise Fail('fifteen hops up and no points')
     shot('phone-play.png')
 
     # Hidden, the page stops the game's clock: the browser draws a dozen
