@@ -1,8 +1,9 @@
 // host_sdl.h - the window host's parts, a file each: the picture
-// (sdl_picture.cpp, its shared memory with the X server sdl_xshm.cpp), the monochrome screen's window (sdl_mono.cpp), the speaker's sound (sdl_audio.cpp), the
-// game controllers (sdl_pads.cpp), F12's screenshots (sdl_shot.cpp) and
-// what the desktop offers (sdl_desktop.cpp).  host_sdl.cpp, the window itself, calls them; nothing
-// else includes this.
+// (sdl_picture.cpp, its shared memory with the X server sdl_xshm.cpp), the
+// monochrome screen's window (sdl_mono.cpp), the speaker's sound
+// (sdl_audio.cpp), the game controllers (sdl_pads.cpp), F12's screenshots
+// (sdl_shot.cpp) and what the desktop offers (sdl_desktop.cpp).
+// host_sdl.cpp, the window itself, calls them; nothing else includes this.
 #pragma once
 #include <SDL.h>
 #include <cstdint>
